@@ -8,18 +8,16 @@
 //             from a script (see headless_script.h); audio is mixed in
 //             virtual time and may be written to a WAV file.
 //
-// The rest of the program registers its interrupt-level handlers with
-// platSetClient(); the backends call them exactly where the DOS hardware would
-// have raised an interrupt:
-//   keyByte        once per raw keyboard byte, scan code set 1, with the E0h and
+// The rest of the program registers its interrupt-level handlers; the backends
+// call them exactly where the DOS hardware would have raised an interrupt:
+//   key handler    once per raw keyboard byte, scan code set 1, with the E0h and
 //                  E1h prefixes as the keyboard controller sends them.
-//   timerTick      the timer interrupt: called timerRate times per second
+//   timer handler  the timer interrupt: called timerRate times per second
 //                  (platTickerSetRate), on the ticker thread (sdl) or inside
 //                  platDisplayPresent (headless).
-//   keyStreamEmpty asked by the headless script runner: true once the program
-//                  has taken every key typed so far.
-//   keyCodeByName  turns a key name of a script ("LCtrl", "F2", "A", ...) into
-//                  a key code (bit 7 set for E0h keys); -1 when unknown.
+//   key queries    asked by the headless script runner: whether the program has
+//                  taken every key typed so far, and the key code of a key name
+//                  ("LCtrl", "F2", "A", ...; bit 7 set for E0h keys; -1 unknown).
 #pragma once
 
 #include <cstdint>
@@ -35,12 +33,6 @@ struct PlatOptions {
     std::string wavFile;     // headless: where the mixed audio goes ("" = discarded)
 };
 
-struct PlatClient {
-    void (*keyByte)(uint8_t byte) = nullptr;
-    void (*timerTick)() = nullptr;
-    bool (*keyStreamEmpty)() = nullptr;
-    int (*keyCodeByName)(const char* name) = nullptr;
-};
 
 // ---- lifetime ---------------------------------------------------------------
 // platInit chooses the backend; it must run before anything else here.
@@ -48,7 +40,9 @@ struct PlatClient {
 bool platInit(const PlatOptions& options);
 void platShutdown();
 PlatBackend platBackend();
-void platSetClient(const PlatClient& client);
+void platSetKeyHandler(void (*handler)(uint8_t byte));
+void platSetTimerHandler(void (*handler)());
+void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name));
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
@@ -80,7 +74,7 @@ bool platTakeQuitRequest();
 void platPumpEvents();
 
 // ---- ticker (timer chip and interrupt 8) ----------------------------------------
-// Calls the client's timerTick at ratePerSecond; 0 means the BIOS rate
+// Calls the timer handler at ratePerSecond; 0 means the BIOS rate
 // (1193180 / 65536 Hz). Deadlines are absolute, so the rate does not drift.
 void platTickerStart();
 void platTickerSetRate(int ratePerSecond);
