@@ -1,0 +1,110 @@
+#include "services/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "services/debug.h"
+
+bool FileRead(int handle, void* buffer, uint32_t count)
+{
+    uint8_t* p = static_cast<uint8_t*>(buffer);
+    uint32_t left = count;
+    while (left > 0) {
+        ssize_t got = read(handle, p, left);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        left -= static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
+bool FileWrite(int handle, const void* buffer, uint32_t count)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(buffer);
+    uint32_t left = count;
+    while (left > 0) {
+        ssize_t put = write(handle, p, left);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        left -= static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+bool FileLoad(const char* name, void* buffer, uint32_t count)
+{
+    dassert(buffer != nullptr);
+    std::string path = platResolveName(name);
+    int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    bool complete = FileRead(handle, buffer, count);
+    close(handle);
+    return complete;
+}
+
+bool FileSave(const char* name, const void* buffer, uint32_t count)
+{
+    dassert(buffer != nullptr);
+    int handle = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return false;
+    bool complete = FileWrite(handle, buffer, count);
+    if (close(handle) != 0)
+        complete = false;
+    return complete;
+}
+
+namespace {
+
+// Where the extension of path starts (its last dot after the last folder
+// separator and drive), or the end of the path when it has none.
+size_t extensionStart(const char* path)
+{
+    size_t length = strlen(path);
+    size_t nameStart = 0;
+    if (length >= 2 && path[1] == ':')
+        nameStart = 2;
+    for (size_t i = nameStart; i < length; i++)
+        if (path[i] == '/' || path[i] == '\\')
+            nameStart = i + 1;
+    const char* dot = strrchr(path + nameStart, '.');
+    return dot ? static_cast<size_t>(dot - path) : length;
+}
+
+bool replaceExtension(char* path, size_t size, size_t at, const char* ext)
+{
+    const char* dot = (*ext && *ext != '.') ? "." : "";
+    size_t needed = at + strlen(dot) + strlen(ext) + 1;
+    if (needed > size)
+        return false;
+    path[at] = '\0';
+    strcat(path, dot);
+    strcat(path, ext);
+    return true;
+}
+
+} // namespace
+
+bool AddExtension(char* path, size_t size, const char* ext)
+{
+    size_t at = extensionStart(path);
+    if (path[at] != '\0')
+        return true;  // it has one already
+    return replaceExtension(path, size, at, ext);
+}
+
+bool ChangeExtension(char* path, size_t size, const char* ext)
+{
+    return replaceExtension(path, size, extensionStart(path), ext);
+}

@@ -1,0 +1,34 @@
+// The mouse, polled once per pass: the driver's motion since the last poll
+// becomes a pointer position in pixels, accelerated by the motion per tick and
+// scaled to the screen size.
+#pragma once
+
+#include <cstdint>
+
+class Mouse {
+public:
+    static int32_t X, Y;       // position, 0..rangeX-1 and 0..rangeY-1
+    static int32_t dfX, dfY;   // fraction of a pixel carried, in 1/65536
+    static int32_t dX, dY;     // movement of the last poll after clamping
+    static int32_t dX2, dY2;   // movement of the last poll before clamping
+    static uint8_t buttons;    // bit 0 left, bit 1 right, bit 2 middle
+    static int32_t speedX, speedY;  // a mickey in 1/65536 of the screen size
+    static double acceleration;
+    static int32_t rangeX, rangeY;
+
+    // ticks: clock ticks since the previous poll.
+    static void Read(int32_t ticks);
+    // Rescales the position to a new screen size (not clamped).
+    static void SetRange(int32_t width, int32_t height);
+
+    // Test seam: every member back to its initial value.
+    static void Reset();
+};
+
+// The motion of one axis for one poll: sign(m) * ticks * (|m| / ticks) to the
+// power acceleration, truncated; counts unchanged when ticks <= 0.
+int32_t mouseAccelerate(int32_t mickeys, int32_t ticks, double acceleration);
+
+// One axis of a poll: adds mickeys * speed * range to the carried fraction
+// (16.16 pixels), keeps its low 16 bits and returns the whole-pixel step.
+int32_t mouseStep(int32_t mickeys, int32_t speed, int32_t range, int32_t* fraction);
