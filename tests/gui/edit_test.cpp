@@ -1,0 +1,224 @@
+// Edit fields: typing, the editing keys, caret placement by the mouse, the
+// fixed text field, and the number field's rules.
+#include <string>
+
+#include "gui/draw.h"
+#include "gui/edit.h"
+#include "gui_fixture.h"
+
+using namespace guitest;
+
+namespace {
+
+class EditTest : public GuiTest {
+protected:
+    // Feeds one key to the field, as its container would.
+    static GEVENT Key(EditText* field, uint8_t code, std::initializer_list<uint8_t> held = {})
+    {
+        GEVENT e = KeyEvent(code, held);
+        field->HandleEvent(&e);
+        return e;
+    }
+    static void Type(EditText* field, const char* codes)
+    {
+        for (const char* p = codes; *p; ++p)
+            Key(field, static_cast<uint8_t>(keyCodeByName(std::string(1, *p).c_str())));
+    }
+};
+
+TEST_F(EditTest, ConstructorSetsCursorLengthAndRoom)
+{
+    EditText field(4, 4, 154, 16, "abc");
+    EXPECT_STREQ(field.text, "abc");
+    EXPECT_EQ(field.length, 3);
+    EXPECT_EQ(field.cursor, 3);
+    EXPECT_EQ(field.maxLength, 18);
+    EXPECT_TRUE(field.canFocus);
+}
+
+TEST_F(EditTest, NineteenthCharacterIsRefused)
+{
+    EditText field(4, 4, 154, 16, "");
+    for (int i = 0; i < 19; ++i) {
+        SetBlinkOff();
+        GEVENT e = Key(&field, kA);
+        EXPECT_EQ(e.type, evNone);  // consumed even when refused
+        EXPECT_TRUE(IsBlinkOn());
+    }
+    EXPECT_EQ(field.length, 18);
+    EXPECT_EQ(std::string(field.text), std::string(18, 'a'));
+}
+
+TEST_F(EditTest, InsertAndEditAtTheCursor)
+{
+    EditText field(0, 0, 154, 16, "ace");
+    Key(&field, kLeft);
+    Key(&field, kLeft);
+    Key(&field, kB);
+    EXPECT_STREQ(field.text, "abce");
+    EXPECT_EQ(field.cursor, 2);
+    Key(&field, kDelete);
+    EXPECT_STREQ(field.text, "abe");
+    Key(&field, kBackspace);
+    EXPECT_STREQ(field.text, "ae");
+    EXPECT_EQ(field.cursor, 1);
+    Key(&field, kEnd);
+    EXPECT_EQ(field.cursor, 2);
+    Key(&field, kRight);
+    EXPECT_EQ(field.cursor, 2);
+    Key(&field, kHome);
+    EXPECT_EQ(field.cursor, 0);
+    Key(&field, kLeft);
+    EXPECT_EQ(field.cursor, 0);
+    Key(&field, kA, {kLShift});
+    EXPECT_STREQ(field.text, "Aae");
+    EXPECT_EQ(field.length, 3);
+}
+
+TEST_F(EditTest, BackspaceAtStartAndDeleteAtEndOnlyRestartTheCaret)
+{
+    EditText field(0, 0, 154, 16, "xy");
+    Key(&field, kHome);
+    SetBlinkOff();
+    GEVENT e = Key(&field, kBackspace);
+    EXPECT_EQ(e.type, evNone);
+    EXPECT_TRUE(IsBlinkOn());
+    EXPECT_STREQ(field.text, "xy");
+    Key(&field, kEnd);
+    SetBlinkOff();
+    e = Key(&field, kDelete);
+    EXPECT_EQ(e.type, evNone);
+    EXPECT_TRUE(IsBlinkOn());
+    EXPECT_STREQ(field.text, "xy");
+    EXPECT_EQ(field.cursor, 2);
+}
+
+TEST_F(EditTest, KeyWithoutCharacterIsLeftForTheContainers)
+{
+    EditText field(0, 0, 154, 16, "xy");
+    SetBlinkOff();
+    GEVENT e = Key(&field, kA, {kLCtrl});
+    EXPECT_EQ(e.type, evKey);
+    EXPECT_TRUE(IsBlinkOn());
+    EXPECT_STREQ(field.text, "xy");
+}
+
+TEST_F(EditTest, MousePressPlacesTheCaretAfterWholeCharacters)
+{
+    // The 8x8 character set: 8 pixels per character.
+    ASSERT_EQ(pFont, nullptr);
+    EditText field(20, 0, 154, 16, "abcd");
+    struct { int x; int cursor; } cases[] = {
+        {20, 0}, {27, 0}, {28, 1}, {43, 2}, {51, 3}, {52, 4}, {150, 4}, {5, 0}, {-300, 0},
+    };
+    // x is relative to the owner; positions count from the field's left edge.
+    for (auto c : cases) {
+        GEVENT e = MouseEvent(evMouseDown, c.x, 5);
+        field.HandleEvent(&e);
+        EXPECT_EQ(field.cursor, c.cursor) << c.x;
+        EXPECT_EQ(e.type, evNone);
+    }
+    GEVENT drag = MouseEvent(evMouseDrag, 44, 5, 1, 0);
+    field.HandleEvent(&drag);
+    EXPECT_EQ(field.cursor, 3);
+    GEVENT right = MouseEvent(evMouseDown, 44, 5, 0, 0, 1);  // right button: ignored
+    field.cursor = 0;
+    field.HandleEvent(&right);
+    EXPECT_EQ(field.cursor, 0);
+    EXPECT_EQ(right.type, evMouseDown);
+}
+
+TEST_F(EditTest, LongTextsStayInsideTheirField)
+{
+    std::string longText(400, 'q');
+    EditText field(0, 0, 154, 16, longText.c_str());
+    EXPECT_EQ(field.length, kTextSize - 1);
+    EXPECT_EQ(field.text[kTextSize - 1], 0);
+    Key(&field, kA);  // no room: maxLength is 18
+    EXPECT_EQ(field.length, kTextSize - 1);
+    Key(&field, kBackspace);
+    EXPECT_EQ(field.length, kTextSize - 2);
+
+    // A field wider than the text can hold still stops at 255 characters.
+    EditText wide(0, 0, 8 * 1000, 16, longText.c_str());
+    EXPECT_EQ(wide.maxLength, kTextSize - 1);
+    Key(&wide, kA);
+    EXPECT_EQ(wide.length, kTextSize - 1);
+    EXPECT_EQ(wide.text[kTextSize - 1], 0);
+}
+
+TEST_F(EditTest, NumberFieldStartsWithTheValue)
+{
+    EditNumber n(0, 0, 154, 16, -42);
+    EXPECT_STREQ(n.text, "-42");
+    EXPECT_EQ(n.cursor, 3);
+    EXPECT_EQ(n.value, -42);
+    EXPECT_EQ(n.maxLength, 18);
+}
+
+TEST_F(EditTest, NumberFieldTakesDigitsAndOneLeadingMinus)
+{
+    EditNumber n(0, 0, 154, 16, 0);
+    Key(&n, kBackspace);
+    EXPECT_STREQ(n.text, "");
+    EXPECT_EQ(n.value, 0);
+    Key(&n, k1);
+    Key(&n, k5);
+    EXPECT_EQ(n.value, 15);
+    GEVENT e = Key(&n, kMinus);  // not at the start: swallowed
+    EXPECT_EQ(e.type, evNone);
+    EXPECT_STREQ(n.text, "15");
+    Key(&n, kHome);
+    Key(&n, kMinus, {kLShift});  // with Shift it is still the minus key
+    EXPECT_STREQ(n.text, "-15");
+    EXPECT_EQ(n.cursor, 1);
+    EXPECT_EQ(n.value, -15);
+    Key(&n, kHome);
+    Key(&n, kMinus);  // a second minus
+    EXPECT_STREQ(n.text, "-15");
+    Key(&n, kEnd);
+    Key(&n, kPadMinus);  // the keypad's minus is a character, not the key
+    Key(&n, kA);
+    Key(&n, kA, {kLShift});
+    e = Key(&n, k1, {kLShift});  // '!'
+    EXPECT_EQ(e.type, evNone);
+    EXPECT_STREQ(n.text, "-15");
+    Key(&n, kBackspace);
+    Key(&n, kBackspace);
+    EXPECT_STREQ(n.text, "-");
+    EXPECT_EQ(n.value, 0);
+}
+
+TEST_F(EditTest, DigitsKeepTheBlinkPhase)
+{
+    EditNumber n(0, 0, 154, 16, 7);
+    SetBlinkOff();
+    Key(&n, k5);
+    EXPECT_FALSE(IsBlinkOn());
+    EXPECT_EQ(n.value, 75);
+    Key(&n, kLeft);
+    EXPECT_TRUE(IsBlinkOn());
+}
+
+TEST_F(EditTest, NumberFieldIsLimitedLikeText)
+{
+    EditNumber n(0, 0, 154, 16, 0);
+    Key(&n, kBackspace);
+    for (int i = 0; i < 20; ++i)
+        Key(&n, k1);
+    EXPECT_EQ(n.length, 18);
+    EXPECT_EQ(n.value, INT32_MAX);  // saturates instead of overflowing
+}
+
+TEST(ParseNumberTest, Table)
+{
+    struct { const char* text; int32_t value; } cases[] = {
+        {"", 0}, {"-", 0}, {"0", 0}, {"123", 123}, {"-123", -123}, {"12a3", 12}, {"007", 7},
+        {"--5", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"99999999999999999", INT32_MAX}, {"-99999999999999999", INT32_MIN},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+}  // namespace
