@@ -11,13 +11,21 @@
 // The rest of the program registers its interrupt-level handlers; the backends
 // call them exactly where the DOS hardware would have raised an interrupt:
 //   key handler    once per raw keyboard byte, scan code set 1, with the E0h and
-//                  E1h prefixes as the keyboard controller sends them.
+//                  E1h prefixes as the keyboard controller sends them. Called on
+//                  the main line, from inside platDisplayPresent or
+//                  platPumpEvents (and platDisplayClose, which releases any key
+//                  still down), never from another thread.
 //   timer handler  the timer interrupt: called timerRate times per second
 //                  (platTickerSetRate), on the ticker thread (sdl) or inside
-//                  platDisplayPresent (headless).
+//                  platDisplayPresent (headless). Between platTickerStart and
+//                  platTickerStop only.
 //   key queries    asked by the headless script runner: whether the program has
 //                  taken every key typed so far, and the key code of a key name
 //                  ("LCtrl", "F2", "A", ...; bit 7 set for E0h keys; -1 unknown).
+//                  Without them the stream counts as always empty and every key
+//                  name is unknown.
+// Every operation except the timer handler's calls runs on the main line; the
+// platform itself is not thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +37,19 @@ enum class PlatBackend { Sdl, Headless };
 struct PlatOptions {
     PlatBackend backend = PlatBackend::Sdl;
     std::string scriptFile;  // headless: the script to run ("" = none: the first flip ends the run)
-    int flipTicks = 2;       // headless: 120 Hz ticks of virtual time per page flip
+    int flipTicks = 2;       // headless: 120 Hz ticks of virtual time per page flip (at least 1)
     std::string wavFile;     // headless: where the mixed audio goes ("" = discarded)
 };
 
 
 // ---- lifetime ---------------------------------------------------------------
-// platInit chooses the backend; it must run before anything else here.
-// platShutdown stops the ticker, closes audio and the display; safe to repeat.
+// platInit chooses the backend; it must run before anything else here. It shuts
+// a running backend down first. It fails (false, with a line on standard error)
+// when SDL cannot start, or when the headless script file cannot be read. The
+// sdl backend starts SDL's video and audio only when a window or the audio
+// device is opened, so the ticker alone works without a display.
+// platShutdown stops the ticker, closes audio and the display and forgets the
+// registered handlers; safe to repeat, also without platInit.
 bool platInit(const PlatOptions& options);
 void platShutdown();
 PlatBackend platBackend();
@@ -46,36 +59,60 @@ void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
-// changes its size. Closing it is "back to text mode": the window goes away.
+// changes its size (the sdl window keeps its own size). Closing it is "back to
+// text mode": the window goes away. Returns false (with a line on standard
+// error) when no window can be made.
 bool platDisplayOpen(int width, int height);
 void platDisplayClose();
 bool platDisplayIsOpen();
-// 6-bit DAC values (0..63) for entries first..first+count-1, three bytes each;
-// shown as (v << 2) | (v >> 4).
+// 6-bit DAC values (0..63, higher bits ignored) for entries first..first+count-1,
+// three bytes each (red, green, blue); entries past 255 are ignored. Shown as
+// (v << 2) | (v >> 4) from the next flip on. All entries start at 0 (black).
 void platDisplaySetPalette(int first, int count, const uint8_t* rgb6);
 // Shows a frame of the open screen's size; pitch is bytes per row. This is the
-// page flip: events are pumped here, and the headless backend advances virtual
-// time and carries out its script here. An unchanged frame is not presented
-// again (the sdl backend then waits for the next tick instead of spinning).
+// page flip; nothing happens while the screen is closed. The platform keeps a
+// copy of the frame and palette shown, and a frame equal to it in both is not
+// presented again.
+//   sdl: events are pumped here. A changed frame is presented (vsync where the
+//        driver has it, and paced to at most about 60 per second); an
+//        unchanged one waits for the next ticker tick, at most 1/120 s, so
+//        that an idle program does not spin a core.
+//   headless: each flip advances virtual time by flipTicks ticks of 120 Hz:
+//        the timer handler is called as many times as its rate asks for that
+//        span (a fraction carried to the next flip, so rate r gives r calls per
+//        virtual second), audio is mixed for the same span, then the script
+//        takes at most one step. A step waits for a flip at which the key
+//        stream is empty. A script error, an unknown key name or a snap that
+//        cannot be written prints "script FILE line N: message" on standard
+//        error and ends the process with status 2; the first flip after the
+//        script is exhausted ends it with status 4. Both shut the platform
+//        down first (so a WAV file is complete) and flush standard output.
 void platDisplayPresent(const uint8_t* pixels, int pitch);
-// Waits for the next vertical retrace (sdl: about 1/60 s; headless: nothing).
+// Waits for the next vertical retrace (sdl: 1/60 s after the previous one;
+// headless: nothing).
 void platWaitRetrace();
 
 // ---- input (keyboard controller, mouse driver) -----------------------------------
 // The mouse driver's motion counters, read and cleared, and its button bits
-// (bit 0 left, bit 1 right, bit 2 middle).
+// (bit 0 left, bit 1 right, bit 2 middle). sdl: relative motion of the
+// captured mouse (a click into the window captures it, Ctrl+Alt or leaving
+// the window releases it); headless: the script's mouse and button commands.
 void platMouseReadMotion(int* mickeysX, int* mickeysY);
 int platMouseButtons();
 bool platMousePresent();
 // The user asked to leave (window closed). Cleared by reading it.
 bool platTakeQuitRequest();
 // Lets the event queue run (called at each flip; also by loops that wait
-// without drawing).
+// without drawing). headless: nothing, since time and script move only at flips.
 void platPumpEvents();
 
 // ---- ticker (timer chip and interrupt 8) ----------------------------------------
-// Calls the timer handler at ratePerSecond; 0 means the BIOS rate
-// (1193180 / 65536 Hz). Deadlines are absolute, so the rate does not drift.
+// Calls the timer handler at ratePerSecond; 0 (the rate until set) means the
+// BIOS rate (1193180 / 65536 Hz); negative rates count as 0. Deadlines are
+// absolute, so the rate does not drift; a new rate starts a new schedule at
+// once. sdl: a ticker that wakes more than 250 ms late (a suspended machine)
+// starts a new schedule instead of catching up. platTickerStop returns once the
+// handler is no longer running; both are safe to repeat.
 void platTickerStart();
 void platTickerSetRate(int ratePerSecond);
 void platTickerStop();
@@ -83,7 +120,10 @@ void platTickerStop();
 // ---- audio (sound card) ------------------------------------------------------------
 // The mixing callback fills frames of interleaved signed 16-bit stereo. It runs
 // on the audio thread (sdl) or inside platDisplayPresent (headless, in virtual
-// time, at the requested rate).
+// time, at the requested rate: rate x elapsed virtual time frames per flip,
+// fractions carried). sdl may grant another rate; *obtainedRate tells which.
+// Returns false when there is no audio device (sdl) or the WAV file cannot be
+// created (headless). Opening again closes the previous device first.
 using PlatMixCallback = void (*)(int16_t* stereo, int frames, void* user);
 bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate);
 void platAudioClose();
@@ -92,34 +132,43 @@ void platAudioUnlock();
 
 // ---- text screens (colour text mode at B800h, monochrome adapter at B000h) ----
 // 80 x 25 cells of character (code page 437) and attribute, low byte the
-// character. Lines start-up prints go through platTextEcho to standard output.
+// character; blank (0720h) at start. Lines start-up prints go through
+// platTextEcho to standard output (a line feed added, flushed).
 constexpr int kPlatTextRows = 25;
 constexpr int kPlatTextCols = 80;
 uint16_t* platColorText();
 uint16_t* platMonoText();
 void platTextEcho(const char* line);
-// Called after the monochrome screen changed, so a backend may mirror it.
+// Called after the monochrome screen changed. When the environment variable
+// KAF_MONO_FILE names a file, the screen's characters are written there as 25
+// lines of 80 characters (the whole file rewritten each time); otherwise
+// nothing happens.
 void platMonoChanged();
 
 // ---- machine (DPMI, DOS) -------------------------------------------------------------
-// Bytes of memory the program may use for its heap.
+// Bytes of memory available to the program (MemAvailable); the caller caps it.
 uint64_t platFreeMemory();
-// Raises the open-file limit to at least wanted; returns the limit granted.
+// Raises the open-file limit to at least wanted (as far as the hard limit
+// allows); returns the limit granted.
 int platFileHandles(int wanted);
-// The name of an existing file that matches name case-insensitively in its
-// folder (the exact name first); the name unchanged when none matches.
+// The name of an existing file that matches name: the name itself when it
+// exists, else with each missing folder and file component replaced by the
+// entry of its folder that matches it case-insensitively; the name unchanged
+// when some component matches nothing.
 std::string platResolveName(const std::string& name);
 struct PlatDirEntry {
     std::string name;  // as listed (with the folder of the pattern, if any)
     std::string base;  // file name without extension
     std::string ext;   // extension without the dot ("" when none)
-    uint32_t size;
+    uint32_t size;     // capped at 4 GiB - 1
 };
 // Regular files matching a DOS pattern ("*.*", "*.ART", "TILES*.ART"),
-// case-insensitively, sorted by name.
+// case-insensitively (see dos_pattern.h), sorted by name ignoring case. The
+// pattern's folder is resolved as platResolveName does.
 std::vector<PlatDirEntry> platListDir(const std::string& pattern);
-// Creates a new, empty file with a unique name inside folder (mkstemp); fills
-// path and returns an open POSIX file descriptor, or -1.
+// Creates a new, empty file with a unique name inside folder ("" = the current
+// folder; never elsewhere), with mkstemp; fills path and returns an open POSIX
+// file descriptor, or -1.
 int platMakeTempFile(const std::string& folder, std::string* path);
 // Milliseconds of a monotonic clock (for benchmarks and pacing only).
 uint64_t platMillis();

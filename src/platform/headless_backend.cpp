@@ -1,0 +1,232 @@
+// The headless backend: no window, virtual time, scripted input.
+//
+// Each page flip is one step of a fixed time step: the clock advances by
+// flipTicks ticks of 120 Hz, the timer handler is called as many times as
+// its rate asks for that span (a fractional accumulator carries the rest, so
+// rate r gives exactly r calls per virtual second), the audio is mixed for
+// the same span, and then the script moves on by at most one step. A step
+// waits for a flip at which the program has taken every key typed so far, so
+// a script never races the program. When the script is exhausted and the
+// program flips again, the run ends with exit status 4.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/headless_script.h"
+#include "platform/png_writer.h"
+#include "platform/wav_writer.h"
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 120;
+constexpr int kExitScriptDone = 4;
+constexpr int kExitScriptError = 2;
+
+[[noreturn]] void endRun(int status) {
+    platShutdown();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+class HeadlessBackend final : public PlatformBackend {
+public:
+    bool init(const PlatOptions& options) override {
+        flipTicks_ = std::max(options.flipTicks, 1);
+        scriptFile_ = options.scriptFile;
+        wavFile_ = options.wavFile;
+        if (!scriptFile_.empty()) {
+            std::ifstream in(scriptFile_, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "script %s: cannot read the file\n", scriptFile_.c_str());
+                return false;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            scriptText_ = text.str();
+        }
+        return true;
+    }
+
+    void shutdown() override {
+        tickerStop();
+        audioClose();
+    }
+
+    bool displayOpen(int, int) override { return true; }
+    void displayClose() override {}
+
+    void present(const PlatFrame& frame, bool) override {
+        advanceTicker();
+        advanceAudio();
+        stepScript(frame);
+    }
+
+    void waitRetrace() override {}
+    void pumpEvents() override {}
+
+    void tickerStart() override {
+        if (tickerRunning_) return;
+        tickerRunning_ = true;
+        tickerAccumulator_ = 0;
+    }
+    void tickerSetRate(int ratePerSecond) override {
+        if (ratePerSecond == tickerRate_) return;
+        tickerRate_ = ratePerSecond;
+        tickerAccumulator_ = 0;
+    }
+    void tickerStop() override { tickerRunning_ = false; }
+
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override {
+        audioClose();
+        if (!wavFile_.empty() && !wav_.open(wavFile_, rate)) {
+            std::fprintf(stderr, "cannot write %s\n", wavFile_.c_str());
+            return false;
+        }
+        audioRate_ = rate;
+        mix_ = mix;
+        mixUser_ = user;
+        audioAccumulator_ = 0;
+        if (obtainedRate) *obtainedRate = rate;
+        return true;
+    }
+    void audioClose() override {
+        mix_ = nullptr;
+        wav_.close();
+    }
+    // Mixing runs inside the page flip, on the main line: nothing to exclude.
+    void audioLock() override {}
+    void audioUnlock() override {}
+
+private:
+    void advanceTicker() {
+        if (!tickerRunning_) return;
+        int64_t num = tickerRate_ > 0 ? tickerRate_ : kPlatBiosRateNum;
+        int64_t den = tickerRate_ > 0 ? 1 : kPlatBiosRateDen;
+        tickerAccumulator_ += flipTicks_ * num;
+        int64_t unit = kTicksPerSecond * den;
+        int64_t calls = tickerAccumulator_ / unit;
+        tickerAccumulator_ %= unit;
+        for (int64_t i = 0; i < calls; i++) platCallTimerHandler();
+    }
+
+    void advanceAudio() {
+        if (!mix_) return;
+        audioAccumulator_ += static_cast<int64_t>(audioRate_) * flipTicks_;
+        int64_t frames = audioAccumulator_ / kTicksPerSecond;
+        audioAccumulator_ %= kTicksPerSecond;
+        constexpr int kChunk = 1024;
+        int16_t buffer[kChunk * 2];
+        while (frames > 0) {
+            int n = static_cast<int>(std::min<int64_t>(frames, kChunk));
+            std::fill(buffer, buffer + n * 2, 0);
+            mix_(buffer, n, mixUser_);
+            wav_.write(buffer, n);
+            frames -= n;
+        }
+    }
+
+    [[noreturn]] void scriptError(int line, const std::string& message) {
+        std::fprintf(stderr, "script %s line %d: %s\n", scriptFile_.c_str(), line, message.c_str());
+        endRun(kExitScriptError);
+    }
+
+    void stepScript(const PlatFrame& frame) {
+        if (!parsed_) {
+            parsed_ = true;
+            ScriptParseResult result = scriptParse(scriptText_, platKeyCodeByName);
+            if (result.errorLine) scriptError(result.errorLine, result.error);
+            commands_ = std::move(result.commands);
+        }
+        if (waitLeft_ > 0) {
+            waitLeft_--;
+            return;
+        }
+        if (!active_ && next_ == commands_.size()) {
+            if (exhausted_) endRun(kExitScriptDone);
+            exhausted_ = true;  // the program's next flip ends the run
+            if (commands_.empty()) endRun(kExitScriptDone);
+            return;
+        }
+        if (!platKeyStreamEmpty()) return;
+        if (active_) {
+            stepChord();
+        } else {
+            const ScriptCommand& command = commands_[next_++];
+            run(command, frame);
+        }
+        if (!active_ && next_ == commands_.size()) exhausted_ = true;
+    }
+
+    // One chord of the active key command goes down, or the one down comes up.
+    void stepChord() {
+        const std::vector<uint8_t>& chord = active_->chords[chord_];
+        if (!chordDown_) {
+            for (uint8_t code : chord) platFeedKey(code, true);
+            chordDown_ = true;
+            return;
+        }
+        for (auto it = chord.rbegin(); it != chord.rend(); ++it) platFeedKey(*it, false);
+        chordDown_ = false;
+        if (++chord_ == active_->chords.size()) active_ = nullptr;
+    }
+
+    void run(const ScriptCommand& command, const PlatFrame& frame) {
+        switch (command.op) {
+        case ScriptOp::Keys:
+            active_ = &command;
+            chord_ = 0;
+            chordDown_ = false;
+            stepChord();
+            break;
+        case ScriptOp::Hold:
+            platFeedKey(command.code, true);
+            break;
+        case ScriptOp::Release:
+            platFeedKey(command.code, false);
+            break;
+        case ScriptOp::Mouse:
+            platAddMouseMotion(command.dx, command.dy);
+            break;
+        case ScriptOp::Button:
+            platSetMouseButton(command.button, command.down);
+            break;
+        case ScriptOp::Wait:
+            waitLeft_ = command.count;
+            break;
+        case ScriptOp::Snap:
+            if (!platWritePng(command.file, frame.width, frame.height, frame.pixels.data(), frame.palette))
+                scriptError(command.line, "cannot write " + command.file);
+            break;
+        }
+    }
+
+    int flipTicks_ = 2;
+    std::string scriptFile_, scriptText_, wavFile_;
+
+    bool parsed_ = false;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    const ScriptCommand* active_ = nullptr;  // the key command under way
+    size_t chord_ = 0;
+    bool chordDown_ = false;
+    int waitLeft_ = 0;
+    bool exhausted_ = false;
+
+    bool tickerRunning_ = false;
+    int tickerRate_ = 0;
+    int64_t tickerAccumulator_ = 0;
+
+    int audioRate_ = 0;
+    PlatMixCallback mix_ = nullptr;
+    void* mixUser_ = nullptr;
+    int64_t audioAccumulator_ = 0;
+    WavWriter wav_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> platMakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }

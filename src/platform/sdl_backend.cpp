@@ -1,0 +1,299 @@
+// The sdl backend: a real window, the computer's audio output, a ticker thread.
+//
+// Display: the 8-bit screen goes through the palette into a streaming texture
+// that the renderer scales by whole numbers to fit the window, aspect kept,
+// with black borders. The window is resizable and opens at twice the
+// screen's size when that fits the desktop.
+//
+// Keyboard: SDL scancodes (physical positions, so the US layout holds on any
+// keyboard) become scan code set 1 bytes, with the E0h and E1h prefixes a PC
+// keyboard sends; a held key repeats its make byte as a keyboard does. Ctrl
+// with Pause is Break (E0h 46h). When the window loses focus, every key still
+// down is released.
+//
+// Mouse: a click into the window captures the mouse (relative mode; the click
+// itself is swallowed); from then on its motion goes into the driver's
+// counters and its buttons into the button bits. Pressing Ctrl and Alt
+// together (either side of each) releases the mouse, as does the window
+// losing focus.
+//
+// Pacing: an unchanged frame is not presented again; such a flip waits for the
+// next ticker tick (at most 1/120 s) so that an idle program does not spin a
+// core. Changed frames are presented with vsync and are in any case paced to
+// about 60 per second.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/real_ticker.h"
+#include "platform/scancodes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kIdleWait = std::chrono::nanoseconds(1000000000 / 120);
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr const char* kWindowTitle = "KAF Animation Editor";
+
+class SdlBackend final : public PlatformBackend {
+public:
+    bool init(const PlatOptions&) override {
+        if (SDL_Init(0) != 0) {
+            std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    void shutdown() override {
+        tickerStop();
+        audioClose();
+        displayClose();
+        SDL_Quit();
+    }
+
+    bool displayOpen(int width, int height) override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        if (window_) {
+            if (width == width_ && height == height_) return true;
+            destroyTexture();
+        } else {
+            int scale = 1;
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width * 2 <= usable.w && height * 2 <= usable.h)
+                scale = 2;
+            window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+            if (!window_) return fail("SDL window");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_) return fail("SDL renderer");
+            SDL_StopTextInput();  // keys only: no text or input-method events
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture_) return fail("SDL texture");
+        SDL_RenderSetLogicalSize(renderer_, width, height);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        width_ = width;
+        height_ = height;
+        argb_.assign(static_cast<size_t>(width) * height, 0);
+        return true;
+    }
+
+    void displayClose() override {
+        setCapture(false);
+        releaseAllKeys();
+        destroyTexture();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void present(const PlatFrame& frame, bool changed) override {
+        if (!changed && !exposed_) {
+            ticker_.waitForTick(kIdleWait);
+            pumpEvents();
+            return;
+        }
+        exposed_ = false;
+        uint32_t lut[256];
+        for (int i = 0; i < 256; i++) {
+            const uint8_t* c = frame.palette + i * 3;
+            lut[i] = 0xFF000000u | dac(c[0]) << 16 | dac(c[1]) << 8 | dac(c[2]);
+        }
+        for (size_t i = 0; i < argb_.size(); i++) argb_[i] = lut[frame.pixels[i]];
+        SDL_UpdateTexture(texture_, nullptr, argb_.data(), width_ * 4);
+        std::this_thread::sleep_until(lastPresent_ + kFrameInterval);
+        lastPresent_ = Clock::now();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        pumpEvents();
+    }
+
+    void waitRetrace() override {
+        std::this_thread::sleep_until(lastRetrace_ + std::chrono::nanoseconds(1000000000 / 60));
+        lastRetrace_ = Clock::now();
+    }
+
+    void pumpEvents() override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+    }
+
+    void tickerStart() override { ticker_.start(platCallTimerHandler); }
+    void tickerSetRate(int ratePerSecond) override { ticker_.setRate(ratePerSecond); }
+    void tickerStop() override { ticker_.stop(); }
+
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override {
+        audioClose();
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+            return false;
+        }
+        mix_ = mix;
+        mixUser_ = user;
+        SDL_AudioSpec want{}, have{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &SdlBackend::audioCallback;
+        want.userdata = this;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio_ == 0) {
+            std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+            return false;
+        }
+        if (obtainedRate) *obtainedRate = have.freq;
+        SDL_PauseAudioDevice(audio_, 0);
+        return true;
+    }
+
+    void audioClose() override {
+        if (audio_ == 0) return;
+        SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+    }
+
+    void audioLock() override {
+        if (audio_) SDL_LockAudioDevice(audio_);
+    }
+    void audioUnlock() override {
+        if (audio_) SDL_UnlockAudioDevice(audio_);
+    }
+
+private:
+    static uint32_t dac(uint8_t v) { return static_cast<uint32_t>(v << 2 | v >> 4); }
+
+    static void audioCallback(void* userdata, Uint8* stream, int len) {
+        auto* self = static_cast<SdlBackend*>(userdata);
+        self->mix_(reinterpret_cast<int16_t*>(stream), len / 4, self->mixUser_);
+    }
+
+    bool fail(const char* what) {
+        std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+        displayClose();
+        return false;
+    }
+
+    void destroyTexture() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+
+    void setCapture(bool on) {
+        if (captured_ == on) return;
+        captured_ = on;
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        if (!on) {
+            for (int bit : {1, 2, 4}) platSetMouseButton(bit, false);
+        }
+    }
+
+    void releaseAllKeys() {
+        for (int code = 1; code < 256; code++) {
+            if (keyDown_[code]) {
+                keyDown_[code] = false;
+                platFeedKey(static_cast<uint8_t>(code), false);
+            }
+        }
+    }
+
+    static int buttonBit(uint8_t sdlButton) {
+        switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+        }
+    }
+
+    void handleKey(const SDL_KeyboardEvent& key, bool down) {
+        uint8_t code = platScancodeToKey(key.keysym.scancode);
+        if (code == 0) return;
+        if (down) {
+            if (code == 0xC5 && (SDL_GetModState() & KMOD_CTRL)) code = 0xC6;  // Break
+            keyDown_[code] = true;
+            platFeedKey(code, true);  // a repeat sends the make code again
+            const Uint8* keys = SDL_GetKeyboardState(nullptr);
+            bool ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+            bool alt = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+            if (ctrl && alt) setCapture(false);
+        } else {
+            if (code == 0xC5 && keyDown_[0xC6]) code = 0xC6;
+            if (!keyDown_[code]) return;
+            keyDown_[code] = false;
+            platFeedKey(code, false);
+        }
+    }
+
+    void handleEvent(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            platRequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) platRequestQuit();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                setCapture(false);
+                releaseAllKeys();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event.key, true);
+            break;
+        case SDL_KEYUP:
+            handleKey(event.key, false);
+            break;
+        case SDL_MOUSEMOTION:
+            if (captured_) platAddMouseMotion(event.motion.xrel, event.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (!captured_) setCapture(true);
+            else platSetMouseButton(buttonBit(event.button.button), true);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (captured_) platSetMouseButton(buttonBit(event.button.button), false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> argb_;
+    bool exposed_ = false;  // the window needs the frame drawn again
+    Clock::time_point lastPresent_{};
+    Clock::time_point lastRetrace_{};
+
+    bool captured_ = false;
+    bool keyDown_[256] = {};
+
+    RealTicker ticker_;
+
+    SDL_AudioDeviceID audio_ = 0;
+    PlatMixCallback mix_ = nullptr;
+    void* mixUser_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> platMakeSdlBackend() { return std::make_unique<SdlBackend>(); }
