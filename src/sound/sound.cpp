@@ -1,0 +1,318 @@
+#include "sound/sound.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config.h"
+#include "resource/resource.h"
+#include "services/debug.h"
+#include "services/error.h"
+#include "sound/fx_library.h"
+#include "sound/music_library.h"
+
+SAMPLE2D Channel[kMaxChannels];
+
+const int32_t soundRates[13] = {
+    11025, 11025, 11025, 11025, 11025,
+    22050, 22050, 22050, 22050,
+    44100, 44100, 44100, 44100,
+};
+
+namespace {
+
+// The rate of samples started by name.
+constexpr int32_t kRawRate = 11025;
+
+struct SoundState {
+    uint8_t sndActive = 0;
+    bool termRegistered = false;
+    DICTNODE* hSong = nullptr;     // the song playing
+    const uint8_t* pSong = nullptr; // its locked data; null when no song plays
+    int32_t songSize = 0;
+};
+
+SoundState gSnd;
+
+// The sample's name as an effect record holds it, checked to lie inside the
+// record. False (with a trace line) for a record too short for its fields or
+// whose name runs to the end without a terminator.
+bool readEffect(const DICTNODE* hEffect, const uint8_t* data, SFXHEADER* header, char* name,
+                size_t nameSize) {
+    int32_t size = hEffect->size;
+    if (size <= static_cast<int32_t>(sizeof(SFXHEADER))) {
+        dprintf("Effect %u is too short (%d bytes)\n", hEffect->id, size);
+        return false;
+    }
+    std::memcpy(header, data, sizeof(SFXHEADER));
+    const uint8_t* text = data + sizeof(SFXHEADER);
+    size_t room = static_cast<size_t>(size) - sizeof(SFXHEADER);
+    const void* end = std::memchr(text, 0, room);
+    size_t length = end ? static_cast<const uint8_t*>(end) - text : room;
+    if (!end || length >= nameSize) {
+        dprintf("Effect %u has no terminated sample name\n", hEffect->id);
+        return false;
+    }
+    std::memcpy(name, text, length + 1);
+    return true;
+}
+
+// Releases the channel's sample. Only for a channel whose voice no longer plays.
+void releaseSample(SAMPLE2D& channel) {
+    if (!channel.sample) return;
+    gSoundRes.Unlock(channel.sample);
+    channel.sample = nullptr;
+}
+
+// The channel a start uses: a free one for -1, else the given one, whose
+// sounding voice is stopped first and whose earlier sample is released, as
+// nothing plays it any more.
+SAMPLE2D& takeChannel(int32_t channel) {
+    SAMPLE2D& chan = channel == -1 ? *FindChannel() : Channel[channel];
+    int32_t voice = chan.voice;
+    if (voice > 0) FX_StopSound(voice);
+    releaseSample(chan);
+    return chan;
+}
+
+// Records a started voice. A voice may already have ended (and its callback
+// run) before its handle is stored; it then counts as finished at once, so
+// that sndProcess releases its sample.
+void recordVoice(SAMPLE2D& chan, int32_t handle) {
+    chan.voice = handle;
+    if (handle > 0 && !FX_SoundActive(handle)) chan.voice = 0;
+}
+
+uint32_t channelNumber(const SAMPLE2D& chan) {
+    return static_cast<uint32_t>(&chan - Channel);
+}
+
+void initSoundDevice() {
+    if (FXDevice < 0) return;
+    int32_t result;
+    if (FXDevice == 0 || FXDevice == 6) {
+        FxBlasterSettings blaster{SBConfig.address, SBConfig.type, SBConfig.interrupt,
+                                  SBConfig.dma8,    SBConfig.dma16, SBConfig.midi,
+                                  SBConfig.emu};
+        result = FX_SetupSoundBlaster(blaster, nullptr);
+    } else {
+        result = FX_SetupCard(FXDevice, nullptr);
+    }
+    if (result != FX_Ok) ThrowError("%s", FX_ErrorString(result));
+    result = FX_Init(FXDevice, NumVoices, NumChannels, NumBits, MixRate);
+    if (result != FX_Ok) ThrowError("%s", FX_ErrorString(result));
+    FX_SetVolume(FXVolume);
+    FX_SetCallback(SoundCallback);
+}
+
+void initMusicDevice() {
+    if (MusicDevice < 0) return;
+    int32_t result = MUSIC_Init(MusicDevice, MidiPort);
+    if (result != MUSIC_Ok) ThrowError("%s", MUSIC_ErrorString(result));
+    DICTNODE* hTimbre = gSysRes.Lookup("GMTIMBRE", "TMB");
+    if (hTimbre && hTimbre->size > 0) {
+        const void* timbre = gSysRes.Load(hTimbre);
+        if (timbre)
+            MUSIC_RegisterTimbreBank(static_cast<const uint8_t*>(timbre),
+                                     static_cast<uint32_t>(hTimbre->size));
+    }
+    MUSIC_SetVolume(MusicVolume);
+}
+
+}  // namespace
+
+int32_t sndGetRate(int32_t code) {
+    if (code < 0 || code > 12) return 11025;
+    return soundRates[code];
+}
+
+SAMPLE2D* FindChannel() {
+    for (int i = kMaxChannels - 1; i >= 0; i--)
+        if (!Channel[i].sample) return &Channel[i];
+    ThrowError("No free channel available for sample");
+    return nullptr;
+}
+
+void SoundCallback(uint32_t value) {
+    if (value < kMaxChannels) Channel[value].voice = 0;
+}
+
+void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop) {
+    if (FXDevice < 0) return;
+    dassert(channel >= -1 && channel < kMaxChannels);
+    DICTNODE* hEffect = gSoundRes.Lookup(static_cast<uint32_t>(id), "SFX");
+    if (!hEffect) return;
+    const uint8_t* effect = static_cast<const uint8_t*>(gSoundRes.Lock(hEffect));
+    dassert(effect != nullptr);
+    // The fields are copied out, so the record need not stay locked.
+    SFXHEADER header;
+    char name[64];
+    bool valid = readEffect(hEffect, effect, &header, name, sizeof(name));
+    gSoundRes.Unlock(hEffect);
+    if (!valid) return;
+
+    SAMPLE2D& chan = takeChannel(channel);
+    DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
+    if (!hSample) {
+        dprintf("Could not load sample %s\n", name);
+        return;
+    }
+    if (volume < 0) volume = header.relVol;
+    int32_t length = hSample->size;
+    if (length <= 0) {
+        dprintf("Sample %s is empty\n", name);
+        return;
+    }
+    const uint8_t* data = static_cast<const uint8_t*>(gSoundRes.Lock(hSample));
+    if (!data) {
+        dprintf("Could not load sample %s\n", name);
+        return;
+    }
+    chan.sample = hSample;
+    if (channel == -1) loop = false;
+    if (loop && (header.loopStart < 0 || header.loopStart >= length)) {
+        dprintf("Loop start %d lies outside sample %s (%d bytes); playing it once\n",
+                header.loopStart, name, length);
+        loop = false;
+    }
+    int32_t rate = sndGetRate(header.format);
+    uint32_t value = channelNumber(chan);
+    if (loop) {
+        recordVoice(chan, FX_PlayLoopedRaw(data, static_cast<uint32_t>(length),
+                                           data + header.loopStart, data + length - 1, rate,
+                                           volume, volume, volume, volume, value));
+        chan.flags |= kChannelLooping;
+    } else {
+        recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), rate, volume, volume,
+                                     volume, volume, value));
+        chan.flags &= ~kChannelLooping;
+    }
+}
+
+void sndStartSample(const char* name, int32_t volume, int32_t channel) {
+    if (FXDevice < 0 || !name || !*name) return;
+    dassert(channel >= -1 && channel < kMaxChannels);
+    SAMPLE2D& chan = takeChannel(channel);
+    DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
+    if (!hSample) {
+        dprintf("Could not load sample %s\n", name);
+        return;
+    }
+    int32_t length = hSample->size;
+    if (length <= 0) {
+        dprintf("Sample %s is empty\n", name);
+        return;
+    }
+    const uint8_t* data = static_cast<const uint8_t*>(gSoundRes.Lock(hSample));
+    if (!data) {
+        dprintf("Could not load sample %s\n", name);
+        return;
+    }
+    chan.sample = hSample;
+    recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), kRawRate, volume, volume,
+                                 volume, volume, channelNumber(chan)));
+}
+
+void sndKillSound(int32_t channel) {
+    dassert(channel >= 0 && channel < kMaxChannels);
+    SAMPLE2D& chan = Channel[channel];
+    if (chan.flags & kChannelLooping) {
+        FX_EndLooping(chan.voice);
+        chan.flags &= ~kChannelLooping;
+    }
+    FX_StopSound(chan.voice);
+}
+
+void sndKillAllSounds() {
+    for (int i = 0; i < kMaxChannels; i++) {
+        if (Channel[i].voice > 0) sndKillSound(i);
+        releaseSample(Channel[i]);
+    }
+}
+
+void sndProcess() {
+    for (SAMPLE2D& chan : Channel)
+        if (chan.voice <= 0 && chan.sample) releaseSample(chan);
+}
+
+void sndPlaySong(const char* name, bool loop) {
+    if (MusicDevice < 0) return;
+    if (gSnd.pSong) sndStopSong();
+    if (!name || !*name) return;
+    DICTNODE* hSong = gSysRes.Lookup(name, "MID");
+    if (!hSong) {
+        dprintf("Could not load song %s\n", name);
+        return;
+    }
+    if (hSong->size <= 0) {
+        dprintf("Song %s is empty\n", name);
+        return;
+    }
+    const uint8_t* data = static_cast<const uint8_t*>(gSysRes.Lock(hSong));
+    if (!data) {
+        dprintf("Could not load song %s\n", name);
+        return;
+    }
+    // Memory here is always resident, so the song needs no physical lock.
+    gSnd.hSong = hSong;
+    gSnd.pSong = data;
+    gSnd.songSize = hSong->size;
+    MUSIC_SetVolume(MusicVolume);
+    int32_t result = MUSIC_PlaySong(data, static_cast<uint32_t>(gSnd.songSize), loop);
+    if (result != MUSIC_Ok) {
+        dprintf("Could not play song %s: %s\n", name, MUSIC_ErrorString(result));
+        sndStopSong();
+    }
+}
+
+void sndStopSong() {
+    if (MusicDevice < 0 || !gSnd.pSong) return;
+    MUSIC_StopSong();
+    gSysRes.Unlock(gSnd.hSong);
+    gSnd.pSong = nullptr;
+    gSnd.hSong = nullptr;
+    gSnd.songSize = 0;
+}
+
+bool sndIsSongPlaying() {
+    if (MusicDevice < 0) return false;
+    return MUSIC_SongPlaying();
+}
+
+void sndFadeSong(int32_t milliseconds) {
+    if (MusicDevice < 0) return;
+    MUSIC_FadeVolume(0, milliseconds);
+}
+
+void sndSetFXVolume(int32_t volume) {
+    FXVolume = volume;
+    FX_SetVolume(volume);
+}
+
+void sndSetMusicVolume(int32_t volume) {
+    MusicVolume = volume;
+    MUSIC_SetVolume(volume);
+}
+
+void sndInit() {
+    initSoundDevice();
+    initMusicDevice();
+    if (!gSnd.termRegistered) {
+        std::atexit(sndTerm);
+        gSnd.termRegistered = true;
+    }
+    gSnd.sndActive = 1;
+    gSoundRes.Init(gSoundsRFF, "*.RAW");
+}
+
+void sndTerm() {
+    if (!gSnd.sndActive) return;
+    sndStopSong();
+    dprintf("MUSIC_Shutdown()\n");
+    MUSIC_Shutdown();
+    FX_Shutdown();
+    gSnd.sndActive = 0;
+}
+
+bool sndIsActive() {
+    return gSnd.sndActive != 0;
+}
