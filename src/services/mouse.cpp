@@ -66,9 +66,11 @@ void Mouse::Read(int32_t ticks)
     int mx = 0, my = 0;
     platMouseReadMotion(&mx, &my);
     // The driver's counters are signed 16-bit.
-    mx = clampTo(mx, INT16_MIN, INT16_MAX);
-    my = clampTo(my, INT16_MIN, INT16_MAX);
+    Apply(clampTo(mx, INT16_MIN, INT16_MAX), clampTo(my, INT16_MIN, INT16_MAX), ticks);
+}
 
+void Mouse::Apply(int32_t mx, int32_t my, int32_t ticks)
+{
     dX2 = mouseStep(mouseAccelerate(mx, ticks, acceleration), speedX, rangeX, &dfX);
     dY2 = mouseStep(mouseAccelerate(my, ticks, acceleration), speedY, rangeY, &dfY);
 

@@ -18,6 +18,9 @@ public:
 
     // ticks: clock ticks since the previous poll.
     static void Read(int32_t ticks);
+    // The part of Read after the driver: motion counts (signed 16-bit
+    // mickeys) over ticks become the new position.
+    static void Apply(int32_t mickeysX, int32_t mickeysY, int32_t ticks);
     // Rescales the position to a new screen size (not clamped).
     static void SetRange(int32_t width, int32_t height);
 
