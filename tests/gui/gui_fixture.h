@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <initializer_list>
 
 #include "gui/blink.h"
@@ -19,6 +21,12 @@ constexpr uint8_t kLCtrl = 0x1D, kLShift = 0x2A, kRShift = 0x36, kLAlt = 0x38, k
 constexpr uint8_t kPadMinus = 0x4A, kRCtrl = 0x9D, kRAlt = 0xB8;
 constexpr uint8_t kHome = 0xC7, kLeft = 0xCB, kRight = 0xCD, kEnd = 0xCF, kDelete = 0xD3;
 constexpr uint8_t kY = 0x15, kN = 0x31, kC = 0x2E, kA = 0x1E, kB = 0x30, k1 = 0x02, k5 = 0x06;
+
+// Assertions report on standard output; death tests read standard error.
+inline void ReportOnStderr()
+{
+    dup2(2, 1);
+}
 
 class GuiTest : public ::testing::Test {
 protected:

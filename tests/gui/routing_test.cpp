@@ -85,8 +85,8 @@ TEST_F(RoutingTest, RemoveLetsGoOfFocusAndMouseTarget)
 TEST_F(RoutingTest, NullWidgetIsAnAssertion)
 {
     Container c(0, 0, 10, 10);
-    EXPECT_EXIT(c.Insert(nullptr), testing::ExitedWithCode(1), "widget != NULL");
-    EXPECT_EXIT(c.Remove(nullptr), testing::ExitedWithCode(1), "widget != NULL");
+    EXPECT_EXIT((ReportOnStderr(), c.Insert(nullptr)), testing::ExitedWithCode(1), "widget != NULL");
+    EXPECT_EXIT((ReportOnStderr(), c.Remove(nullptr)), testing::ExitedWithCode(1), "widget != NULL");
 }
 
 TEST_F(RoutingTest, MousePressPicksTopmostChildAndKeepsItThroughTheDrag)
