@@ -336,7 +336,7 @@ int32_t SCRIPT_LoadBuffer(const void* data, size_t size, const char* filename, s
 int32_t SCRIPT_Load(const char* filename, std::string* error)
 {
     std::string path = platResolveName(filename);
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return SCRIPT_LoadBuffer("", 0, filename, error);
