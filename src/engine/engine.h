@@ -83,26 +83,64 @@ extern spritetype sprite[kMaxSprites];
 extern int16_t numsectors, numwalls;
 
 // ---- operations --------------------------------------------------------------------
+// Computes the engine's own tables, clears palookup and waloff, then calls the
+// loadpalette hook.
 void initengine();
-int32_t setgamemode(uint8_t mode, int32_t x, int32_t y);  // -1 on failure
+// Mode 1: x by y pixels (up to 1600 by 1200) on two pages; modes 2 and 6:
+// 320 by 200 on one page. Page memory comes from kmalloc. Sets vidoption,
+// xdim, ydim, frameplace, ylookup and the window (the whole screen).
+// Returns 0, or -1 when the mode or size is not offered or no display opens.
+int32_t setgamemode(uint8_t mode, int32_t x, int32_t y);
+// Shows frameplace; in mode 1 drawing then moves on to the other page.
 void nextpage();
+// Fills the window box of the current page.
 void clearview(int32_t colour);
+// Draws a tile scaled by z (65536 = 1:1) and turned by a (2048 per turn,
+// clockwise on the screen) about the point (sx, sy) (16.16), clipped to the
+// box cx1..cx2, cy1..cy2 (inclusive) and the screen. Pixels are sampled at the
+// centres of the screen pixels, so an unturned 1:1 draw copies the tile
+// exactly. Each pixel goes through row getpalookup(0, shade) of palookup[pal]
+// (palookup[0] when that is not loaded; unchanged when neither is).
+// stat bits:
+//   1   translucent: transluc[screen * 256 + tile]; with 32, transluc[tile * 256 + screen]
+//   2   sx, sy and z are in a 320 by 200 space scaled to the window (with 8:
+//       to the whole screen)
+//   4   mirrored top to bottom about the placement point (with 16 the tile
+//       then hangs above it; a half turn plus this flip mirrors left to right)
+//   16  (sx, sy) is the tile's top-left corner; else its centre shifted by the
+//       picanm offsets
+//   64  opaque; else colour 255 of the tile is not drawn
+//   128 drawn on every page
+// Nothing is drawn when z < 17, the box is empty or the tile has no size.
 void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum,
                   int8_t dashade, uint8_t dapalnum, uint8_t dastat,
                   int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2);
+// Text 8 rows high, 8 (font 0) or 4 (font 1) pixels per character, clipped to
+// the screen; backcol -1 leaves the background.
 void printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol,
                  const char* text, int8_t fontsize);
+// 1 when a mouse answers, else 0.
 int32_t initmouse();
+// Column copies through a lookup row, used by the tile picker. A column
+// position vplc is unsigned 32-bit fixed point: the source row is
+// vplc >> shift, with the shift set by setupvlineasm. Rows go down the page by
+// ylookup[1] bytes.
 void setupvlineasm(int32_t shift);
-void vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc,
-               const uint8_t* bufplc, uint8_t* p);
+// count pixels: p[i * pitch] = pal[bufplc[vplc >> shift]], vplc += vinc.
+// Returns the position after the last pixel.
+uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc,
+                   const uint8_t* bufplc, uint8_t* p);
+// The same for the four neighbouring columns p[0..3]; column c reads
+// bufplce[c], vplce[c], vince[c], palookupoffse[c] and leaves its final
+// position in vplce[c].
 void vlineasm4(int32_t count, uint8_t* p);
-void fixtransluscence();
-// Arrays vlineasm4 reads, one entry per column of the four (set by the caller).
 extern int32_t vince[4];
 extern const uint8_t* palookupoffse[4];
 extern uint32_t vplce[4];
 extern const uint8_t* bufplce[4];
+// Takes the current transluc table into use; called once it is set. Sprites
+// drawn with stat bit 1 before a table is fixed are drawn solid.
+void fixtransluscence();
 
 // ---- hooks the program supplies ----------------------------------------------------------
 void* kmalloc(int32_t size);

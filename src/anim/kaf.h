@@ -1,0 +1,102 @@
+// The KAF animation record. The record and the file share one layout: a file
+// is the leading 36 + nFrames * 204 bytes of the record, little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMaxFrames = 1024;
+constexpr int kMaxLayers = 8;
+constexpr int kMaxClients = 64;
+constexpr uint16_t kKafVersion = 0x0200;
+
+// Layer flags; the low eight bits are the engine's rotatesprite stat bits.
+enum : int32_t {
+    kLayerTranslucent = 1,
+    kLayerFlipY = 4,
+    kLayerCorner = 16,
+    kLayerTranslucent2 = 32,  // with kLayerTranslucent: the other weighting
+    kLayerFlipX = 256,        // drawn as a half turn plus a vertical flip
+};
+
+struct SOUNDINFO {
+    int32_t id;        // "SFX" resource id; 0 or less: none
+    uint8_t priority;
+    uint8_t mute;      // 0 "NO", 1 "SAME PRI", 2 "ALL"
+    uint8_t range;     // 0..15, random offset added to id
+    uint8_t reserved;
+};
+
+struct TILE_FRAME {
+    int32_t id;        // tile number; the layer is in use when above 0
+    int32_t x, y;      // offset from the origin, 320 x 200 units
+    int32_t zoom;      // 16.16
+    int32_t flags;
+    int8_t shade;
+    uint8_t pal;
+    uint16_t angle;    // 0..2047
+};
+
+struct FRAMEINFO {
+    int32_t triggerId;
+    SOUNDINFO sound;
+    TILE_FRAME layers[kMaxLayers];
+};
+
+using KAFCLIENT = void (*)(int32_t triggerId, void* data);
+
+enum class KafImage { Copied, OtherVersion, BadSignature };
+
+struct KAF {
+    char signature[4];  // "KAF\x1A"
+    uint16_t version;
+    uint8_t reserved1[2];
+    int32_t nFrames;
+    int32_t ticksPerFrame;
+    int32_t duration;
+    int32_t originX, originY;
+    uint8_t reserved2[8];
+    FRAMEINFO frames[kMaxFrames];
+
+    // The empty animation's header (reserved bytes untouched) and frames.
+    void ResetHeader(int32_t defaultOriginX, int32_t defaultOriginY);
+    void ClearFrames();
+    // Signature, version and duration as a saved file holds them; returns the
+    // number of bytes to write.
+    int32_t PrepareSave();
+    // Takes a file image of size bytes: checks the signature; clears the
+    // frames; copies the image (at most the record's size) when its major
+    // version is 2. nFrames is kept to the frames the image holds and
+    // ticksPerFrame to at least 1, so a damaged file cannot lead drawing or
+    // saving outside the record.
+    KafImage LoadImage(const void* image, int32_t size);
+
+    void Draw(int32_t time, int shade, int flags);
+    void Play(int32_t t0, int32_t t1, int client, void* data);
+    void Preload();
+};
+
+static_assert(sizeof(SOUNDINFO) == 8);
+static_assert(offsetof(SOUNDINFO, priority) == 4 && offsetof(SOUNDINFO, mute) == 5 &&
+              offsetof(SOUNDINFO, range) == 6);
+static_assert(sizeof(TILE_FRAME) == 24);
+static_assert(offsetof(TILE_FRAME, x) == 4 && offsetof(TILE_FRAME, y) == 8 &&
+              offsetof(TILE_FRAME, zoom) == 12 && offsetof(TILE_FRAME, flags) == 16 &&
+              offsetof(TILE_FRAME, shade) == 20 && offsetof(TILE_FRAME, pal) == 21 &&
+              offsetof(TILE_FRAME, angle) == 22);
+static_assert(sizeof(FRAMEINFO) == 204);
+static_assert(offsetof(FRAMEINFO, sound) == 4 && offsetof(FRAMEINFO, layers) == 12);
+static_assert(offsetof(KAF, version) == 4 && offsetof(KAF, nFrames) == 8 &&
+              offsetof(KAF, ticksPerFrame) == 12 && offsetof(KAF, duration) == 16 &&
+              offsetof(KAF, originX) == 20 && offsetof(KAF, originY) == 24 &&
+              offsetof(KAF, reserved2) == 28);
+constexpr int32_t kKafHeaderSize = offsetof(KAF, frames);
+static_assert(kKafHeaderSize == 36);
+static_assert(sizeof(KAF) == 208932);
+
+// Draws one layer at (x, y) in 320 x 200 units, as KAF::Draw draws each layer.
+void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags);
+// Registers a trigger client; returns its slot.
+int kafRegisterClient(KAFCLIENT client);
+// Test seam: forget every registered client.
+void kafResetClients();

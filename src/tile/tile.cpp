@@ -1,0 +1,535 @@
+// ART files and the tile cache.
+//
+// ART file layout (little-endian): version, tile count, first tile, last tile
+// (signed 32-bit each); then for the n tiles of the file the widths and the
+// heights (signed 16-bit) and the animation words (32-bit); then the pixels of
+// each tile in tile order, column by column.
+#include "tile/tile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "services/debug.h"
+#include "services/file.h"
+
+uint8_t surfType[kMaxTiles];
+int16_t voxelIndex[kMaxTiles];
+int8_t tileShade[kMaxTiles];
+
+namespace {
+
+constexpr int32_t kArtHeaderSize = 16;
+constexpr const char* kSurfaceFile = "SURFACE.DAT";
+constexpr const char* kVoxelFile = "VOXEL.DAT";
+constexpr const char* kShadeFile = "SHADE.DAT";
+
+struct TileState {
+    CACHENODE tileNode[kMaxTiles];
+    int32_t hTileFile[kMaxTileFiles];
+    int32_t tileStart[kMaxTileFiles];
+    int32_t tileEnd[kMaxTileFiles];
+    uint8_t tileFileDirty[kMaxTileFiles];
+    std::string artPath[kMaxTileFiles];  // the name each file was opened by
+    int32_t nTileFiles;
+    uint8_t artLoaded;
+    int32_t nLastTile;
+
+    TileState() { reset(); }
+    void reset()
+    {
+        std::memset(tileNode, 0, sizeof(tileNode));
+        for (int i = 0; i < kMaxTileFiles; i++) {
+            hTileFile[i] = -1;
+            tileStart[i] = tileEnd[i] = 0;
+            tileFileDirty[i] = 0;
+            artPath[i].clear();
+        }
+        nTileFiles = 0;
+        artLoaded = 0;
+        nLastTile = 0;
+    }
+};
+
+TileState ts;
+
+std::string artName(int32_t i, const char* ext)
+{
+    char name[300];
+    std::snprintf(name, sizeof(name), "%s%03i.%s", gTilesBaseName, (int)i, ext);
+    return name;
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+int32_t readLE32(const uint8_t* p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+int16_t readLE16(const uint8_t* p)
+{
+    return (int16_t)(p[0] | p[1] << 8);
+}
+
+void writeLE32(uint8_t* p, int32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)((uint32_t)v >> (8 * i));
+}
+
+void writeLE16(uint8_t* p, int16_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)((uint16_t)v >> 8);
+}
+
+// Reads up to count bytes; returns how many arrived.
+int64_t readSome(int fd, void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(fd, (uint8_t*)buffer + done, (size_t)(count - done));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+// Reads one ART header and its tables into the engine's tables. A file whose
+// range is not a range of tile numbers is skipped (false).
+bool readArtHeader(int32_t i, int fd)
+{
+    uint8_t header[kArtHeaderSize];
+    if (readSome(fd, header, kArtHeaderSize) != kArtHeaderSize)
+        return false;
+    int32_t first = readLE32(header + 8), last = readLE32(header + 12);
+    if (first < 0 || last >= kMaxTiles || first > last) {
+        dprintf("%s: tile range %i..%i skipped\n", ts.artPath[i].c_str(), (int)first, (int)last);
+        return false;
+    }
+    artversion = readLE32(header);
+    numtiles = readLE32(header + 4);
+    ts.tileStart[i] = first;
+    ts.tileEnd[i] = last;
+
+    const int32_t n = last - first + 1;
+    std::vector<uint8_t> tables((size_t)n * 8);
+    const int64_t got = readSome(fd, tables.data(), (int64_t)tables.size());
+    // A short file leaves the rest of the tables as they were.
+    for (int32_t k = 0; k < n; k++) {
+        if (2 * (k + 1) <= got)
+            tilesizx[first + k] = readLE16(&tables[2 * k]);
+        if (2 * n + 2 * (k + 1) <= got)
+            tilesizy[first + k] = readLE16(&tables[2 * n + 2 * k]);
+        if (4 * n + 4 * (k + 1) <= got)
+            picanm[first + k] = readLE32(&tables[4 * n + 4 * k]);
+    }
+    int64_t offset = kArtHeaderSize + 8 * (int64_t)n;
+    for (int32_t t = first; t <= last; t++) {
+        tilefilenum[t] = (uint8_t)i;
+        tilefileoffs[t] = (int32_t)std::min<int64_t>(offset, INT32_MAX);
+        if (tilesizx[t] > 0 && tilesizy[t] > 0)
+            offset += (int64_t)tilesizx[t] * tilesizy[t];
+    }
+    return true;
+}
+
+void loadAttributeFile(const char* name, void* table, uint32_t size)
+{
+    std::vector<uint8_t> buffer(size);
+    int fd = ::open(platResolveName(name).c_str(), O_RDWR);
+    if (fd < 0)
+        return;
+    int64_t got = readSome(fd, buffer.data(), size);
+    ::close(fd);
+    std::memcpy(table, buffer.data(), (size_t)got);
+}
+
+bool saveAttributeFiles()
+{
+    uint8_t voxels[kMaxTiles * 2];
+    for (int t = 0; t < kMaxTiles; t++)
+        writeLE16(&voxels[2 * t], voxelIndex[t]);
+    bool ok = FileSave(platResolveName(kSurfaceFile).c_str(), surfType, sizeof(surfType));
+    ok = FileSave(platResolveName(kVoxelFile).c_str(), voxels, sizeof(voxels)) && ok;
+    ok = FileSave(platResolveName(kShadeFile).c_str(), tileShade, sizeof(tileShade)) && ok;
+    return ok;
+}
+
+// The header and the three tables of file i as they stand in memory.
+std::vector<uint8_t> artTables(int32_t i)
+{
+    const int32_t first = ts.tileStart[i], n = ts.tileEnd[i] - first + 1;
+    std::vector<uint8_t> out(kArtHeaderSize + (size_t)n * 8);
+    writeLE32(&out[0], artversion);
+    writeLE32(&out[4], numtiles);
+    writeLE32(&out[8], first);
+    writeLE32(&out[12], ts.tileEnd[i]);
+    uint8_t* p = &out[kArtHeaderSize];
+    for (int32_t k = 0; k < n; k++) {
+        writeLE16(p + 2 * k, tilesizx[first + k]);
+        writeLE16(p + 2 * n + 2 * k, tilesizy[first + k]);
+        writeLE32(p + 4 * n + 4 * k, picanm[first + k]);
+    }
+    return out;
+}
+
+// Writes file i completely to a new file beside it, then puts that in its
+// place with the old file as the backup.
+bool writeArtFile(int32_t i)
+{
+    const std::string& path = ts.artPath[i];
+    std::string tempPath;
+    int fd = platMakeTempFile(folderOf(path), &tempPath);
+    if (fd < 0) {
+        dprintf("%s: no temporary file\n", path.c_str());
+        return false;
+    }
+    std::vector<uint8_t> tables = artTables(i);
+    bool ok = FileWrite(fd, tables.data(), (uint32_t)tables.size());
+    for (int32_t t = ts.tileStart[i]; ok && t <= ts.tileEnd[i]; t++) {
+        int32_t size = tilesizx[t] * tilesizy[t];
+        if (tilesizx[t] <= 0 || tilesizy[t] <= 0)
+            continue;
+        const uint8_t* pixels = tileLoadTile(t);
+        ok = FileWrite(fd, pixels, (uint32_t)size);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        dprintf("%s: write failed, file kept\n", path.c_str());
+        ::remove(tempPath.c_str());
+        return false;
+    }
+    std::string backup = platResolveName(artName(i, "BAK"));
+    ::remove(backup.c_str());
+    ::rename(path.c_str(), backup.c_str());
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        dprintf("%s: rename failed\n", path.c_str());
+        ::rename(backup.c_str(), path.c_str());
+        ::remove(tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+CACHENODE* nodeOf(int32_t nTile)
+{
+    dassert(nTile >= 0 && nTile < kMaxTiles);
+    return &ts.tileNode[nTile];
+}
+
+// Bits kept when a tile gets new pixels at run time: bit 5 and the view kind
+// (frame count, animation kind, offsets and speed become 0).
+constexpr int32_t kPicanmKeptBits = (int32_t)0xF0000020;
+
+}  // namespace
+
+void CalcPicsiz(int32_t nTile, int32_t width, int32_t height)
+{
+    int lw = 0, lh = 0;
+    while (lw < 15 && (1 << (lw + 1)) <= width)
+        lw++;
+    while (lh < 15 && (1 << (lh + 1)) <= height)
+        lh++;
+    picsiz[nTile] = (uint8_t)(lw | (lh << 4));
+}
+
+int32_t tileInit()
+{
+    if (ts.artLoaded)
+        return ts.nTileFiles;
+    std::memset(tilesizx, 0, sizeof(tilesizx));
+    std::memset(tilesizy, 0, sizeof(tilesizy));
+    std::memset(picanm, 0, sizeof(picanm));
+    std::memset(gotpic, 0, sizeof(gotpic));
+    for (int i = 0; i < kMaxTileFiles; i++)
+        ts.hTileFile[i] = -1;
+
+    int32_t i = 0;
+    for (; i < kMaxTileFiles; i++) {
+        std::string path = platResolveName(artName(i, "ART"));
+        int fd = ::open(path.c_str(), O_RDWR);
+        if (fd < 0)
+            break;
+        ts.artPath[i] = path;
+        if (readArtHeader(i, fd)) {
+            ts.hTileFile[i] = fd;
+        } else {
+            ::close(fd);
+            ts.tileStart[i] = 0;
+            ts.tileEnd[i] = -1;
+        }
+    }
+    ts.nTileFiles = i;
+    dprintf("%i tile files opened\n", (int)ts.nTileFiles);
+
+    for (int t = 0; t < kMaxTiles; t++) {
+        CalcPicsiz(t, tilesizx[t], tilesizy[t]);
+        waloff[t] = nullptr;
+        voxelIndex[t] = -1;
+        ts.tileNode[t].ptr = nullptr;
+    }
+    loadAttributeFile(kSurfaceFile, surfType, sizeof(surfType));
+    uint8_t voxels[kMaxTiles * 2];
+    for (int t = 0; t < kMaxTiles; t++)
+        writeLE16(&voxels[2 * t], voxelIndex[t]);
+    loadAttributeFile(kVoxelFile, voxels, sizeof(voxels));
+    for (int t = 0; t < kMaxTiles; t++)
+        voxelIndex[t] = readLE16(&voxels[2 * t]);
+    loadAttributeFile(kShadeFile, tileShade, sizeof(tileShade));
+
+    ts.artLoaded = 1;
+    return ts.nTileFiles;
+}
+
+void tileTerm()
+{
+    for (int i = 0; i < kMaxTileFiles; i++) {
+        if (ts.hTileFile[i] != -1) {
+            ::close(ts.hTileFile[i]);
+            ts.hTileFile[i] = -1;
+        }
+    }
+}
+
+uint8_t* tileLoadTile(int32_t nTile)
+{
+    if (ts.tileNode[ts.nLastTile].lockCount == 0)
+        waloff[ts.nLastTile] = nullptr;
+    ts.nLastTile = nTile;
+    CACHENODE* node = nodeOf(nTile);
+
+    if (node->ptr) {
+        waloff[nTile] = (uint8_t*)node->ptr;
+        if (node->lockCount == 0) {
+            Resource::RemoveMRU(node);
+            Resource::AddMRU(node);
+        } else {
+            dprintf("loadtile() called for locked tile %i\n", (int)nTile);
+        }
+        return waloff[nTile];
+    }
+
+    if (tilesizx[nTile] <= 0 || tilesizy[nTile] <= 0)
+        return nullptr;
+    const int32_t size = tilesizx[nTile] * tilesizy[nTile];
+    dassert(node->lockCount == 0);
+    node->ptr = Resource::Alloc(size);
+    waloff[nTile] = (uint8_t*)node->ptr;
+    Resource::AddMRU(node);
+
+    int64_t got = 0;
+    int fd = ts.hTileFile[tilefilenum[nTile]];
+    if (fd != -1 && ::lseek(fd, tilefileoffs[nTile], SEEK_SET) == tilefileoffs[nTile])
+        got = readSome(fd, waloff[nTile], size);
+    if (got < size) {
+        // Pixels the file does not hold (a cut-off file) show as colour 0.
+        dprintf("tile %i: %i of %i bytes in its ART file\n", (int)nTile, (int)got, (int)size);
+        std::memset(waloff[nTile] + got, 0, (size_t)(size - got));
+    }
+    return waloff[nTile];
+}
+
+uint8_t* tileLockTile(int32_t nTile)
+{
+    CACHENODE* node = nodeOf(nTile);
+    if (!tileLoadTile(nTile))
+        return nullptr;
+    if (node->lockCount++ == 0)
+        Resource::RemoveMRU(node);
+    return waloff[nTile];
+}
+
+void tileUnlockTile(int32_t nTile)
+{
+    CACHENODE* node = nodeOf(nTile);
+    waloff[nTile] = nullptr;
+    if (node->lockCount > 0 && --node->lockCount == 0)
+        Resource::AddMRU(node);
+}
+
+uint8_t* tileAllocTile(int32_t nTile, int32_t width, int32_t height)
+{
+    CACHENODE* node = nodeOf(nTile);
+    if (width <= 0 || height <= 0 || width > INT16_MAX || height > INT16_MAX)
+        return nullptr;
+    tilePurgeTile(nTile);
+    void* p = Resource::Alloc(width * height);
+    dassert(p != NULL);
+    node->ptr = p;
+    node->lockCount = 1;
+    tilesizx[nTile] = (int16_t)width;
+    tilesizy[nTile] = (int16_t)height;
+    picanm[nTile] &= kPicanmKeptBits;
+    waloff[nTile] = (uint8_t*)p;
+    CalcPicsiz(nTile, width, height);
+    return waloff[nTile];
+}
+
+void tileFreeTile(int32_t nTile)
+{
+    nodeOf(nTile);
+    tilePurgeTile(nTile);
+    waloff[nTile] = nullptr;
+    picsiz[nTile] = 0;
+    tilesizx[nTile] = 0;
+    tilesizy[nTile] = 0;
+    picanm[nTile] &= kPicanmKeptBits;
+}
+
+void tilePurgeTile(int32_t nTile)
+{
+    CACHENODE* node = nodeOf(nTile);
+    waloff[nTile] = nullptr;
+    if (node->ptr) {
+        Resource::Flush(node);
+        dassert(node->ptr == NULL);
+    }
+}
+
+void tilePurgeAll()
+{
+    for (int t = 0; t < kMaxTiles; t++)
+        tilePurgeTile(t);
+}
+
+void tilePreloadTile(int32_t nTile)
+{
+    if (nTile < 0 || nTile >= kMaxTiles)
+        return;
+    static const int kViews[8] = {1, 5, 8, 2, 0, 0, 0, 0};
+    int32_t views = kViews[(picanm[nTile] >> 28) & 7];
+    int32_t t = nTile;
+    for (int32_t v = 0; v < views && t < kMaxTiles; v++) {
+        const int32_t frames = picanm[t] & 0x1F, kind = (picanm[t] >> 6) & 3;
+        if (kind != 0) {
+            for (int32_t k = frames; k >= 0; k--) {
+                int32_t frame = kind == 3 ? t - k : t + k;
+                if (frame >= 0 && frame < kMaxTiles)
+                    tileLoadTile(frame);
+            }
+        } else {
+            tileLoadTile(t);
+        }
+        t += frames + 1;
+    }
+}
+
+void tileMarkDirty(int32_t nTile)
+{
+    nodeOf(nTile);
+    ts.tileFileDirty[tilefilenum[nTile]] = 1;
+}
+
+void tileMarkDirtyAll()
+{
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (ts.hTileFile[i] != -1)
+            ts.tileFileDirty[i] = 1;
+    }
+}
+
+bool tileSaveArt()
+{
+    bool ok = true;
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (!ts.tileFileDirty[i] || ts.hTileFile[i] == -1)
+            continue;
+        if (writeArtFile(i))
+            ts.tileFileDirty[i] = 0;
+        else
+            ok = false;
+    }
+    tileTerm();
+    ok = saveAttributeFiles() && ok;
+    tilePurgeAll();
+    uint8_t dirty[kMaxTileFiles];
+    std::memcpy(dirty, ts.tileFileDirty, sizeof(dirty));
+    ts.artLoaded = 0;
+    tileInit();
+    // A file that failed keeps its mark for the next attempt.
+    std::memcpy(ts.tileFileDirty, dirty, sizeof(dirty));
+    return ok;
+}
+
+bool tileSaveArtInfo()
+{
+    bool ok = true;
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (!ts.tileFileDirty[i])
+            continue;
+        int32_t hFile = ts.hTileFile[i];
+        dassert(hFile != -1);
+        std::vector<uint8_t> tables = artTables(i);
+        if (::lseek(hFile, 0, SEEK_SET) == 0 && FileWrite(hFile, tables.data(), (uint32_t)tables.size()))
+            ts.tileFileDirty[i] = 0;
+        else
+            ok = false;
+    }
+    return saveAttributeFiles() && ok;
+}
+
+uint8_t tileGetSurfType(int32_t hit)
+{
+    const int32_t index = hit & 0x1FFF;
+    int32_t picnum;
+    switch (hit & 0xE000) {
+    case 0x4000:
+        if (index >= kMaxSectors)
+            return 0;
+        picnum = sector[index].floorpicnum;
+        break;
+    case 0x6000:
+        if (index >= kMaxSectors)
+            return 0;
+        picnum = sector[index].ceilingpicnum;
+        break;
+    case 0x8000:
+        picnum = wall[index].picnum;
+        break;
+    case 0xC000:
+        if (index >= kMaxSprites)
+            return 0;
+        picnum = sprite[index].picnum;
+        break;
+    default:
+        return 0;
+    }
+    return (picnum >= 0 && picnum < kMaxTiles) ? surfType[picnum] : 0;
+}
+
+int32_t tileFileCount()
+{
+    return ts.nTileFiles;
+}
+
+const CACHENODE* tileNodeOf(int32_t nTile)
+{
+    return nodeOf(nTile);
+}
+
+void tileReset()
+{
+    tileTerm();
+    for (int t = 0; t < kMaxTiles; t++) {
+        waloff[t] = nullptr;
+        CACHENODE* node = &ts.tileNode[t];
+        if (node->ptr)
+            Resource::Flush(node);
+    }
+    ts.reset();
+}

@@ -1,0 +1,64 @@
+// The tile set: ART files opened at start-up, their headers in the engine's
+// per-tile tables, pixels read into the resource cache when something draws a
+// tile, three per-tile attribute tables, and writing changed ART files back.
+//
+// waloff holds a pointer only for the tile loaded last and for locked tiles;
+// every other entry is null, so the engine asks the loadtile hook before it
+// draws a tile again (which refreshes its place on the purge list, or reads it
+// back after an eviction). A pointer from tileLoadTile is valid until the next
+// Resource::Alloc.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+
+struct CACHENODE;
+
+constexpr int kMaxTileFiles = 256;
+
+extern uint8_t surfType[kMaxTiles];   // SURFACE.DAT
+extern int16_t voxelIndex[kMaxTiles]; // VOXEL.DAT, -1 = none
+extern int8_t tileShade[kMaxTiles];   // SHADE.DAT
+
+// Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) up to the first that does
+// not open for reading and writing; returns the number of files. Once loaded,
+// it only returns that number again.
+int32_t tileInit();
+// Closes every open ART file.
+void tileTerm();
+uint8_t* tileLoadTile(int32_t nTile);
+uint8_t* tileLockTile(int32_t nTile);
+void tileUnlockTile(int32_t nTile);
+// Fresh pixels for a tile made at run time, locked; null when a size is not
+// above 0 (or beyond what the tables hold, 32767).
+uint8_t* tileAllocTile(int32_t nTile, int32_t width, int32_t height);
+void tileFreeTile(int32_t nTile);
+// Loads the tile and every tile an object showing it may show (its views and
+// their animation frames).
+void tilePreloadTile(int32_t nTile);
+void tilePurgeTile(int32_t nTile);
+void tilePurgeAll();
+void tileMarkDirty(int32_t nTile);
+void tileMarkDirtyAll();
+// Rewrites every changed ART file completely (through a temporary file in
+// the ART files' folder, the old file kept as "%s%03i.BAK"), writes the
+// attribute files and opens the set again. false when a file could not be
+// written; that file stays as it was and stays marked.
+bool tileSaveArt();
+// Rewrites the headers and tables of every changed ART file in place (for
+// changes that keep every tile's size), then the attribute files. false when
+// a write failed.
+bool tileSaveArtInfo();
+// Surface kind of what a hit code names (4000h floor, 6000h ceiling of a
+// sector, 8000h wall, C000h sprite, index in the low 13 bits); 0 otherwise.
+uint8_t tileGetSurfType(int32_t hit);
+// picsiz: floor(log2) of width (low nibble) and height (high nibble).
+void CalcPicsiz(int32_t nTile, int32_t width, int32_t height);
+
+// Number of ART files tileInit opened.
+int32_t tileFileCount();
+// The cache node of a tile's pixels (for tests and diagnostics).
+const CACHENODE* tileNodeOf(int32_t nTile);
+// Test seam: closes the files and forgets everything, as before tileInit.
+void tileReset();
