@@ -214,13 +214,15 @@ void Resource::AddExternalFiles(const char* pattern)
     ext = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
 
     for (const PlatDirEntry& file : platListDir(spec)) {
-        // A longer name could not be found again under the cut 8.3 name, and
-        // sizes are signed 32-bit.
-        if (file.base.size() > size_t(kNameLength) || file.ext.size() > size_t(kTypeLength)
-            || file.size > uint32_t(INT32_MAX))
-            continue;
+        // The listing may have found the folder under another case.
         size_t leafStart = file.name.rfind('/');
-        std::string leaf = leafStart == std::string::npos ? file.name : file.name.substr(leafStart + 1);
+        ext = leafStart == std::string::npos ? std::string() : file.name.substr(0, leafStart + 1);
+        std::string leaf = file.name.substr(ext.size());
+        // Dot files are the hidden ones; a longer name could not be found
+        // again under the cut 8.3 name; sizes are signed 32-bit.
+        if (leaf[0] == '.' || file.base.size() > size_t(kNameLength)
+            || file.ext.size() > size_t(kTypeLength) || file.size > uint32_t(INT32_MAX))
+            continue;
         AddExternalResource(file.base.c_str(), file.ext.c_str(), static_cast<int32_t>(file.size),
                             leaf.c_str());
     }
