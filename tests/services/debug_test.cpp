@@ -37,7 +37,8 @@ protected:
             unsetenv("DEBUG");
         debugReset();
     }
-    std::string logPath = std::string(::testing::TempDir()) + "kaf_debug_test.log";
+    std::string logPath = std::string(::testing::TempDir()) + "kaf_debug_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
 };
 
 TEST_F(DebugTest, FileModeWritesUpTo255Characters)

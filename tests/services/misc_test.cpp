@@ -75,7 +75,8 @@ TEST(Extensions, ResultThatDoesNotFitLeavesThePath)
 
 class FileTest : public ::testing::Test {
 protected:
-    std::string path = std::string(::testing::TempDir()) + "kaf_file_test.bin";
+    std::string path = std::string(::testing::TempDir()) + "kaf_file_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
     void TearDown() override { remove(path.c_str()); }
 };
 
