@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+// Returns the number of characters formatted; a text of 256 characters or more
+// is not output and gives INT32_MIN (0x80000000).
 int32_t dprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void dprintf_do(const char* text);
+// "Assertion failed: %s in file %s at line %i": on the debug screen in mono
+// mode; otherwise (also to the log file in file mode) on standard output after
+// leaving graphics. Ends through exit(1), so exit routines run.
 [[noreturn]] void __dassert(const char* expression, const char* file, int32_t line);
 
 // Assertions stay in the finished program.

@@ -13,9 +13,17 @@ struct Error {
 
 using ErrorHandler = void (*)(const Error& error);
 
+// Installs a handler and returns the one it replaces (the installer keeps it
+// and calls it at the end of its own handler).
 ErrorHandler errSetHandler(ErrorHandler handler);
+// The initial handler: writes "%s(%i): %s" (module, line, message) to the
+// trace channel and standard output, runs the fatal clean-up and ends the
+// process at once with status 1 (exit routines do not run).
 [[noreturn]] void DefaultHandler(const Error& error);
 void _SetErrorLoc(const char* module, int32_t line);
+// Formats the message (cut to 255 characters) and hands it to the current
+// handler, once per run: an error raised while a handler runs is dropped and
+// returns at once. Returns only if the handler returns.
 void _ThrowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The one way to raise a fatal error.
