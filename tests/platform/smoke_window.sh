@@ -1,0 +1,103 @@
+#!/bin/sh
+# The sdl backend in a real X window: start a virtual X server, run platdemo
+# in it, type keys with xdotool and check from a screenshot that the window
+# shows the presented frame, and from platdemo's output that the keys arrived.
+# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick are missing.
+set -u
+demo=${1:?usage: smoke_window.sh PATH/TO/platdemo}
+
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kafwindow.XXXXXX")
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- platdemo output:"; cat "$work/out.txt" 2>/dev/null
+    echo "--- platdemo errors:"; cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+# Let the server choose a free display and tell us its number.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+SDL_AUDIODRIVER=dummy "$demo" >"$work/out.txt" 2>"$work/err.txt" &
+demo_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name "KAF Animation Editor" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no platdemo window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.5
+
+# Reads the window's geometry and the colour of screen pixel (x, y) of the
+# 640 x 400 frame, scaled as the window shows it.
+pixel() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    scale=$((WIDTH / 640))
+    [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
+    import -window root "$work/shot.png" || fail "screenshot failed"
+    px=$((X + $1 * scale + scale / 2))
+    py=$((Y + $2 * scale + scale / 2))
+    convert "$work/shot.png" -crop "1x1+$px+$py" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}'
+}
+
+# Before any key: the last byte is 0, so every bit block is grey (16 -> 41h).
+first=$(pixel 40 20)
+[ "$first" = "#414141" ] || fail "bit block 7 shows $first before any key, expected #414141"
+background=$(pixel 320 100)
+[ "$background" = "#000041" ] || fail "background shows $background, expected #000041"
+
+# A: make 1Eh, release 9Eh; the last byte 9Eh = 10011110b sets bit 7 (white).
+xdotool key --delay 50 a
+sleep 0.5
+after=$(pixel 40 20)
+[ "$after" = "#FFFFFF" ] || fail "bit block 7 shows $after after key a, expected #FFFFFF"
+bit6=$(pixel 120 20)
+[ "$bit6" = "#414141" ] || fail "bit block 6 shows $bit6 after key a, expected #414141"
+
+# Up is an E0 key; Escape's release ends the program.
+xdotool key --delay 50 Up
+xdotool key --delay 50 Escape
+for _ in $(seq 50); do
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$demo_pid" 2>/dev/null; then fail "platdemo still running after Escape"; fi
+wait "$demo_pid"
+status=$?
+demo_pid=""
+[ "$status" -eq 0 ] || fail "platdemo exited with status $status"
+
+expected="key 1E
+key 9E
+key E0
+key 48
+key E0
+key C8
+key 01
+key 81"
+[ "$(cat "$work/out.txt")" = "$expected" ] || fail "unexpected key bytes"
+echo "window smoke test passed"
