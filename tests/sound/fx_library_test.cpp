@@ -1,0 +1,196 @@
+// The effects library: voices, volumes, looping, the end callback and voice
+// allocation by priority, mixed through the headless output.
+#include <cstring>
+#include <string>
+
+#include "sound_fixture.h"
+
+namespace {
+
+std::vector<uint32_t> gEnded;
+void recordEnd(uint32_t value) { gEnded.push_back(value); }
+
+class FxTest : public HeadlessAudioTest {
+protected:
+    void SetUp() override {
+        HeadlessAudioTest::SetUp();
+        gEnded.clear();
+        FX_SetCallback(recordEnd);
+        FX_SetVolume(255);
+        ASSERT_EQ(FX_Init(1, 4, 2, 16, 22050), FX_Ok);
+    }
+    // A sample of n bytes of one level.
+    static std::vector<uint8_t> level(size_t n, uint8_t value) {
+        return std::vector<uint8_t>(n, value);
+    }
+};
+
+TEST_F(FxTest, HandlesAreAboveZeroAndDistinct) {
+    auto s = level(100, 200);
+    int32_t a = FX_PlayRaw(s.data(), 100, 22050, 255, 255, 255, 1, 1);
+    int32_t b = FX_PlayRaw(s.data(), 100, 22050, 255, 255, 255, 1, 2);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(FX_SoundActive(a));
+    EXPECT_TRUE(FX_SoundActive(b));
+    EXPECT_FALSE(FX_SoundActive(0));
+}
+
+TEST_F(FxTest, VolumeLeftRightAndMasterScaleTheVoice) {
+    auto s = level(10, 255);  // 127 * 256 = 32512 at full volume
+    struct Case { int32_t volume, left, right, master, outLeft, outRight; };
+    const Case cases[] = {
+        {255, 255, 255, 255, 32512, 32512},
+        {255, 255, 0, 255, 32512, 0},      // stereo: left and right count, not volume
+        {0, 0, 255, 255, 0, 32512},
+        {255, 128, 128, 255, 16319, 16319},
+        {255, 255, 255, 0, 0, 0},
+        {255, 255, 255, 128, 16319, 16319},
+    };
+    for (const Case& c : cases) {
+        FX_SetVolume(c.master);
+        ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, c.volume, c.left, c.right, 1, 0), 0);
+        auto out = renderFrames(10);
+        EXPECT_EQ(out[0], c.outLeft) << c.left << "/" << c.right << " master " << c.master;
+        EXPECT_EQ(out[1], c.outRight) << c.left << "/" << c.right << " master " << c.master;
+    }
+}
+
+TEST_F(FxTest, MonoDeviceUsesTheVolumeOnBothSides) {
+    ASSERT_EQ(FX_Init(1, 4, 1, 16, 22050), FX_Ok);
+    auto s = level(10, 255);
+    ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, 128, 255, 0, 1, 0), 0);
+    auto out = renderFrames(1);
+    EXPECT_EQ(out[0], 16319);
+    EXPECT_EQ(out[1], 16319);
+}
+
+TEST_F(FxTest, ResamplesToTheDeviceRate) {
+    // 11025 Hz at 22050: each byte lasts two frames, the second interpolated.
+    const uint8_t s[] = {128, 192, 128, 64};
+    ASSERT_GT(FX_PlayRaw(s, 4, 11025, 255, 255, 255, 1, 0), 0);
+    auto left = leftOf(renderFrames(10));
+    EXPECT_EQ(left, (std::vector<int16_t>{0, 8192, 16384, 8192, 0, -8192, -16384, -16384, 0, 0}));
+}
+
+TEST_F(FxTest, SumOfVoicesIsClipped) {
+    auto s = level(10, 255);
+    for (int i = 0; i < 3; i++) ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
+    auto out = renderFrames(1);
+    EXPECT_EQ(out[0], 32767);
+    auto low = level(10, 0);
+    renderFrames(20);
+    for (int i = 0; i < 3; i++) ASSERT_GT(FX_PlayRaw(low.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
+    EXPECT_EQ(renderFrames(1)[0], -32768);
+}
+
+TEST_F(FxTest, EightBitDeviceKeepsEightBits) {
+    ASSERT_EQ(FX_Init(1, 4, 2, 8, 22050), FX_Ok);
+    const uint8_t s[] = {128, 130};
+    ASSERT_GT(FX_PlayRaw(s, 2, 11025, 255, 255, 255, 1, 0), 0);
+    auto left = leftOf(renderFrames(3));
+    EXPECT_EQ(left[1], 256);  // 256 exactly: the interpolated step of 256 fits
+    EXPECT_EQ(left[1] & 0xFF, 0);
+    const uint8_t t[] = {128, 129};
+    renderFrames(10);
+    ASSERT_GT(FX_PlayRaw(t, 2, 11025, 255, 255, 255, 1, 0), 0);
+    EXPECT_EQ(leftOf(renderFrames(2))[1], 0);  // 128 is below 8-bit resolution
+}
+
+TEST_F(FxTest, EndCallbackGetsTheCallersValueWhenTheSampleRunsOut) {
+    auto s = level(50, 200);
+    int32_t h = FX_PlayRaw(s.data(), 50, 22050, 255, 255, 255, 1, 0xDEADBEEF);
+    renderFrames(49);
+    EXPECT_TRUE(gEnded.empty());
+    EXPECT_TRUE(FX_SoundActive(h));
+    renderFrames(1);
+    EXPECT_EQ(gEnded, std::vector<uint32_t>{0xDEADBEEF});
+    EXPECT_FALSE(FX_SoundActive(h));
+    EXPECT_EQ(renderFrames(1)[0], 0);
+}
+
+TEST_F(FxTest, StopSoundCallsBackBeforeItReturns) {
+    auto s = level(1000, 200);
+    int32_t h = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 7);
+    EXPECT_EQ(FX_StopSound(h), FX_Ok);
+    EXPECT_EQ(gEnded, std::vector<uint32_t>{7});
+    EXPECT_EQ(FX_StopSound(h), FX_VoiceNotFound);
+    EXPECT_EQ(gEnded.size(), 1u);
+    EXPECT_EQ(renderFrames(1)[0], 0);
+}
+
+TEST_F(FxTest, FullTableTakesTheLowestPriorityVoice) {
+    auto s = level(1000, 200);
+    int32_t h[4];
+    for (int i = 0; i < 4; i++) h[i] = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 10 + i, 100 + i);
+    // Every voice outranks priority 9.
+    EXPECT_EQ(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 9, 200), FX_NoVoice);
+    EXPECT_TRUE(gEnded.empty());
+    // Priority 11 takes the voice of priority 10.
+    int32_t taken = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 11, 201);
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ(gEnded, std::vector<uint32_t>{100});
+    EXPECT_FALSE(FX_SoundActive(h[0]));
+    for (int i = 1; i < 4; i++) EXPECT_TRUE(FX_SoundActive(h[i]));
+    // Among equals the earliest started goes: h[1] (11) before the new one (11).
+    EXPECT_GT(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 11, 202), 0);
+    EXPECT_EQ(gEnded.back(), 101u);
+    EXPECT_TRUE(FX_SoundActive(taken));
+}
+
+TEST_F(FxTest, LoopedVoiceRepeatsBetweenItsAddressesUntilLoopingEnds) {
+    const uint8_t s[] = {129, 130, 131, 132, 133, 134};
+    int32_t h = FX_PlayLoopedRaw(s, 6, s + 2, s + 3, 22050, 255, 255, 255, 1, 5);
+    ASSERT_GT(h, 0);
+    auto left = leftOf(renderFrames(8));
+    EXPECT_EQ(left, (std::vector<int16_t>{256, 512, 768, 1024, 768, 1024, 768, 1024}));
+    EXPECT_TRUE(gEnded.empty());
+    EXPECT_EQ(FX_EndLooping(h), FX_Ok);
+    left = leftOf(renderFrames(4));
+    // On past the loop's end to the end of the sample, then silence.
+    EXPECT_EQ(left, (std::vector<int16_t>{1280, 1536, 0, 0}));
+    EXPECT_EQ(gEnded, std::vector<uint32_t>{5});
+}
+
+TEST_F(FxTest, BadArgumentsAreRefused) {
+    const uint8_t s[] = {1, 2, 3, 4};
+    EXPECT_EQ(FX_PlayRaw(nullptr, 4, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
+    EXPECT_EQ(FX_PlayRaw(s, 0, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
+    EXPECT_EQ(FX_PlayRaw(s, 4, 0, 255, 255, 255, 1, 0), FX_InvalidRate);
+    EXPECT_EQ(FX_PlayLoopedRaw(s, 4, s + 4, s + 4, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
+    EXPECT_EQ(FX_PlayLoopedRaw(s, 4, s + 2, s + 1, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
+    EXPECT_EQ(FX_PlayLoopedRaw(s, 4, s - 1, s + 3, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
+    EXPECT_EQ(FX_StopSound(12345), FX_VoiceNotFound);
+    EXPECT_EQ(FX_EndLooping(12345), FX_VoiceNotFound);
+    EXPECT_EQ(FX_Init(-1, 4, 2, 16, 22050), FX_InvalidDevice);
+    EXPECT_EQ(FX_SetupCard(-1, nullptr), FX_InvalidDevice);
+}
+
+TEST_F(FxTest, ShutdownEndsEveryVoiceAndRefusesPlay) {
+    auto s = level(1000, 200);
+    FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 1);
+    FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 2);
+    EXPECT_EQ(FX_Shutdown(), FX_Ok);
+    EXPECT_EQ(gEnded.size(), 2u);
+    EXPECT_EQ(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 3), FX_NotInitialized);
+    EXPECT_EQ(mixOutputRate(), 0);  // the last source left: the device is closed
+}
+
+TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts) {
+    FxCardInfo info{};
+    const FxBlasterSettings blaster{0x220, 6, 5, 1, 5, 0x330, 0x620};
+    EXPECT_EQ(FX_SetupSoundBlaster(blaster, &info), FX_Ok);
+    EXPECT_EQ(info.maxVoices, kFxMaxVoices);
+    for (int32_t device : {1, 2, 3, 5, 7, 13}) EXPECT_EQ(FX_SetupCard(device, &info), FX_Ok);
+    std::vector<std::string> texts;
+    for (int32_t code = FX_VoiceNotFound; code <= FX_Ok; code++) {
+        std::string text = FX_ErrorString(code);
+        EXPECT_FALSE(text.empty());
+        for (const std::string& other : texts) EXPECT_NE(text, other);
+        texts.push_back(text);
+    }
+    EXPECT_STREQ(FX_ErrorString(-99), "Unknown effects error.");
+}
+
+}  // namespace
