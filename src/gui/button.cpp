@@ -2,7 +2,6 @@
 
 #include "gfx/gfx.h"
 #include "gui/draw.h"
-#include "gui/modal.h"
 #include "resource/resource.h"
 #include "screen/screen.h"
 #include "services/key.h"
@@ -126,7 +125,9 @@ BitButton::BitButton(int left, int top, int width, int height, DICTNODE* picture
 void BitButton::Paint(int x, int y, uint8_t focus)
 {
     Button::Paint(x, y, focus);
-    ZBITMAP* bitmap = static_cast<ZBITMAP*>(gGuiRes.Load(picture));
+    auto* bitmap = static_cast<ZBITMAP*>(gGuiRes.Load(picture));
+    if (!gfxBitmapValid(bitmap, picture->size))
+        return;
     int shift = pressed ? 1 : 0;
     gfxDrawBitmap(bitmap, x + width / 2 - bitmap->cols / 2 + shift, y + height / 2 - bitmap->rows / 2 + shift);
 }

@@ -4,11 +4,9 @@
 
 #include "gui/widget.h"
 
-class Resource;
-
-// The GUI archive (GUI.RFF): the pointer "MOUSE1", the font "FONT1" and the
-// scroll arrows "UPARROW" and "DNARROW". Opened by start-up.
-extern Resource gGuiRes;
+// The pictures and the font come from the GUI archive gGuiRes
+// (resource/resource.h): the pointer "MOUSE1" and the font "FONT1", held
+// locked while a dialog runs, and the scroll arrows "UPARROW" and "DNARROW".
 
 // Runs dialog, centred on the screen, until EndModal reaches it: Enter ends
 // it with mrOk, Esc with mrCancel, and buttons with their results; Tab and

@@ -4,7 +4,6 @@
 
 #include "gfx/gfx.h"
 #include "gui/draw.h"
-#include "gui/modal.h"
 #include "resource/resource.h"
 #include "screen/screen.h"
 #include "video/video.h"
