@@ -158,13 +158,11 @@ TEST_F(VideoTest, McgaLinesAndBoxesCoverExactlyTheirPixels) {
 TEST_F(VideoTest, McgaRopLinesCombineWithTheScreen) {
     installMcga();
     struct Case { int rop; uint8_t expect; };
-    const Case cases[] = {{ROP_COPY, 0x0F}, {ROP_AND, 0x0C & 0x0F}, {ROP_OR, 0x3C | 0x0F},
+    const Case cases[] = {{ROP_COPY, 0x0F}, {ROP_AND, 0x3C & 0x0F}, {ROP_OR, 0x3C | 0x0F},
                           {ROP_XOR, 0x3C ^ 0x0F}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rop);
         std::memset(vgaWindow(), 0x3C, 64000);
-        if (c.rop == ROP_AND)
-            std::memset(vgaWindow(), 0x0C, 64000);
         gColor = 0x0F;
         gROP = c.rop;
         Video.HLineROP(0, 2, 1, 3);
