@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -391,6 +392,11 @@ bool SCRIPT_Save(int32_t handle, const char* filename, std::string* error)
 {
     std::string text = SCRIPT_Text(handle);
     std::string path = platResolveName(filename);
+    // A linked file is replaced where it really is, so the link stays.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
     std::string temp;
     int fd = platMakeTempFile(folderOf(path), &temp);
     if (fd < 0) {

@@ -315,6 +315,15 @@ TEST_F(ScriptStore, SaveReplacesTheFileAndKeepsItsPermissions)
     ASSERT_EQ(stat("KAFEDIT.CNF", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(listing(), "KAFEDIT.CNF ");
+
+    // A linked setup file: the file it points to is replaced, the link stays.
+    std::filesystem::create_directory("real");
+    std::filesystem::rename("KAFEDIT.CNF", "real/KAFEDIT.CNF");
+    std::filesystem::create_symlink("real/KAFEDIT.CNF", "KAFEDIT.CNF");
+    SCRIPT_PutNumber(handle, "S", "x", 3);
+    ASSERT_TRUE(SCRIPT_Save(handle, "KAFEDIT.CNF", &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink("KAFEDIT.CNF"));
+    EXPECT_EQ(readFile("real/KAFEDIT.CNF"), "[S]\r\nx = 3\r\n");
 }
 
 TEST_F(ScriptStore, SaveFailuresLeaveTheOldFileWhole)
