@@ -308,6 +308,7 @@ void Resource::Reindex()
     // slot, so of two entries with one key the later is found.
     if (indexName)
         Free(indexName);
+    indexName = nullptr;  // never left dangling should the allocation fail
     indexName = AllocIndex();
     for (int32_t i = 0; i < count; i++) {
         uint8_t key[11];
@@ -319,6 +320,7 @@ void Resource::Reindex()
 
     if (indexId)
         Free(indexId);
+    indexId = nullptr;
     indexId = AllocIndex();
     for (int32_t i = 0; i < count; i++) {
         if (!(dict[i].flags & kDictFlagId))
