@@ -26,13 +26,10 @@ struct PlatState {
     int buttons = 0;
     bool quitRequested = false;
 
-    void reset() {
+    // The machine goes away; the registered handlers stay.
+    void resetMachine() {
         backend.reset();
         kind = PlatBackend::Sdl;
-        keyHandler = nullptr;
-        timerHandler = nullptr;
-        streamEmpty = nullptr;
-        codeByName = nullptr;
         displayOpen = false;
         std::memset(palette, 0, sizeof palette);
         shown = PlatFrame{};
@@ -41,16 +38,28 @@ struct PlatState {
         buttons = 0;
         quitRequested = false;
     }
+    void reset() {
+        resetMachine();
+        keyHandler = nullptr;
+        timerHandler = nullptr;
+        streamEmpty = nullptr;
+        codeByName = nullptr;
+    }
 };
 
 PlatState state;
+
+void shutdownBackend() {
+    if (state.backend) state.backend->shutdown();
+    state.resetMachine();
+}
 
 }  // namespace
 
 // ---- lifetime ---------------------------------------------------------------
 
 bool platInit(const PlatOptions& options) {
-    platShutdown();
+    shutdownBackend();
     state.kind = options.backend;
     state.backend = options.backend == PlatBackend::Headless ? platMakeHeadlessBackend() : platMakeSdlBackend();
     if (!state.backend->init(options)) {
@@ -61,7 +70,7 @@ bool platInit(const PlatOptions& options) {
 }
 
 void platShutdown() {
-    if (state.backend) state.backend->shutdown();
+    shutdownBackend();
     state.reset();
 }
 

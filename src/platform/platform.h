@@ -43,8 +43,9 @@ struct PlatOptions {
 
 
 // ---- lifetime ---------------------------------------------------------------
-// platInit chooses the backend; it must run before anything else here. It shuts
-// a running backend down first. It fails (false, with a line on standard error)
+// platInit chooses the backend; it must run before anything else here except
+// the handler registrations, which may come before or after it. It shuts a
+// running backend down first (the handlers stay registered). It fails (false, with a line on standard error)
 // when SDL cannot start, or when the headless script file cannot be read. The
 // sdl backend starts SDL's video and audio only when a window or the audio
 // device is opened, so the ticker alone works without a display.

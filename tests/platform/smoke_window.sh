@@ -39,7 +39,10 @@ done
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
-SDL_AUDIODRIVER=dummy "$demo" >"$work/out.txt" 2>"$work/err.txt" &
+# In a sanitizer build, the X, GL and D-Bus libraries SDL loads leave
+# allocations behind at exit that are not ours; leaks are checked headless.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    "$demo" >"$work/out.txt" 2>"$work/err.txt" &
 demo_pid=$!
 
 window=""
