@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "engine/engine_state.h"
 #include "platform/platform.h"
@@ -57,7 +58,7 @@ void freePages()
 void EngineState::reset()
 {
     for (int i = 0; i < 2048; i++)
-        sintable[i] = (int16_t)std::lround(16384.0 * std::sin(i * (2.0 * M_PI / 2048.0)));
+        sintable[i] = (int16_t)std::lround(16384.0 * std::sin(i * (2.0 * std::numbers::pi / 2048.0)));
     pages[0] = pages[1] = nullptr;
     nPages = 0;
     curPage = 0;
