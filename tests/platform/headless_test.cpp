@@ -238,7 +238,8 @@ TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile) {
 TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen) {
     TempFolder dir;
     std::string script = dir / "demo.txt", png = dir / "demo.png", out = dir / "out.txt", wav = dir / "demo.wav";
-    std::ofstream(script) << "# two letters, then a shifted one\ntype \"ab\"\nkey LShift+C\nsnap " << png << "\n";
+    std::ofstream(script) << "# two letters, then a shifted one\ntype \"ab\"\nkey LShift+C\nsnap " << png
+                      << "\nmouse 5 -3\nbutton right down\n";
     std::string command = std::string("'") + PLATDEMO_PATH + "' --headless --script '" + script + "' --wav '" + wav +
                           "' > '" + out + "'";
     int status = std::system(command.c_str());
@@ -248,7 +249,8 @@ TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen) {
     std::ifstream printed(out);
     std::stringstream text;
     text << printed.rdbuf();
-    EXPECT_EQ(text.str(), "key 1E\nkey 9E\nkey 30\nkey B0\nkey 2A\nkey 2E\nkey AE\nkey AA\n");
+    EXPECT_EQ(text.str(), "key 1E\nkey 9E\nkey 30\nkey B0\nkey 2A\nkey 2E\nkey AE\nkey AA\n"
+                          "mouse 5 -3 0\nmouse 0 0 2\n");
 
     IndexedPng image;
     ASSERT_TRUE(readIndexedPng(png, &image));

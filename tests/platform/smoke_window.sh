@@ -81,6 +81,19 @@ after=$(pixel 40 20)
 bit6=$(pixel 120 20)
 [ "$bit6" = "#414141" ] || fail "bit block 6 shows $bit6 after key a, expected #414141"
 
+# A click captures the mouse (the click itself is not passed on); then its
+# motion reaches the motion counters and its buttons the button bits.
+xdotool mousemove --window "$window" 100 100
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool mousemove_relative -- 40 0
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+
 # Up is an E0 key; Escape's release ends the program.
 xdotool key --delay 50 Up
 xdotool key --delay 50 Escape
@@ -102,5 +115,8 @@ key E0
 key C8
 key 01
 key 81"
-[ "$(cat "$work/out.txt")" = "$expected" ] || fail "unexpected key bytes"
+[ "$(grep '^key' "$work/out.txt")" = "$expected" ] || fail "unexpected key bytes"
+grep -q '^mouse [1-9][0-9]* 0 0$' "$work/out.txt" || fail "no rightward mouse motion seen"
+[ "$(grep '^mouse 0 0' "$work/out.txt")" = "mouse 0 0 1
+mouse 0 0 0" ] || fail "the left button did not go down and up once"
 echo "window smoke test passed"

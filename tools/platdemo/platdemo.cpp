@@ -7,7 +7,8 @@
 // bar whose height is the byte's value plus one (green below 80h, red from 80h
 // up), and the last byte's eight bits as blocks across the top (white for 1,
 // grey for 0, the highest bit on the left). Each byte is also printed as
-// "key XX" on standard output, and each key press beeps. Esc's release byte
+// "key XX" on standard output, and each key press beeps. Mouse motion and
+// button changes are printed as "mouse DX DY BUTTONS". Esc's release byte
 // (81h) or closing the window ends it with status 0.
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,15 @@ int main(int argc, char** argv) {
     demo.audio = platAudioOpen(kAudioRate, mix, nullptr, &rate);
 
     std::vector<uint8_t> screen(kWidth * kHeight);
+    int buttons = 0;
     while (!demo.escReleased && !platTakeQuitRequest()) {
+        int dx, dy;
+        platMouseReadMotion(&dx, &dy);
+        if (dx || dy || platMouseButtons() != buttons) {
+            buttons = platMouseButtons();
+            std::printf("mouse %d %d %d\n", dx, dy, buttons);
+            std::fflush(stdout);
+        }
         if (demo.untakenPresses > 0 && demo.audio) {
             platAudioLock();
             demo.beepFrames = rate / 20;
