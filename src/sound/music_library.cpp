@@ -71,6 +71,11 @@ void freeTimbre() {
 // rendering, so the song moves with the audio that is actually played.
 void renderMusic(int32_t* acc, int frames) {
     if (!gMusic.synth) return;
+    // With no song running and no note sounding the synthesizer would add
+    // only its dither; the output stays exactly silent instead. A running
+    // song is rendered even in its rests, as its player moves with the audio.
+    bool running = gMusic.player && fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
+    if (!running && fluid_synth_get_active_voice_count(gMusic.synth) == 0) return;
     while (frames > 0) {
         int n = frames < kRenderFrames ? frames : kRenderFrames;
         if (gMusic.fading) {
