@@ -83,7 +83,9 @@ void platDisplaySetPalette(int first, int count, const uint8_t* rgb6);
 //        span (a fraction carried to the next flip, so rate r gives r calls per
 //        virtual second), audio is mixed for the same span, then the script
 //        takes at most one step. A step waits for a flip at which the key
-//        stream is empty. A script error, an unknown key name or a snap that
+//        stream is empty. The script file is read by platInit; its key names
+//        are looked up at the first flip, so the key queries must be
+//        registered by then. A script error, an unknown key name or a snap that
 //        cannot be written prints "script FILE line N: message" on standard
 //        error and ends the process with status 2; the first flip after the
 //        script is exhausted ends it with status 4. Both shut the platform
@@ -96,8 +98,10 @@ void platWaitRetrace();
 // ---- input (keyboard controller, mouse driver) -----------------------------------
 // The mouse driver's motion counters, read and cleared, and its button bits
 // (bit 0 left, bit 1 right, bit 2 middle). sdl: relative motion of the
-// captured mouse (a click into the window captures it, Ctrl+Alt or leaving
-// the window releases it); headless: the script's mouse and button commands.
+// captured mouse, in pixels of the 8-bit screen (so a window shown at twice
+// the size counts half the desktop pixels); a click into the window captures
+// it, Ctrl+Alt or the window losing focus releases it. headless: the script's
+// mouse and button commands.
 void platMouseReadMotion(int* mickeysX, int* mickeysY);
 int platMouseButtons();
 bool platMousePresent();

@@ -13,7 +13,8 @@
 //
 // Mouse: a click into the window captures the mouse (relative mode; the click
 // itself is swallowed); from then on its motion goes into the driver's
-// counters and its buttons into the button bits. Pressing Ctrl and Alt
+// counters, in pixels of the 8-bit screen (SDL scales relative motion by the
+// renderer's logical size), and its buttons into the button bits. Pressing Ctrl and Alt
 // together (either side of each) releases the mouse, as does the window
 // losing focus.
 //
@@ -224,12 +225,15 @@ private:
         uint8_t code = platScancodeToKey(key.keysym.scancode);
         if (code == 0) return;
         if (down) {
-            if (code == 0xC5 && (SDL_GetModState() & KMOD_CTRL)) code = 0xC6;  // Break
+            // Key state as of this event: SDL's own state is already that of
+            // the last event pumped.
+            bool ctrl = keyDown_[0x1D] || keyDown_[0x9D];
+            bool alt = keyDown_[0x38] || keyDown_[0xB8];
+            if (code == 0xC5 && ctrl) code = 0xC6;  // Break
             keyDown_[code] = true;
             platFeedKey(code, true);  // a repeat sends the make code again
-            const Uint8* keys = SDL_GetKeyboardState(nullptr);
-            bool ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-            bool alt = keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+            ctrl = keyDown_[0x1D] || keyDown_[0x9D];
+            alt = keyDown_[0x38] || keyDown_[0xB8];
             if (ctrl && alt) setCapture(false);
         } else {
             if (code == 0xC5 && keyDown_[0xC6]) code = 0xC6;
