@@ -82,7 +82,7 @@ void Resource::Crypt(void* buffer, int32_t length, uint16_t key)
 {
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     for (int32_t i = 0; i < length; i++)
-        bytes[i] ^= static_cast<uint8_t>(static_cast<uint16_t>(key + i) >> 1);
+        bytes[i] ^= static_cast<uint8_t>(static_cast<uint16_t>(key + static_cast<uint32_t>(i)) >> 1);
 }
 
 DICTNODE* Resource::AllocDictionary(int32_t entries)
@@ -351,8 +351,9 @@ void Resource::Grow()
 void Resource::AddExternalResource(const char* name, const char* type, int32_t size,
                                    const char* fileName)
 {
+    DICTNODE** index = indexName;
     dassert(dict != NULL);
-    dassert(indexName != NULL);
+    dassert(index != NULL);
     char upperName[kNameLength + 1] = {};
     char upperType[kTypeLength + 1] = {};
     copyField(upperName, name, kNameLength, true);
