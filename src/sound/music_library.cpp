@@ -51,14 +51,6 @@ struct MusicState {
 MusicState gMusic;
 std::vector<std::string> gSoundFonts = defaultSoundFonts();
 
-std::string findSoundFont() {
-    for (const std::string& path : gSoundFonts) {
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-    }
-    return {};
-}
-
 void freeTimbre() {
     if (gMusic.timbre) USRHOOKS_FreeMem(gMusic.timbre);
     gMusic.timbre = nullptr;
@@ -66,6 +58,14 @@ void freeTimbre() {
 }
 
 #ifdef KAF_HAVE_FLUIDSYNTH
+
+std::string findSoundFont() {
+    for (const std::string& path : gSoundFonts) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return {};
+}
 
 // Runs with the output locked: the player advances inside the synthesizer's
 // rendering, so the song moves with the audio that is actually played.

@@ -1,6 +1,8 @@
 // The effects library: voices, volumes, looping, the end callback and voice
 // allocation by priority, mixed through the headless output.
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "sound_fixture.h"
@@ -191,6 +193,52 @@ TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts) {
         texts.push_back(text);
     }
     EXPECT_STREQ(FX_ErrorString(-99), "Unknown effects error.");
+}
+
+}  // namespace
+
+namespace {
+
+// Headless page flips mix the effects in virtual time into the WAV file.
+TEST(FxHeadless, FlipsMixInVirtualTimeIntoTheWavFile) {
+    char pattern[] = "/tmp/kaf-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string wav = std::string(pattern) + "/out.wav";
+    PlatOptions options;
+    options.backend = PlatBackend::Headless;
+    options.flipTicks = 2;
+    options.wavFile = wav;
+    options.scriptFile = std::string(pattern) + "/script.txt";
+    FILE* script = std::fopen(options.scriptFile.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("wait 20\n", script);  // keeps the run going past our flips
+    std::fclose(script);
+    ASSERT_TRUE(platInit(options));
+    ASSERT_EQ(FX_Init(1, 4, 2, 16, 22050), FX_Ok);
+    std::vector<uint8_t> sample(22050, 255);
+    ASSERT_GT(FX_PlayRaw(sample.data(), 22050, 22050, 255, 255, 0, 1, 0), 0);
+    ASSERT_TRUE(platDisplayOpen(320, 200));
+    std::vector<uint8_t> frame(320 * 200, 0);
+    for (int i = 0; i < 6; i++) {
+        frame[0] = static_cast<uint8_t>(i);  // a changed frame each flip
+        platDisplayPresent(frame.data(), 320);
+    }
+    FX_Shutdown();
+    platShutdown();
+
+    FILE* file = std::fopen(wav.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    std::filesystem::remove_all(pattern);
+    // 6 flips of 2 ticks at 120 Hz: a tenth of a second, 2205 frames.
+    ASSERT_EQ(bytes.size(), 44u + 2205u * 4u);
+    int16_t left, right;
+    std::memcpy(&left, &bytes[44], 2);
+    std::memcpy(&right, &bytes[46], 2);
+    EXPECT_EQ(left, 32512);
+    EXPECT_EQ(right, 0);
 }
 
 }  // namespace
