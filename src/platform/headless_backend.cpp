@@ -177,6 +177,7 @@ private:
     void run(const ScriptCommand& command, const PlatFrame& frame) {
         switch (command.op) {
         case ScriptOp::Keys:
+            if (command.chords.empty()) break;  // type ""
             active_ = &command;
             chord_ = 0;
             chordDown_ = false;

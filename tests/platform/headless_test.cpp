@@ -109,6 +109,7 @@ TEST_F(Headless, TickerCallsOnlyWhileStarted) {
 
 TEST_F(Headless, ScriptStepsOncePerFlipWhenTheKeyStreamIsEmpty) {
     start("# keys\n"
+          "type \"\"\n"
           "key LCtrl+F2 A\n"
           "hold LShift\n"
           "release LShift\n"
@@ -117,6 +118,7 @@ TEST_F(Headless, ScriptStepsOncePerFlipWhenTheKeyStreamIsEmpty) {
           "wait 2\n"
           "button left up\n");
     using Bytes = std::vector<uint8_t>;
+    EXPECT_EQ(flip(), Bytes{}) << "typing nothing takes one flip";
     EXPECT_EQ(flip(), (Bytes{0x1D, 0x3C}));
     EXPECT_EQ(flip(), Bytes{}) << "the program has not taken the presses yet";
     keyboard.untaken = 0;
