@@ -33,29 +33,6 @@ struct SoundState {
 
 SoundState gSnd;
 
-// The sample's name as an effect record holds it, checked to lie inside the
-// record. False (with a trace line) for a record too short for its fields or
-// whose name runs to the end without a terminator.
-bool readEffect(const DICTNODE* hEffect, const uint8_t* data, SFXHEADER* header, char* name,
-                size_t nameSize) {
-    int32_t size = hEffect->size;
-    if (size <= static_cast<int32_t>(sizeof(SFXHEADER))) {
-        dprintf("Effect %u is too short (%d bytes)\n", hEffect->id, size);
-        return false;
-    }
-    std::memcpy(header, data, sizeof(SFXHEADER));
-    const uint8_t* text = data + sizeof(SFXHEADER);
-    size_t room = static_cast<size_t>(size) - sizeof(SFXHEADER);
-    const void* end = std::memchr(text, 0, room);
-    size_t length = end ? static_cast<const uint8_t*>(end) - text : room;
-    if (!end || length >= nameSize) {
-        dprintf("Effect %u has no terminated sample name\n", hEffect->id);
-        return false;
-    }
-    std::memcpy(name, text, length + 1);
-    return true;
-}
-
 // Releases the channel's sample. Only for a channel whose voice no longer plays.
 void releaseSample(SAMPLE2D& channel) {
     if (!channel.sample) return;
@@ -120,6 +97,20 @@ void initMusicDevice() {
 
 }  // namespace
 
+EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name,
+                           size_t nameSize) {
+    if (size <= static_cast<int32_t>(sizeof(SFXHEADER))) return EffectRecord::TooShort;
+    std::memcpy(header, data, sizeof(SFXHEADER));
+    const uint8_t* text = data + sizeof(SFXHEADER);
+    size_t room = static_cast<size_t>(size) - sizeof(SFXHEADER);
+    const void* end = std::memchr(text, 0, room);
+    if (!end) return EffectRecord::Unterminated;
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - text);
+    if (length >= nameSize) return EffectRecord::Unterminated;
+    std::memcpy(name, text, length + 1);
+    return EffectRecord::Ok;
+}
+
 int32_t sndGetRate(int32_t code) {
     if (code < 0 || code > 12) return 11025;
     return soundRates[code];
@@ -146,9 +137,16 @@ void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop) {
     // The fields are copied out, so the record need not stay locked.
     SFXHEADER header;
     char name[64];
-    bool valid = readEffect(hEffect, effect, &header, name, sizeof(name));
+    EffectRecord record = sndReadEffect(effect, hEffect->size, &header, name, sizeof(name));
     gSoundRes.Unlock(hEffect);
-    if (!valid) return;
+    if (record == EffectRecord::TooShort) {
+        dprintf("Effect %u is too short (%d bytes)\n", hEffect->id, hEffect->size);
+        return;
+    }
+    if (record == EffectRecord::Unterminated) {
+        dprintf("Effect %u has no terminated sample name\n", hEffect->id);
+        return;
+    }
 
     SAMPLE2D& chan = takeChannel(channel);
     DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct DICTNODE;
@@ -42,6 +43,13 @@ struct SFXHEADER {
     int32_t loopStart;  // bytes from the start of the sample
 };
 static_assert(sizeof(SFXHEADER) == 20, "the sample name follows at offset 20");
+
+enum class EffectRecord { Ok, TooShort, Unterminated };
+// Reads an effect record of size bytes: its fields, and its sample name into
+// name (nameSize bytes with the terminator). Nothing outside the record is
+// read, whatever its bytes.
+EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name,
+                           size_t nameSize);
 
 // Starts the effects and music devices from the settings, registers sndTerm
 // for program exit and opens gSoundRes on gSoundsRFF with its loose *.RAW

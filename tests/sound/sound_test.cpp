@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "config/config.h"
@@ -73,6 +74,41 @@ bool haveMusic() {
         if (std::filesystem::is_regular_file(path)) return true;
 #endif
     return false;
+}
+
+TEST(SoundReadEffect, ReadsNothingOutsideTheRecord) {
+    struct Case { std::vector<uint8_t> bytes; EffectRecord result; const char* name; };
+    std::vector<uint8_t> longName = effect(1, 2, 3, std::string(70, 'A'));
+    std::vector<uint8_t> trailing = effect(1, 2, 3, "RAMP");
+    trailing.insert(trailing.end(), {'X', 'Y'});
+    const Case cases[] = {
+        {std::vector<uint8_t>(0), EffectRecord::TooShort, ""},
+        {std::vector<uint8_t>(20, 0), EffectRecord::TooShort, ""},
+        {effect(1, 2, 3, ""), EffectRecord::Ok, ""},
+        {effect(1, 2, 3, "RAMP"), EffectRecord::Ok, "RAMP"},
+        {effect(1, 2, 3, "RAMP", false), EffectRecord::Unterminated, ""},
+        {longName, EffectRecord::Unterminated, ""},
+        {trailing, EffectRecord::Ok, "RAMP"},
+    };
+    for (const Case& c : cases) {
+        // A copy of exactly the record's size, so a read past it is caught.
+        std::unique_ptr<uint8_t[]> record(new uint8_t[c.bytes.size() + (c.bytes.empty() ? 1 : 0)]);
+        if (!c.bytes.empty()) std::memcpy(record.get(), c.bytes.data(), c.bytes.size());
+        SFXHEADER header{};
+        char name[64] = "";
+        EXPECT_EQ(sndReadEffect(record.get(), static_cast<int32_t>(c.bytes.size()), &header, name,
+                                sizeof name),
+                  c.result);
+        EXPECT_STREQ(name, c.name);
+        if (c.result == EffectRecord::Ok) {
+            EXPECT_EQ(header.relVol, 1);
+            EXPECT_EQ(header.format, 2);
+            EXPECT_EQ(header.loopStart, 3);
+        }
+    }
+    SFXHEADER header{};
+    char name[8];
+    EXPECT_EQ(sndReadEffect(nullptr, -5, &header, name, sizeof name), EffectRecord::TooShort);
 }
 
 class SoundTest : public ::testing::Test {
