@@ -129,7 +129,8 @@ const char* FX_ErrorString(int32_t code) {
     case FX_Ok: return "Effects ok.";
     case FX_InvalidDevice: return "Invalid effects device number.";
     case FX_NotInitialized: return "The effects device has not been initialized.";
-    case FX_DeviceFailed: return "The audio output could not be opened.";
+    case FX_DeviceFailed:
+        return "The audio output could not be opened (FXDevice -1 runs without effects).";
     case FX_NoMemory: return "Not enough memory for the effects voices.";
     case FX_NoVoice: return "No voice is free for this sound's priority.";
     case FX_InvalidSample: return "Invalid sample or loop points.";

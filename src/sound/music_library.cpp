@@ -125,7 +125,8 @@ const char* MUSIC_ErrorString(int32_t code) {
         return "No General MIDI sound font found (install fluid-soundfont-gm, "
                "or set MusicDevice to -1).";
     case MUSIC_SynthFailed: return "The MIDI synthesizer could not be started.";
-    case MUSIC_DeviceFailed: return "The audio output could not be opened.";
+    case MUSIC_DeviceFailed:
+        return "The audio output could not be opened (MusicDevice -1 runs without music).";
     case MUSIC_InvalidSong: return "The song is not a standard MIDI file.";
     case MUSIC_NoMemory: return "Not enough memory for the music.";
     default: return "Unknown music error.";

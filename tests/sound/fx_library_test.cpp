@@ -179,6 +179,19 @@ TEST_F(FxTest, ShutdownEndsEveryVoiceAndRefusesPlay) {
     EXPECT_EQ(mixOutputRate(), 0);  // the last source left: the device is closed
 }
 
+TEST(FxDevice, OutputThatCannotOpenFailsTheInit) {
+    PlatOptions options;
+    options.backend = PlatBackend::Headless;
+    options.wavFile = "/nonexistent/folder/out.wav";  // the headless output cannot open
+    ASSERT_TRUE(platInit(options));
+    EXPECT_EQ(FX_Init(1, 4, 2, 16, 22050), FX_DeviceFailed);
+    EXPECT_EQ(mixOutputRate(), 0);
+    const uint8_t s[] = {1, 2};
+    EXPECT_EQ(FX_PlayRaw(s, 2, 22050, 255, 255, 255, 1, 0), FX_NotInitialized);
+    EXPECT_EQ(FX_Shutdown(), FX_NotInitialized);
+    platShutdown();
+}
+
 TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts) {
     FxCardInfo info{};
     const FxBlasterSettings blaster{0x220, 6, 5, 1, 5, 0x330, 0x620};

@@ -433,6 +433,19 @@ TEST_F(SoundTest, MusicDeviceThatCannotStartIsFatal) {
         "No General MIDI sound font found|built without a MIDI synthesizer");
 }
 
+TEST_F(SoundTest, EffectsDeviceThatCannotStartIsFatal) {
+    EXPECT_FATAL(
+        {
+            PlatOptions options;
+            options.backend = PlatBackend::Headless;
+            options.wavFile = "/nonexistent/folder/out.wav";
+            sndTerm();
+            platInit(options);
+            sndInit();
+        },
+        "The audio output could not be opened");
+}
+
 TEST_F(SoundTest, TermShutsTheDevicesDownOnce) {
     EXPECT_EXIT(
         {
