@@ -60,18 +60,16 @@ struct Pixel {
     const uint8_t* table;  // transluc, for the blends
 };
 
-template <Blend B, bool Keyed>
-inline void put(uint8_t* d, uint8_t s, const Pixel& px)
+// One screen pixel of shaded colour c.
+template <Blend B>
+inline void store(uint8_t* d, uint8_t c, const uint8_t* table)
 {
-    if (Keyed && s == 255)
-        return;
-    uint8_t c = px.row[s];
     if constexpr (B == kSolid)
         *d = c;
     else if constexpr (B == kBlend)
-        *d = px.table[(*d << 8) | c];
+        *d = table[(*d << 8) | c];
     else
-        *d = px.table[(c << 8) | *d];
+        *d = table[(c << 8) | *d];
 }
 
 // The placement of one draw: tile coordinates (u, v) of the centre of screen
@@ -85,8 +83,10 @@ struct Mapping {
 };
 
 // Unturned (or half-turned) draw: u depends on x only and v on y only, so each
-// screen column shows part of one tile column. Neighbouring screen columns
-// that show the same tile column are drawn together.
+// screen column shows part of one tile column. Screen rows that show the same
+// tile row, and neighbouring screen columns that show the same tile column,
+// take one tile pixel together: a magnified tile costs one fetch and one
+// lookup per tile pixel.
 template <Blend B, bool Keyed>
 void drawColumns(uint8_t* page, const Mapping& m, const Pixel& px)
 {
@@ -100,13 +100,31 @@ void drawColumns(uint8_t* page, const Mapping& m, const Pixel& px)
     if (xa > xb || ya > yb)
         return;
 
+    const uint8_t* const shadeRow = px.row;
+    const uint8_t* const table = px.table;
     const int32_t pitch = ylookup[1];
     const int32_t rows = yb - ya + 1;
-    const int64_t vStart = m.v0 + int64_t(ya - m.y0) * m.dvy;
-    const int64_t dv = m.dvy;
     uint8_t* const rowBase = page + ylookup[ya];
-    int64_t u = m.u0 + int64_t(xa - m.x0) * m.dux;
 
+    // Runs of screen rows showing one tile row: (tile row, rows).
+    struct RowRun {
+        int32_t row, count;
+    } runs[1200];
+    int32_t nRuns = 0;
+    {
+        int64_t v = m.v0 + int64_t(ya - m.y0) * m.dvy;
+        for (int32_t i = 0; i < rows; i++, v += m.dvy) {
+            int32_t r = (int32_t)(v >> 32);
+            if (nRuns > 0 && runs[nRuns - 1].row == r)
+                runs[nRuns - 1].count++;
+            else
+                runs[nRuns++] = {r, 1};
+        }
+    }
+    const bool oneToOne = nRuns == rows && m.dvy == kOne;
+    const int32_t firstRow = runs[0].row;
+
+    int64_t u = m.u0 + int64_t(xa - m.x0) * m.dux;
     for (int32_t x = xa; x <= xb;) {
         const int32_t col = (int32_t)(u >> 32);
         int32_t run = 1;
@@ -115,29 +133,34 @@ void drawColumns(uint8_t* page, const Mapping& m, const Pixel& px)
             run++;
             u += m.dux;
         }
-        const uint8_t* src = m.pixels + (int64_t)col * m.h;
+        const uint8_t* const src = m.pixels + (int64_t)col * m.h;
         uint8_t* d = rowBase + x;
-        int64_t v = vStart;
-        if (dv == kOne && run == 1) {
-            src += v >> 32;
-            for (int32_t i = 0; i < rows; i++, d += pitch)
-                put<B, Keyed>(d, src[i], px);
-        } else if (run == 1) {
-            for (int32_t i = 0; i < rows; i++, d += pitch, v += dv)
-                put<B, Keyed>(d, src[v >> 32], px);
-        } else if (run == 2) {
-            for (int32_t i = 0; i < rows; i++, d += pitch, v += dv) {
-                uint8_t s = src[v >> 32];
-                put<B, Keyed>(d, s, px);
-                put<B, Keyed>(d + 1, s, px);
+        if (oneToOne && run == 1) {
+            const uint8_t* s = src + firstRow;
+            for (int32_t i = 0; i < rows; i++, d += pitch) {
+                uint8_t c = s[i];
+                if (Keyed && c == 255)
+                    continue;
+                store<B>(d, shadeRow[c], table);
             }
         } else {
-            for (int32_t i = 0; i < rows; i++, d += pitch, v += dv) {
-                uint8_t s = src[v >> 32];
-                if (Keyed && s == 255)
+            for (int32_t k = 0; k < nRuns; k++) {
+                const uint8_t c = src[runs[k].row];
+                const int32_t n = runs[k].count;
+                if (Keyed && c == 255) {
+                    d += n * pitch;
                     continue;
-                for (int32_t k = 0; k < run; k++)
-                    put<B, false>(d + k, s, px);
+                }
+                const uint8_t shaded = shadeRow[c];
+                for (int32_t i = 0; i < n; i++, d += pitch) {
+                    if (run == 2) {
+                        store<B>(d, shaded, table);
+                        store<B>(d + 1, shaded, table);
+                    } else {
+                        for (int32_t j = 0; j < run; j++)
+                            store<B>(d + j, shaded, table);
+                    }
+                }
             }
         }
         x += run;
@@ -164,8 +187,14 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
         uint8_t* const end = d + (hi - lo);
         const uint8_t* const pixels = m.pixels;
         const int64_t h = m.h, dux = m.dux, dvx = m.dvx;
-        for (; d < end; d++, u += dux, v += dvx)
-            put<B, Keyed>(d, pixels[(u >> 32) * h + (v >> 32)], px);
+        const uint8_t* const shadeRow = px.row;
+        const uint8_t* const table = px.table;
+        for (; d < end; d++, u += dux, v += dvx) {
+            const uint8_t c = pixels[(u >> 32) * h + (v >> 32)];
+            if (Keyed && c == 255)
+                continue;
+            store<B>(d, shadeRow[c], table);
+        }
     }
 }
 

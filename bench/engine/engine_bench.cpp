@@ -1,0 +1,266 @@
+// rotatesprite against SDL2's software renderer on the same 128 x 128 sprite
+// jobs (1:1, zoomed 2:1, turned by 30 degrees, translucent), and one full
+// 8-layer KAF::Draw at 640 x 400 against the floor of clearing the screen and
+// copying the drawn pixel count. Ratios are printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "anim/kaf.h"
+#include "engine/engine.h"
+#include "resource/resource.h"
+#include "resource/zheap.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 400, kSize = 128;
+constexpr int kSprite = 100, kLayerTile = 101;
+constexpr int16_t kAngle30 = 171;  // 2048 per turn
+
+struct EngineScene {
+    std::vector<uint8_t> screen = std::vector<uint8_t>(kW * kH);
+    std::vector<uint8_t> sprite, layerTile, shades, blend;
+
+    EngineScene()
+    {
+        frameplace = screen.data();
+        xdim = kW;
+        ydim = kH;
+        for (int i = 0; i < 1200; i++)
+            ylookup[i] = i * kW;
+        windowx1 = windowy1 = 0;
+        windowx2 = kW - 1;
+        windowy2 = kH - 1;
+        shades.resize(64 * 256);
+        for (int r = 0; r < 64; r++)
+            for (int i = 0; i < 256; i++)
+                shades[r * 256 + i] = (uint8_t)(i == 255 ? 255 : i * (64 - r) / 64);
+        palookup[0] = shades.data();
+        blend.resize(65536);
+        for (int a = 0; a < 256; a++)
+            for (int b = 0; b < 256; b++)
+                blend[a * 256 + b] = (uint8_t)((a + b) / 2);
+        transluc = blend.data();
+        fixtransluscence();
+        sprite = disc(kSize);
+        setTile(kSprite, kSize, sprite);
+        layerTile = disc(64);
+        setTile(kLayerTile, 64, layerTile);
+    }
+
+    // A disc of colours on a transparent (255) square, column by column.
+    static std::vector<uint8_t> disc(int n)
+    {
+        std::vector<uint8_t> p((size_t)n * n);
+        for (int x = 0; x < n; x++)
+            for (int y = 0; y < n; y++) {
+                int dx = 2 * x - n + 1, dy = 2 * y - n + 1;
+                p[(size_t)x * n + y] = dx * dx + dy * dy < n * n ? (uint8_t)(16 + (x ^ y) % 200) : 255;
+            }
+        return p;
+    }
+
+    static void setTile(int t, int n, std::vector<uint8_t>& pixels)
+    {
+        tilesizx[t] = tilesizy[t] = (int16_t)n;
+        picanm[t] = 0;
+        waloff[t] = pixels.data();
+    }
+};
+
+EngineScene& scene()
+{
+    static EngineScene s;
+    return s;
+}
+
+struct Job {
+    const char* name;
+    int32_t zoom;
+    int16_t angle;
+    bool translucent;
+    int64_t pixels;  // screen pixels of the sprite's square
+};
+
+const Job kJobs[] = {
+    {"1:1", 65536, 0, false, kSize * kSize},
+    {"zoomed 2:1", 131072, 0, false, 4 * kSize * kSize},
+    {"rotated 30", 65536, kAngle30, false, kSize * kSize},
+    {"translucent", 65536, 0, true, kSize * kSize},
+};
+
+void BM_rotatesprite(benchmark::State& state)
+{
+    const Job& job = kJobs[state.range(0)];
+    scene();
+    const uint8_t stat = job.translucent ? 1 : 0;
+    for (auto _ : state) {
+        rotatesprite(320 << 16, 200 << 16, job.zoom, job.angle, kSprite, 0, 0, stat, 0, 0, kW - 1, kH - 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * job.pixels);
+    state.SetLabel(job.name);
+}
+
+struct SdlScene {
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+
+    SdlScene()
+    {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest
+        target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        // The same disc, in colour, with the transparent colour as a colour key.
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        const std::vector<uint8_t>& disc = scene().sprite;
+        for (int y = 0; y < kSize; y++) {
+            uint32_t* row = (uint32_t*)((uint8_t*)src->pixels + y * src->pitch);
+            for (int x = 0; x < kSize; x++) {
+                uint8_t c = disc[(size_t)x * kSize + y];
+                row[x] = c == 255 ? 0xFFFF00FFu : 0xFF000000u | c << 16 | (255 - c) << 8 | c;
+            }
+        }
+        SDL_SetColorKey(src, SDL_TRUE, 0xFFFF00FFu);
+        texture = SDL_CreateTextureFromSurface(renderer, src);
+        SDL_FreeSurface(src);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+};
+
+SdlScene& sdlScene()
+{
+    static SdlScene s;
+    return s;
+}
+
+void BM_sdlSoftware(benchmark::State& state)
+{
+    const Job& job = kJobs[state.range(0)];
+    SdlScene& s = sdlScene();
+    if (!s.renderer || !s.texture) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_SetTextureAlphaMod(s.texture, job.translucent ? 128 : 255);
+    const int side = (int)(kSize * (job.zoom / 65536.0));
+    SDL_Rect dst = {320 - side / 2, 200 - side / 2, side, side};
+    const double degrees = job.angle * 360.0 / 2048.0;
+    for (auto _ : state) {
+        SDL_RenderCopyEx(s.renderer, s.texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * job.pixels);
+    state.SetLabel(job.name);
+}
+
+// One frame of eight layers as an editor draws it: the 320 x 200 space
+// doubled, tiles of 64 x 64 (128 x 128 on the screen), two turned, one
+// translucent, one mirrored.
+struct Frame {
+    KAF* kaf = new KAF();
+    int64_t drawnPixels = 0;
+
+    Frame()
+    {
+        std::memset((void*)kaf, 0, sizeof(KAF));
+        kaf->ResetHeader(160, 100);
+        kaf->nFrames = 1;
+        const struct {
+            int x, y, flags, angle;
+        } layers[8] = {{-120, -60, 0, 0}, {-60, -60, 0, 0}, {0, -60, 0, 0}, {60, -60, 0, 0},
+                       {-90, 10, 0, 171}, {-20, 10, 0, 1800}, {40, 10, 1, 0}, {100, 10, 256, 0}};
+        for (int j = 0; j < 8; j++) {
+            kaf->frames[0].layers[j] = {kLayerTile, layers[j].x, layers[j].y, 65536, layers[j].flags, 0, 0,
+                                        (uint16_t)layers[j].angle};
+            drawnPixels += 128 * 128;
+        }
+    }
+};
+
+Frame& frame()
+{
+    static Frame f;
+    return f;
+}
+
+void BM_kafDraw(benchmark::State& state)
+{
+    scene();
+    Frame& f = frame();
+    for (auto _ : state) {
+        clearview(0);
+        f.kaf->Draw(0, 0, 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_kafFloor(benchmark::State& state)
+{
+    EngineScene& s = scene();
+    Frame& f = frame();
+    std::vector<uint8_t> source(f.drawnPixels, 7);
+    for (auto _ : state) {
+        std::memset(s.screen.data(), 0, s.screen.size());
+        std::memcpy(s.screen.data(), source.data(), source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);
+BENCHMARK(BM_sdlSoftware)->DenseRange(0, 3);
+BENCHMARK(BM_kafDraw);
+BENCHMARK(BM_kafFloor);
+
+// Keeps each run's rate so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> rate;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end())
+                rate[run.benchmark_name()] = it->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ZHeap heap(16 << 20);
+    Resource::heap = &heap;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-12s %12s %12s %8s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio", "goal");
+    for (int i = 0; i < 4; i++) {
+        std::string n = std::to_string(i);
+        double ours = reporter.rate["BM_rotatesprite/" + n], theirs = reporter.rate["BM_sdlSoftware/" + n];
+        if (ours > 0 && theirs > 0)
+            std::printf("%-12s %12.3f %12.3f %7.2fx %7.1fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9,
+                        ours / theirs, i == 0 ? 1.5 : 3.0);
+    }
+    double draw = reporter.rate["BM_kafDraw"], floorRate = reporter.rate["BM_kafFloor"];
+    if (draw > 0 && floorRate > 0)
+        std::printf("8-layer KAF::Draw at 640x400: %.1f us, floor %.1f us, %.2fx the floor (goal within 5x)\n",
+                    1e6 / draw, 1e6 / floorRate, floorRate / draw);
+    benchmark::Shutdown();
+    Resource::heap = nullptr;
+    return 0;
+}
