@@ -1,5 +1,6 @@
 #include "sound/fx_library.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "resource/usrhooks.h"
@@ -157,12 +158,12 @@ int32_t FX_Init(int32_t device, int32_t voices, int32_t channels, int32_t bits, 
     if (device < 0) return FX_InvalidDevice;
     if (gFx.active) FX_Shutdown();
 
-    int count = voices < 1 ? 1 : (voices > kFxMaxVoices ? kFxMaxVoices : voices);
+    int count = voices <= 0 ? kFxDefaultVoices : (voices > kFxMaxVoices ? kFxMaxVoices : voices);
     void* block = nullptr;
     if (USRHOOKS_GetMem(&block, sizeof(FxVoice) * count) != 0) return FX_NoMemory;
     std::memset(block, 0, sizeof(FxVoice) * count);
 
-    int32_t rate = mixRate < 8000 ? 8000 : (mixRate > 48000 ? 48000 : mixRate);
+    int32_t rate = mixRate <= 0 ? kFxDefaultRate : std::clamp(mixRate, 8000, 48000);
     FxState next;
     next.device = device;
     next.stereo = channels != 1;

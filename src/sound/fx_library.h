@@ -26,6 +26,8 @@ enum FxResult : int32_t {
 };
 
 constexpr int kFxMaxVoices = 32;
+constexpr int kFxDefaultVoices = 8;
+constexpr int32_t kFxDefaultRate = 22050;
 
 // What a card offers.
 struct FxCardInfo {
@@ -51,10 +53,11 @@ const char* FX_ErrorString(int32_t code);
 int32_t FX_SetupCard(int32_t device, FxCardInfo* info);
 int32_t FX_SetupSoundBlaster(const FxBlasterSettings& settings, FxCardInfo* info);
 
-// Opens the output. voices is clamped to 1..kFxMaxVoices; channels 1 mixes
-// mono (each voice's volume on both sides), anything else stereo (its left
-// and right volumes); bits 8 or 16; mixRate in Hz, clamped to 8000..48000.
-// Starting again shuts the earlier start down first.
+// Opens the output. voices up to kFxMaxVoices; channels 1 mixes mono (each
+// voice's volume on both sides), anything else stereo (its left and right
+// volumes); bits 8, else 16; mixRate in Hz, clamped to 8000..48000. A voice
+// count or rate of 0 or less (a setup file without them) means the defaults,
+// kFxDefaultVoices and kFxDefaultRate. Starting again shuts down first.
 int32_t FX_Init(int32_t device, int32_t voices, int32_t channels, int32_t bits, int32_t mixRate);
 int32_t FX_Shutdown();
 

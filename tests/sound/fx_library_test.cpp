@@ -155,6 +155,29 @@ TEST_F(FxTest, LoopedVoiceRepeatsBetweenItsAddressesUntilLoopingEnds) {
     EXPECT_EQ(gEnded, std::vector<uint32_t>{5});
 }
 
+TEST_F(FxTest, VoiceCountAndRateFallBackToDefaultsOrLimits) {
+    struct Case { int32_t voices, rate, outVoices, outRate; };
+    const Case cases[] = {
+        {0, 0, kFxDefaultVoices, kFxDefaultRate},
+        {-3, -1, kFxDefaultVoices, kFxDefaultRate},
+        {50, 100000, kFxMaxVoices, 48000},
+        {2, 4000, 2, 8000},
+        {5, 11025, 5, 11025},
+    };
+    auto s = level(1000, 200);
+    for (const Case& c : cases) {
+        ASSERT_EQ(FX_Init(1, c.voices, 2, 16, c.rate), FX_Ok);
+        EXPECT_EQ(mixOutputRate(), c.outRate);
+        gEnded.clear();
+        for (int i = 0; i < c.outVoices; i++)
+            ASSERT_GT(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 0), 0);
+        EXPECT_TRUE(gEnded.empty()) << c.voices << " voices";
+        ASSERT_GT(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 0), 0);
+        EXPECT_EQ(gEnded.size(), 1u) << "the table is full at " << c.outVoices;
+        FX_Shutdown();
+    }
+}
+
 TEST_F(FxTest, BadArgumentsAreRefused) {
     const uint8_t s[] = {1, 2, 3, 4};
     EXPECT_EQ(FX_PlayRaw(nullptr, 4, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
