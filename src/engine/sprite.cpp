@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/engine_state.h"
@@ -152,14 +153,15 @@ void drawColumns(uint8_t* page, const Mapping& m, const Pixel& px)
                     continue;
                 }
                 const uint8_t shaded = shadeRow[c];
+                if (B == kSolid && run == 2) {
+                    const uint16_t pair = (uint16_t)(shaded * 0x101);
+                    for (int32_t i = 0; i < n; i++, d += pitch)
+                        std::memcpy(d, &pair, 2);
+                    continue;
+                }
                 for (int32_t i = 0; i < n; i++, d += pitch) {
-                    if (run == 2) {
-                        store<B>(d, shaded, table);
-                        store<B>(d + 1, shaded, table);
-                    } else {
-                        for (int32_t j = 0; j < run; j++)
-                            store<B>(d + j, shaded, table);
-                    }
+                    for (int32_t j = 0; j < run; j++)
+                        store<B>(d + j, shaded, table);
                 }
             }
         }
