@@ -4,6 +4,7 @@
 
 #include "gui/draw.h"
 #include "gui/edit.h"
+#include "gui/text.h"
 #include "gui_fixture.h"
 
 using namespace guitest;
@@ -145,6 +146,19 @@ TEST_F(EditTest, LongTextsStayInsideTheirField)
     Key(&wide, kA);
     EXPECT_EQ(wide.length, kTextSize - 1);
     EXPECT_EQ(wide.text[kTextSize - 1], 0);
+}
+
+TEST_F(EditTest, LongLabelAndTitleAreCutToTheirField)
+{
+    std::string longText(400, 'L');
+    Label label(0, 0, longText.c_str());
+    EXPECT_EQ(std::string(label.text), longText.substr(0, kTextSize - 1));
+    EXPECT_EQ(label.width, 8 * (kTextSize - 1));
+    EXPECT_EQ(label.height, 8);
+    TitleBar title(0, 0, 100, 12, longText.c_str());
+    EXPECT_EQ(std::string(title.text), longText.substr(0, kTextSize - 1));
+    Label shortLabel(0, 0, "&Name");
+    EXPECT_EQ(shortLabel.width, 40);
 }
 
 TEST_F(EditTest, NumberFieldStartsWithTheValue)

@@ -125,6 +125,29 @@ TEST_F(ModalTest, DialogWithoutFocusableWidgetsStillEnds)
     EXPECT_EQ(ShowModal(&w), mrCancel);
 }
 
+// What a button saw while the dialog ran.
+struct DuringRun {
+    uint32_t pointerLocks, fontLocks;
+    bool pointerSet, fontSet;
+} duringRun;
+
+TEST_F(ModalTest, PointerAndFontAreLockedOnlyWhileTheDialogRuns)
+{
+    Start();
+    SaveChanges d;
+    d.yes->clickProc = [](Widget*) {
+        duringRun = {gGuiRes.Lookup("MOUSE1", "ZBM")->lockCount, gGuiRes.Lookup("FONT1", "ZFN")->lockCount,
+                     pMouseCursor != nullptr, pFont != nullptr};
+    };
+    duringRun = {};
+    Queue({kSpace});
+    EXPECT_EQ(ShowModal(&d.window), mrYes);
+    EXPECT_EQ(duringRun.pointerLocks, 1u);
+    EXPECT_EQ(duringRun.fontLocks, 1u);
+    EXPECT_TRUE(duringRun.pointerSet);
+    EXPECT_TRUE(duringRun.fontSet);
+}
+
 TEST_F(ModalTest, CleanUpReleasesEverythingAndShowsThePictureAgain)
 {
     Start();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "gui/dialog.h"
+#include "gui/draw.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
 #include "gui_screen.h"
@@ -206,6 +207,47 @@ TEST_F(SnapshotTest, SaveChangesWindowWithThreeButtons)
         EXPECT_EQ(Count(p, textLeft + 8, 211, textRight + 4, 212, s(0)), 0) << c.x;
     }
     ExpectPointer(p, 330, 183);
+}
+
+// The drawing routines straight into the frame, checked against the rows and
+// columns they are made of.
+TEST_F(SnapshotTest, BevelRectAndPressedFace)
+{
+    Start();
+    auto at = [](int x, int y) { return frameplace[y * xdim + x]; };
+    auto s = Picture::std;
+    DrawBevel(10, 10, 20, 16, s(16), s(24));
+    EXPECT_EQ(at(10, 10), s(16));
+    EXPECT_EQ(at(18, 10), s(16));
+    EXPECT_EQ(at(19, 10), kDesk);  // top-right corner untouched
+    EXPECT_EQ(at(10, 14), s(16));
+    EXPECT_EQ(at(10, 15), kDesk);  // bottom-left corner untouched
+    EXPECT_EQ(at(11, 15), s(24));
+    EXPECT_EQ(at(19, 15), s(24));
+    EXPECT_EQ(at(19, 11), s(24));
+    EXPECT_EQ(at(20, 12), kDesk);  // x1 is past the edge
+
+    DrawRect(30, 10, 36, 14, s(0));
+    for (int x = 30; x < 36; ++x) {
+        EXPECT_EQ(at(x, 10), s(0));
+        EXPECT_EQ(at(x, 13), s(0));
+    }
+    EXPECT_EQ(at(30, 12), s(0));
+    EXPECT_EQ(at(35, 12), s(0));
+    EXPECT_EQ(at(31, 12), kDesk);
+    EXPECT_EQ(at(36, 12), kDesk);
+
+    DrawButtonFace(40, 10, 50, 20, 1);
+    EXPECT_EQ(at(40, 10), s(26));  // outer shadow row and column
+    EXPECT_EQ(at(49, 10), s(26));
+    EXPECT_EQ(at(40, 19), s(26));
+    EXPECT_EQ(at(41, 11), s(24));  // inner shadow
+    EXPECT_EQ(at(49, 11), s(24));
+    EXPECT_EQ(at(41, 19), s(24));
+    EXPECT_EQ(at(42, 12), s(19));  // the sunken face's bevel, light then dark
+    EXPECT_EQ(at(43, 19), s(22));
+    EXPECT_EQ(at(49, 13), s(22));
+    EXPECT_EQ(at(44, 15), s(20));
 }
 
 }  // namespace
