@@ -1,7 +1,7 @@
 #include "sound/fx_library.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
 #include "resource/usrhooks.h"
 #include "sound/mix.h"
@@ -21,7 +21,6 @@ struct FxVoice {
 
 struct FxState {
     bool active = false;
-    int32_t device = -1;
     bool stereo = true;
     int32_t rate = 0;
     int32_t master = 255;
@@ -161,13 +160,13 @@ int32_t FX_Init(int32_t device, int32_t voices, int32_t channels, int32_t bits, 
     int count = voices <= 0 ? kFxDefaultVoices : (voices > kFxMaxVoices ? kFxMaxVoices : voices);
     void* block = nullptr;
     if (USRHOOKS_GetMem(&block, sizeof(FxVoice) * count) != 0) return FX_NoMemory;
-    std::memset(block, 0, sizeof(FxVoice) * count);
+    FxVoice* voiceTable = static_cast<FxVoice*>(block);
+    for (int i = 0; i < count; i++) new (&voiceTable[i]) FxVoice{};
 
     int32_t rate = mixRate <= 0 ? kFxDefaultRate : std::clamp(mixRate, 8000, 48000);
     FxState next;
-    next.device = device;
     next.stereo = channels != 1;
-    next.voices = static_cast<FxVoice*>(block);
+    next.voices = voiceTable;
     next.nVoices = count;
     next.master = gFx.master;  // the volume outlives a restart
     next.callback = gFx.callback;

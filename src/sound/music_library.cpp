@@ -32,8 +32,6 @@ std::vector<std::string> defaultSoundFonts() {
 
 struct MusicState {
     bool active = false;
-    int32_t device = -1;
-    int32_t midiPort = 0;
     int32_t volume = 255;
     bool fading = false;
     int32_t fadeFrom = 0, fadeTo = 0;
@@ -141,7 +139,7 @@ const std::vector<std::string>& MUSIC_SoundFontPaths() {
     return gSoundFonts;
 }
 
-int32_t MUSIC_Init(int32_t device, int32_t midiPort) {
+int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/) {
     if (device < 0) return MUSIC_InvalidDevice;
     if (gMusic.active) MUSIC_Shutdown();
 #ifdef KAF_HAVE_FLUIDSYNTH
@@ -184,12 +182,9 @@ int32_t MUSIC_Init(int32_t device, int32_t midiPort) {
     gMusic.synth = synth;
     gMusic.fading = false;
     mixOutputUnlock();
-    gMusic.device = device;
-    gMusic.midiPort = midiPort;
     gMusic.active = true;
     return MUSIC_Ok;
 #else
-    (void)midiPort;
     return MUSIC_NoSynth;
 #endif
 }
@@ -205,7 +200,6 @@ int32_t MUSIC_Shutdown() {
 #endif
     freeTimbre();
     gMusic.active = false;
-    gMusic.device = -1;
     return MUSIC_Ok;
 }
 

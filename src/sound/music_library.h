@@ -1,7 +1,8 @@
 // Music: standard MIDI songs played by a General MIDI software synthesizer
 // (FluidSynth with a sound font found in the usual places) and mixed into the
-// same output as the effects. Every music device number plays this way; the
-// MIDI port and the FM timbre bank are kept for cards that would use them.
+// same output as the effects. Every music device number plays this way. The
+// MIDI port would address an external synthesizer, so it goes unused; the FM
+// timbre bank is kept for the cards that would use it.
 //
 // Without a sound font, or in a build without FluidSynth, MUSIC_Init fails
 // with a result whose text says why, as a missing card would.
