@@ -179,7 +179,8 @@ TEST_F(FxTest, VoiceCountAndRateFallBackToDefaultsOrLimits) {
 }
 
 TEST_F(FxTest, BadArgumentsAreRefused) {
-    const uint8_t s[] = {1, 2, 3, 4};
+    const uint8_t room[] = {0, 1, 2, 3, 4};
+    const uint8_t* s = room + 1;  // a sample of 4 bytes with a byte before it
     EXPECT_EQ(FX_PlayRaw(nullptr, 4, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
     EXPECT_EQ(FX_PlayRaw(s, 0, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
     EXPECT_EQ(FX_PlayRaw(s, 4, 0, 255, 255, 255, 1, 0), FX_InvalidRate);

@@ -18,7 +18,7 @@ std::vector<uint8_t> oneNoteSong() {
     };
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
                                  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    file.insert(file.end(), track.begin(), track.end());
+    for (uint8_t b : track) file.push_back(b);
     return file;
 }
 

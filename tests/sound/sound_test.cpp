@@ -2,6 +2,7 @@
 // killing them, releasing their samples, songs, and bad effect records.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,10 +33,9 @@ constexpr int32_t kDeviceRate = 22050;
 std::vector<uint8_t> effect(int32_t volume, int32_t rateCode, int32_t loopStart,
                             const std::string& name, bool terminated = true) {
     SFXHEADER header{volume, {0, 0}, rateCode, loopStart};
-    std::vector<uint8_t> bytes(sizeof header);
+    std::vector<uint8_t> bytes(sizeof header + name.size() + (terminated ? 1 : 0), 0);
     std::memcpy(bytes.data(), &header, sizeof header);
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    if (terminated) bytes.push_back(0);
+    std::copy(name.begin(), name.end(), bytes.begin() + sizeof header);
     return bytes;
 }
 
@@ -64,7 +64,7 @@ std::vector<uint8_t> simpleSong() {
     std::vector<uint8_t> track = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
                                  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    file.insert(file.end(), track.begin(), track.end());
+    for (uint8_t b : track) file.push_back(b);
     return file;
 }
 
@@ -80,7 +80,8 @@ TEST(SoundReadEffect, ReadsNothingOutsideTheRecord) {
     struct Case { std::vector<uint8_t> bytes; EffectRecord result; const char* name; };
     std::vector<uint8_t> longName = effect(1, 2, 3, std::string(70, 'A'));
     std::vector<uint8_t> trailing = effect(1, 2, 3, "RAMP");
-    trailing.insert(trailing.end(), {'X', 'Y'});
+    trailing.push_back('X');
+    trailing.push_back('Y');
     const Case cases[] = {
         {std::vector<uint8_t>(0), EffectRecord::TooShort, ""},
         {std::vector<uint8_t>(20, 0), EffectRecord::TooShort, ""},
