@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gfx/charset.h"
 #include "services/debug.h"
@@ -236,13 +237,9 @@ void gfxDrawLabel(int32_t x, int32_t y, int32_t color, const char* text, const Z
 }
 
 int32_t gfxGetTextLen(const char* text, const ZFONT* font) {
-    int32_t width = 0;
-    if (!font) {
-        for (const char* p = text; *p; p++)
-            width += 8;
-        return width;
-    }
-    width = -font->charSpace;
+    if (!font)
+        return 8 * static_cast<int32_t>(std::strlen(text));
+    int32_t width = -font->charSpace;
     for (const char* p = text; *p; p++)
         width += advance(font, *p);
     return width;
@@ -264,9 +261,7 @@ int32_t gfxGetLabelLen(const char* text, const ZFONT* font) {
 }
 
 int32_t gfxFindTextPos(const char* text, const ZFONT* font, int32_t pos) {
-    int32_t length = 0;
-    while (text[length])
-        length++;
+    int32_t length = static_cast<int32_t>(std::strlen(text));
     if (!font) {
         // A caret position: never before the text's start nor past its end.
         int32_t count = pos / 8;
