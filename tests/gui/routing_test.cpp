@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/button.h"
+#include "gui/draw.h"
 #include "gui/edit.h"
 #include "gui/widget.h"
 #include "gui_fixture.h"
@@ -87,6 +88,12 @@ TEST_F(RoutingTest, NullWidgetIsAnAssertion)
     Container c(0, 0, 10, 10);
     EXPECT_EXIT((ReportOnStderr(), c.Insert(nullptr)), testing::ExitedWithCode(1), "widget != NULL");
     EXPECT_EXIT((ReportOnStderr(), c.Remove(nullptr)), testing::ExitedWithCode(1), "widget != NULL");
+}
+
+TEST_F(RoutingTest, PointerOutsideARunIsAnAssertion)
+{
+    ASSERT_EQ(pMouseCursor, nullptr);
+    EXPECT_EXIT((ReportOnStderr(), DrawMouseCursor(10, 10)), testing::ExitedWithCode(1), "pMouseCursor != NULL");
 }
 
 TEST_F(RoutingTest, MousePressPicksTopmostChildAndKeepsItThroughTheDrag)
