@@ -84,9 +84,12 @@ protected:
         archive.add("FONT1", "ZFN", 0, 0, FontResource());
         archive.add("UPARROW", "ZBM", 0, 0, ArrowPicture(true));
         archive.add("DNARROW", "ZBM", 0, 0, ArrowPicture(false));
-        std::string path = BuildFolder() + "/GUI.RFF";
+        // One archive per process, so tests run in parallel never share it;
+        // the archive stays open, so its name can go at once.
+        std::string path = BuildFolder() + "/GUI" + std::to_string(getpid()) + ".RFF";
         ASSERT_TRUE(archive.write(path));
         gGuiRes.Init(path.c_str(), nullptr);
+        unlink(path.c_str());
     }
 
     void SetUp() override
