@@ -148,6 +148,29 @@ TEST_F(ModalTest, PointerAndFontAreLockedOnlyWhileTheDialogRuns)
     EXPECT_TRUE(duringRun.fontSet);
 }
 
+TEST_F(ModalTest, DamagedFontFallsBackToTheCharacterSet)
+{
+    Start();
+    // Damage the cached font: a glyph whose picture lies far outside it.
+    DICTNODE* hFont = Node("FONT1", "ZFN");
+    auto* font = static_cast<ZFONT*>(gGuiRes.Lock(hFont));
+    font->glyphs['A'].offset = 0x7FFFFFF0;
+    gGuiRes.Unlock(hFont);
+
+    char name[32] = "";
+    duringRun = {};
+    SaveChanges d;
+    d.yes->clickProc = [](Widget*) { duringRun.pointerSet = pMouseCursor != nullptr, duringRun.fontSet = pFont != nullptr; };
+    Queue({kSpace});
+    EXPECT_EQ(ShowModal(&d.window), mrYes);
+    EXPECT_TRUE(duringRun.pointerSet);
+    EXPECT_FALSE(duringRun.fontSet);
+    Queue({kA, kEnter});
+    EXPECT_EQ(GetStringBox("Save As", name), 1);
+    EXPECT_STREQ(name, "a");
+    Resource::Flush(hFont);  // the next run reads the font again
+}
+
 TEST_F(ModalTest, CleanUpReleasesEverythingAndShowsThePictureAgain)
 {
     Start();
