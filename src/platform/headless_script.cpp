@@ -154,6 +154,8 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
     size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || text[first] == '#') return true;
     if (!splitWords(text, &words, &quoted, error)) return false;
+    // Other white space (a form feed, a vertical tab) may leave no word at all.
+    if (words.empty()) return true;
 
     ScriptCommand cmd;
     cmd.line = line;

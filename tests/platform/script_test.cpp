@@ -85,7 +85,7 @@ TEST(Script, LinesGiveCommands) {
 }
 
 TEST(Script, CommentsAndBlankLinesAreNoCommands) {
-    for (const char* line : {"", "   ", "\t\r", "# key A", "   #anything \"unclosed"}) {
+    for (const char* line : {"", "   ", "\t\r", "# key A", "   #anything \"unclosed", "\f", " \v "}) {
         ScriptCommand got;
         bool isCommand = true;
         std::string error;
