@@ -231,6 +231,8 @@ void scrSetMessage(const char* text) {
     scr.message[sizeof(scr.message) - 1] = '\0';
 }
 
+const char* scrMessageText() { return scr.message; }
+
 void scrDisplayMessage(int32_t color) { scrDisplayMessage2(0, 0, color); }
 
 void scrDisplayMessage2(int32_t x, int32_t y, int32_t color) {

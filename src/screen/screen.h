@@ -52,6 +52,8 @@ void scrFadeAmount(int32_t amount);
 void scrSetMessage(const char* text);
 void scrDisplayMessage(int32_t color);
 void scrDisplayMessage2(int32_t x, int32_t y, int32_t color);
+// The text last set on the message line (for tests and diagnostics).
+const char* scrMessageText();
 
 // Sets the engine's video mode (falling back to mode 2), installs the MCGA
 // driver and binds its page 0 and row table to the engine's frame.

@@ -1,0 +1,176 @@
+// The playback preview: the animation on the full screen at its own speed
+// (half with Ctrl, a quarter with Shift), once or in a loop, with its frame
+// sounds; and playSound, which plays one frame sound.
+#include "editor/preview.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "anim/kaf.h"
+#include "config/config.h"
+#include "editor/editor.h"
+#include "editor/editor_files.h"
+#include "engine/engine.h"
+#include "gfx/gfx.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "screen/screen.h"
+#include "services/gameclock.h"
+#include "services/key.h"
+#include "services/random.h"
+#include "sound/sound.h"
+
+namespace {
+
+constexpr uint8_t kKeyEsc = 0x01, kKeyMinus = 0x0C, kKeyEquals = 0x0D;
+constexpr uint8_t kKeyLShift = 0x2A, kKeyRShift = 0x36, kKeyLCtrl = 0x1D, kKeyRCtrl = 0x9D;
+
+void showMessage(const char* format, int a, int b = 0)
+{
+    char text[kMessageBufferSize];
+    std::snprintf(text, sizeof(text), format, a, b);
+    scrSetMessage(text);
+}
+
+bool soundArchiveExists()
+{
+    return access(platResolveName(gSoundsRFF).c_str(), F_OK) == 0;
+}
+
+void setDuration()
+{
+    gKAF->duration = gKAF->nFrames * gKAF->ticksPerFrame;
+}
+
+void showPage()
+{
+    if (vidoption != 1)
+        platWaitRetrace();
+    scrNextPage();
+}
+
+}  // namespace
+
+int32_t previewSoundId(int32_t id, int32_t range, uint32_t random)
+{
+    int64_t r = range == 1 ? 2 : range;
+    return id + (int32_t)(((int64_t)random * r) >> 15);
+}
+
+void playSound(int id, int range, int priority, uint8_t quiet)
+{
+    (void)priority;  // carried in the record for the game; the editor plays every sound alike
+    if (FXDevice < 0) {
+        showMessage("Sound disabled (FXDevice = %d)!", FXDevice);
+        return;
+    }
+    if (!soundArchiveExists()) {
+        if (!quiet) {
+            char text[kMessageBufferSize];
+            std::snprintf(text, sizeof(text), "There is no sound resource archive (%s) found!",
+                          gSoundsRFF);
+            scrSetMessage(text);
+        }
+        return;
+    }
+    if (id <= 0) {
+        if (!quiet)
+            scrSetMessage("You must set sound id first!");
+        return;
+    }
+
+    int32_t n = previewSoundId(id, range, zrand());
+    DICTNODE* hEffect = gSoundRes.Lookup((uint32_t)n, "SFX");
+    if (hEffect) {
+        const void* effect = gSoundRes.Load(hEffect);
+        // The effect's default volume is the record's first field.
+        int32_t volume = -1;
+        if (effect && hEffect->size >= (int32_t)sizeof(int32_t))
+            volume = *(const int32_t*)effect;
+        sndKillAllSounds();
+        sndStartSample(n, volume, -1, false);
+        if (!quiet) {
+            if (range > 0)
+                showMessage("Playing sound #%d (random range: %d).", n, range);
+            else
+                showMessage("Playing sound #%d.", n);
+        }
+    } else if (!quiet) {
+        if (range > 0)
+            showMessage("Sound #%d does not exist (random range: %d)!", n, range);
+        else
+            showMessage("Sound #%d does not exist!", n);
+    }
+}
+
+void PlayIt(uint8_t loop)
+{
+    KAF& kaf = *gKAF;
+    setDuration();
+    // 64 bits of 16.16 time, so that animations longer than 65535 ticks
+    // play to their end instead of wrapping round.
+    uint64_t position = 0;
+    int32_t countdown = 0;
+
+    for (;;) {
+        clockNextPass();
+        sndProcess();
+        clearview(0);
+        if (gShowBackground)
+            drawBackground();
+
+        uint8_t key = keyGet();
+        bool shift = keystatus[kKeyLShift] || keystatus[kKeyRShift];
+        bool ctrl = keystatus[kKeyLCtrl] || keystatus[kKeyRCtrl];
+
+        int64_t t = (int64_t)(position >> 16);
+
+        if (key == kKeyMinus) {
+            if (kaf.ticksPerFrame > 1)
+                kaf.ticksPerFrame--;
+            setDuration();
+            isModified = 1;
+        } else if (key == kKeyEquals) {
+            kaf.ticksPerFrame++;
+            setDuration();
+            isModified = 1;
+        } else if (key == kKeyEsc) {
+            keystatus[kKeyEsc] = 0;
+            break;
+        }
+
+        if (t >= kaf.duration) {
+            if (!loop)
+                break;
+            position -= (uint64_t)kaf.duration << 16;
+            // With nothing to play the loop would never show a page, and
+            // without pages the machine delivers neither time nor keys.
+            if (kaf.duration == 0)
+                showPage();
+            continue;
+        }
+
+        // The frame on the screen, by the frame rate the keys may just have
+        // changed, so that it is always one of the animation's frames.
+        int32_t n = (int32_t)(t / kaf.ticksPerFrame);
+        kaf.Draw((int32_t)t, gShade, 2);
+
+        countdown -= gFrameTicks;
+        while (countdown < 0) {
+            countdown += kaf.ticksPerFrame;
+            const SOUNDINFO& sound = kaf.frames[n].sound;
+            playSound(sound.id, sound.range, sound.priority, 1);
+        }
+
+        char text[kMessageBufferSize];
+        std::snprintf(text, sizeof(text), "%2d:%03d  TPF=%2d", (int)(t / 120), (int)(t % 120),
+                      kaf.ticksPerFrame);
+        gfxDrawText(512, 8, gStdColor[11], text, nullptr);
+
+        showPage();
+        uint64_t scale = shift ? 16384 : ctrl ? 32768 : 65536;
+        position += (uint64_t)gFrameTicks * scale;
+    }
+}
