@@ -10,6 +10,7 @@ struct ZFONT;
 extern KAF* gKAF;                // the animation record, allocated once at start-up
 extern char gKAFName[128];       // the animation's file name as typed; empty at start
 extern uint8_t isModified;       // unsaved changes
+extern uint8_t f10Pressed;       // a frame sound was started with F10; the next Esc stops it
 extern ZFONT* pFont1;            // status-line font, locked for the whole run
 extern ZFONT* pFont2;            // time font, locked for the whole run
 extern int32_t gOldDisplayMode;  // the video mode found at start, restored at the end
@@ -22,5 +23,12 @@ struct EditPosition {
 };
 extern EditPosition gEdit;
 
+// Bytes of the record: a 36-byte header and room for 1024 frames of 204.
+constexpr int32_t kKafRecordSize = 36 + 1024 * 204;
+
 // Text buffer for formatted messages (scrSetMessage keeps its own copy).
 constexpr int kMessageBufferSize = 256;
+
+// Makes gKAF the empty animation: every byte zero, then the empty header with
+// the setup's default origin.
+void editorNewAnimation();

@@ -1,0 +1,296 @@
+// Start-up in its fixed order, shutdown, the fatal-error handler and the
+// command line.
+#include "editor/startup.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config.h"
+#include "editor/editloop.h"
+#include "editor/editor.h"
+#include "editor/editor_files.h"
+#include "editor/rescue.h"
+#include "engine/engine.h"
+#include "gfx/gfx.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "resource/zheap.h"
+#include "screen/screen.h"
+#include "services/debug.h"
+#include "services/dpmi.h"
+#include "services/error.h"
+#include "services/gameclock.h"
+#include "services/key.h"
+#include "services/mouse.h"
+#include "services/timer.h"
+#include "services/tio.h"
+#include "sound/sound.h"
+#include "tile/tile.h"
+#include "video/video.h"
+
+namespace {
+
+constexpr int kFileHandles = 35;
+constexpr int kClockRate = 120;
+constexpr int kTitleSize = 256;
+constexpr uint8_t kTitleAttribute = 0x5E;
+constexpr int kExitUsage = 2;
+
+struct StartupState {
+    ErrorHandler prevErrorHandler = nullptr;
+};
+StartupState gStartup;
+
+// A fatal error must not leave the ticker thread or the audio device running
+// into a process that is going away.
+void stopMachineOnFatalError()
+{
+    platTickerStop();
+    platAudioClose();
+}
+
+void showConfigProblem(const char* text)
+{
+    scrSetMessage(text);
+}
+
+bool fileExists(const char* name)
+{
+    return access(platResolveName(name).c_str(), F_OK) == 0;
+}
+
+// A screen font of the GUI archive, locked for the whole run.
+ZFONT* lockFont(const char* name)
+{
+    DICTNODE* node = gGuiRes.Lookup(name, "ZFN");
+    if (!node)
+        ThrowError("%s.ZFN not found", name);
+    ZFONT* font = static_cast<ZFONT*>(gGuiRes.Lock(node));
+    if (!gfxFontValid(font, node->size))
+        ThrowError("%s.ZFN is damaged", name);
+    return font;
+}
+
+bool parseCount(const char* text, int* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 1 || v > 1000000)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+void startUp(const CommandLine& line)
+{
+    // 1-3: the text console with the title line.
+    isModified = 0;
+    gOldDisplayMode = gGetMode();
+    char title[kTitleSize];
+    std::snprintf(title, sizeof title, "KAF Animation Editor [%s] -- DISTRIBUTE !!!", gBuildDate);
+    tioInit(1);
+    tioCenterString(0, 0, tioScreenCols - 1, title, kTitleAttribute);
+    platTextEcho(title);
+    tioWindow(1, 0, tioScreenRows - 2, tioScreenCols);
+
+    // 4-5
+    if (platFileHandles(kFileHandles) < kFileHandles)
+        ThrowError("Not enough file handles available");
+    CONFIG_ReadSetup();
+    CONFIG_SetReportHook(showConfigProblem);
+
+    // 6-8: the heap, the archives and the record.
+    tioPrint("Initializing heap and resource system");
+    Resource::heap = new ZHeap(static_cast<int32_t>(dpmiDetermineMaxRealAlloc()));
+    tioPrint("Initializing resource archive");
+    gSysRes.Init(gResourceRFF, "*.*");
+    gGuiRes.Init(gGUIRFF, nullptr);
+    gKAF = static_cast<KAF*>(Resource::Alloc(kKafRecordSize));
+    dassert(gKAF != NULL);
+
+    // 9-10
+    tioPrint("Initializing mouse");
+    if (!initmouse())
+        tioPrint("Mouse not detected");
+    gStartup.prevErrorHandler = errSetHandler(EditorErrorHandler);
+
+    // 11-15: screen, tiles, keyboard, timer, sound.
+    tioPrint("Initializing screen");
+    scrInit();
+    tioPrint("Loading tiles");
+    if (tileInit() <= 0)
+        ThrowError("ART files not found");
+    keyInstall();
+    scrCreateStdColors();
+    tioPrint("Installing timer");
+    timerRegisterClient(ClockStrobe, kClockRate);
+    timerInstall();
+    tioPrint("Engaging sound subsystem...");
+    if (fileExists(gSoundsRFF))
+        sndInit();
+
+    // 16-18: graphics, fonts, background.
+    tioPrint("Engaging graphics subsystem...");
+    scrSetGameMode(1, 640, 400);
+    Mouse::SetRange(xdim, ydim);
+    scrSetGamma(gGamma);
+    scrSetPalette(gBackgroundPal);
+    scrSetDac();
+    pFont1 = lockFont("FONT1");
+    pFont2 = lockFont("FONT2");
+    if (gShowBackground)
+        loadBackground();
+
+    // 19-20: the animation.
+    editorNewAnimation();
+    if (!line.file.empty()) {
+        std::snprintf(gKAFName, sizeof gKAFName, "%s", line.file.c_str());
+        if (!LoadKAF())
+            LoadAs();
+    }
+}
+
+void shutDown()
+{
+    gSetMode(gOldDisplayMode);
+    sndTerm();
+    timerRemove();
+    uninitengine();
+    errSetHandler(gStartup.prevErrorHandler);
+}
+
+}  // namespace
+
+const char* commandLineUsage()
+{
+    return "usage: kafedit [-C DIR] [--headless [--script FILE] [--flip-ticks N] [--wav FILE.wav]] [FILE]\n"
+           "       kafedit --help | --version\n"
+           "  FILE             the animation to open (the extension .KAF is used on disk)\n"
+           "  -C DIR           work in the folder DIR (the game's data and KAFEDIT.CNF)\n"
+           "  --headless       run without a window, in virtual time\n"
+           "  --script FILE    headless: the keys, mouse and snapshots to play\n"
+           "  --flip-ticks N   headless: 120 Hz ticks per page flip (default 2)\n"
+           "  --wav FILE.wav   headless: write the sound to a WAV file\n";
+}
+
+bool parseCommandLine(int argc, char** argv, CommandLine* line, std::string* error)
+{
+    *line = CommandLine{};
+    bool headlessOnly = false;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            line->action = CommandLine::Action::Help;
+            return true;
+        } else if (arg == "--version") {
+            line->action = CommandLine::Action::Version;
+            return true;
+        } else if (arg == "-C") {
+            if (!value(&line->folder))
+                return false;
+        } else if (arg == "--headless") {
+            line->headless = true;
+        } else if (arg == "--script") {
+            if (!value(&line->script))
+                return false;
+            headlessOnly = true;
+        } else if (arg == "--wav") {
+            if (!value(&line->wavFile))
+                return false;
+            headlessOnly = true;
+        } else if (arg == "--flip-ticks") {
+            std::string count;
+            if (!value(&count))
+                return false;
+            if (!parseCount(count.c_str(), &line->flipTicks)) {
+                *error = "--flip-ticks needs a whole number from 1 up, not '" + count + "'";
+                return false;
+            }
+            headlessOnly = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return false;
+        } else {
+            line->file = arg;
+            break;
+        }
+    }
+    if (headlessOnly && !line->headless) {
+        *error = "--script, --flip-ticks and --wav need --headless";
+        return false;
+    }
+    if (line->file.size() > sizeof gKAFName - 1) {
+        *error = "the file name is longer than 127 characters";
+        return false;
+    }
+    return true;
+}
+
+int kafeditMain(int argc, char** argv)
+{
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(argc, argv, &line, &error)) {
+        std::fprintf(stderr, "kafedit: %s\n%s", error.c_str(), commandLineUsage());
+        return kExitUsage;
+    }
+    if (line.action == CommandLine::Action::Help) {
+        std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    if (line.action == CommandLine::Action::Version) {
+        std::printf("KAF Animation Editor %s\n", gBuildDate);
+        return 0;
+    }
+    if (!line.folder.empty() && chdir(line.folder.c_str()) != 0) {
+        std::fprintf(stderr, "kafedit: cannot change to the folder %s: %s\n", line.folder.c_str(),
+                     std::strerror(errno));
+        return kExitUsage;
+    }
+
+    PlatOptions options;
+    options.backend = line.headless ? PlatBackend::Headless : PlatBackend::Sdl;
+    options.scriptFile = line.script;
+    options.flipTicks = line.flipTicks;
+    options.wavFile = line.wavFile;
+    if (!platInit(options))
+        return 1;
+    errSetFatalCleanup(stopMachineOnFatalError);
+
+    startUp(line);
+    EditLoop();
+    shutDown();
+    platShutdown();
+    return 0;
+}
+
+void EditorErrorHandler(const Error& error)
+{
+    uninitengine();
+    keyRemove();
+    // Back to text mode (the window closes), so the report is seen.
+    gSetMode(gOldDisplayMode);
+    if (gKAF && isModified) {
+        char name[kRescueNameSize];
+        rescueName(gKAFName, name);
+        if (rescueWrite(name))
+            std::printf("Unsaved changes were written to %s\n", name);
+        else
+            std::printf("Unsaved changes could not be written to %s\n", name);
+        std::fflush(stdout);
+    }
+    gStartup.prevErrorHandler(error);
+}

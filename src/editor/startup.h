@@ -1,0 +1,32 @@
+// The editor's start-up and shutdown, its fatal-error handler and its command
+// line.
+#pragma once
+
+#include <string>
+
+struct Error;
+
+// kafedit [-C DIR] [--headless [--script FILE] [--flip-ticks N] [--wav FILE.wav]] [FILE]
+struct CommandLine {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
+    std::string folder;      // -C: the folder to work in
+    bool headless = false;
+    std::string script;      // headless: the input script
+    int flipTicks = 2;       // headless: ticks of virtual time per page flip
+    std::string wavFile;     // headless: where the sound goes
+    std::string file;        // the animation to open ("" = none)
+};
+
+// Reads the arguments; false with a message in *error when they are wrong.
+// Arguments after the file name are ignored.
+bool parseCommandLine(int argc, char** argv, CommandLine* line, std::string* error);
+const char* commandLineUsage();
+
+// The program: start-up, the edit loop, shutdown. Returns the exit status
+// (0 after a normal quit, 2 for a wrong command line).
+int kafeditMain(int argc, char** argv);
+
+// Puts the machine back (engine, keyboard, video mode), writes unsaved
+// changes to a rescue file, then hands the error to the previous handler.
+void EditorErrorHandler(const Error& error);
