@@ -1,6 +1,7 @@
 // PCX reading and writing.
 #include "gfx/pcx.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,25 +48,39 @@ struct FileCloser {
     }
 };
 
-// Decodes coded bytes into count pixels; false when they do not match.
-bool decode(const unsigned char* coded, size_t codedSize, unsigned char* out, size_t count) {
-    size_t in = 0, done = 0;
+// Decodes coded bytes as height rows of stride pixels, of which the first
+// width of each row are the picture; false when the bytes do not give exactly
+// that many pixels. Runs may go on from one row into the next.
+bool decode(const unsigned char* coded, size_t codedSize, unsigned char* out, size_t width, size_t height,
+            size_t stride) {
+    const size_t count = stride * height;
+    size_t in = 0, done = 0, col = 0;
+    unsigned char* row = out;
     while (done < count) {
         if (in >= codedSize)
             return false;
-        unsigned char b = coded[in++];
-        if (b < 0xC0) {
-            out[done++] = b;
-            continue;
-        }
-        if (in >= codedSize)
-            return false;
-        size_t run = b & 0x3F;
         unsigned char value = coded[in++];
-        if (run > count - done)
-            return false;
-        std::memset(out + done, value, run);
+        size_t run = 1;
+        if (value >= 0xC0) {
+            if (in >= codedSize)
+                return false;
+            run = value & 0x3F;
+            value = coded[in++];
+            if (run > count - done)
+                return false;
+        }
         done += run;
+        while (run > 0) {
+            size_t n = std::min(run, stride - col);
+            if (col < width)
+                std::memset(row + col, value, std::min(n, width - col));
+            run -= n;
+            col += n;
+            if (col == stride) {
+                col = 0;
+                row += width;
+            }
+        }
     }
     return in == codedSize;
 }
@@ -121,7 +136,16 @@ int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned ch
         return PCX_BAD_DATA;
     std::fclose(f.file);
     f.file = nullptr;
-    return decode(coded.get(), codedSize, *pixels, count) ? PCX_OK : PCX_BAD_DATA;
+    // The pixels are one sequence of rows of the picture's width. Writers that
+    // pad each row to bytesPerLine (odd widths to an even length, as the format
+    // asks) store that many pixels per row instead; the pad pixels are dropped.
+    // The two readings give different pixel counts, so at most one fits.
+    if (decode(coded.get(), codedSize, *pixels, picWidth, picHeight, picWidth))
+        return PCX_OK;
+    if (header.planes == 1 && header.bytesPerLine > picWidth &&
+        decode(coded.get(), codedSize, *pixels, picWidth, picHeight, header.bytesPerLine))
+        return PCX_OK;
+    return PCX_BAD_DATA;
 }
 
 int WritePCX(const char* name, const RGB* palette, int width, int height, const unsigned char* pixels) {

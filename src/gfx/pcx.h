@@ -41,7 +41,8 @@ private:
 // pixels null: only the header and palette are read. *pixels null: a buffer of
 // width x height bytes is allocated with malloc and handed to the caller (who
 // frees it, even after code 6); otherwise the caller's buffer must hold
-// width x height bytes. The name is found case-insensitively.
+// width x height bytes. Rows padded to the header's bytes per line are read
+// with the pad pixels dropped. The name is found case-insensitively.
 int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned char** pixels);
 // Writes width x height pixels (1 to 32767 each) and the 256-entry palette.
 // Returns 0, 1 (also when a write failed) or 5.

@@ -181,6 +181,37 @@ TEST(PcxTest, DecoderHandlesRunsAndRejectsMismatches) {
     }
 }
 
+// Rows padded to bytesPerLine (one plane): the pad pixels are not part of the
+// picture, runs may still cross them; a file without padding reads as before.
+TEST(PcxTest, PaddedRowsDropThePadPixels) {
+    struct Case {
+        const char* what;
+        int bytesPerLine, planes;
+        std::vector<uint8_t> coded;
+        int code;
+        std::vector<uint8_t> pixels;  // 3 x 2 picture
+    };
+    const Case cases[] = {
+        {"padded to four", 4, 1, {1, 2, 3, 0x11, 4, 0xC2, 5, 0xC1, 0}, PCX_OK, {1, 2, 3, 4, 5, 5}},
+        {"run over the pad", 4, 1, {0xC5, 7, 8, 9, 0xC1, 0xC1}, PCX_OK, {7, 7, 7, 7, 8, 9}},
+        {"unpadded, field says four", 4, 1, {1, 2, 3, 4, 5, 6}, PCX_OK, {1, 2, 3, 4, 5, 6}},
+        {"padded, field says three", 3, 1, {1, 2, 3, 0, 4, 5, 6, 0}, PCX_BAD_DATA, {}},
+        {"padded, three planes", 4, 3, {1, 2, 3, 0, 4, 5, 6, 0}, PCX_BAD_DATA, {}},
+        {"padded, one pixel short", 4, 1, {1, 2, 3, 0, 4, 5, 6}, PCX_BAD_DATA, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = pcxFile(0, 0, 2, 1, c.coded);
+        file[65] = static_cast<uint8_t>(c.planes);
+        file[66] = static_cast<uint8_t>(c.bytesPerLine);
+        ReadResult r = readPcx(file, 0, 0, 6);
+        EXPECT_EQ(r.code, c.code);
+        if (!c.pixels.empty()) {
+            EXPECT_EQ(std::vector<uint8_t>(r.pixels.begin(), r.pixels.begin() + 6), c.pixels);
+        }
+    }
+}
+
 TEST(PcxTest, DamagedHeadersGiveTheirCodes) {
     const std::vector<uint8_t> pixels = {0xC8, 1};
     std::vector<uint8_t> wrongMark = pcxFile(0, 0, 3, 1, pixels);
