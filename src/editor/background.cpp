@@ -76,7 +76,10 @@ int32_t backgroundZoom(int32_t w, int32_t h)
 {
     if (w < 200 || h < 320)
         return 0;
-    return 65536 - 32768 * (w / 320);
+    int32_t zoom = 65536;
+    if (w > 320)
+        zoom -= 32768 * (w / 320);
+    return zoom;
 }
 
 int32_t backgroundWrapIndex(int32_t index)

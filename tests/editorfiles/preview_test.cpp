@@ -1,0 +1,317 @@
+// Frame sounds and the preview: the random variant, every message of
+// playSound, the preview's length at full, half and quarter speed, the frame
+// rate keys, looping, an animation without frames, and when sounds start.
+#include <set>
+
+#include "editor/editor_files.h"
+#include "editor/preview.h"
+#include "files_fixture.h"
+#include "services/random.h"
+#include "sound/sound.h"
+
+using namespace filestest;
+
+namespace {
+
+constexpr uint8_t kEquals = 0x0D, kLCtrlKey = 0x1D, kLShiftKey = 0x2A;
+
+// Effects 5 to 20 and 100, each naming its own sample "S<id>".
+constexpr int kFirstEffect = 5, kLastEffect = 20, kLoneEffect = 100;
+
+std::vector<uint8_t> Effect(int32_t volume, const std::string& sample)
+{
+    SFXHEADER header{volume, {0, 0}, 5, 0};
+    std::vector<uint8_t> bytes(sizeof header + sample.size() + 1, 0);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, sample.data(), sample.size());
+    return bytes;
+}
+
+// playSound looks for the archive's file by its name; gSoundRes is opened
+// on a copy of its own.
+constexpr const char* kSoundArchive = "SOUNDS.RFF";
+
+class PreviewTest : public FilesTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        FilesTest::SetUpTestSuite();
+        static bool ready = false;
+        if (ready)
+            return;
+        ready = true;
+        RffWriter archive;
+        auto add = [&](int id) {
+            std::string sample = "S" + std::to_string(id);
+            archive.add(sample, "SFX", id, kDictFlagId, Effect(100 + id, sample));
+            archive.add(sample, "RAW", 0, 0, std::vector<uint8_t>(200, 128));
+        };
+        for (int id = kFirstEffect; id <= kLastEffect; ++id)
+            add(id);
+        add(kLoneEffect);
+        OpenArchive(gSoundRes, archive);
+        soundArchive() = archive.build();
+    }
+
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        const std::vector<uint8_t>& bytes = soundArchive();
+        WriteFile(kSoundArchive, std::string(bytes.begin(), bytes.end()));
+        FXDevice = 0;
+        randSeed = 1;
+        sndKillAllSounds();
+    }
+
+    void TearDown() override
+    {
+        sndKillAllSounds();
+        FilesTest::TearDown();
+    }
+
+    static std::vector<uint8_t>& soundArchive()
+    {
+        static std::vector<uint8_t> bytes;
+        return bytes;
+    }
+
+    // The sample of the one sound started, or "" when none is.
+    static std::string Playing()
+    {
+        std::string name;
+        for (const SAMPLE2D& chan : Channel) {
+            if (chan.sample) {
+                EXPECT_EQ(name, "") << "more than one sound";
+                name = chan.sample->name;
+            }
+        }
+        return name;
+    }
+
+    // The random value playSound is about to draw.
+    static uint32_t NextRandom()
+    {
+        uint32_t seed = randSeed;
+        uint32_t value = zrand();
+        randSeed = seed;
+        return value;
+    }
+
+    // How many values were drawn from the generator since it had seed.
+    static int DrawsSince(uint32_t seed)
+    {
+        uint32_t now = randSeed;
+        randSeed = seed;
+        int draws = 0;
+        while (randSeed != now && draws < 100000) {
+            zrand();
+            ++draws;
+        }
+        randSeed = now;
+        return draws;
+    }
+
+    // An animation of n frames at tpf ticks each; frame i sounds effect 5 + i.
+    static void Animation(int32_t n, int32_t tpf)
+    {
+        gKAF->nFrames = n;
+        gKAF->ticksPerFrame = tpf;
+        for (int32_t i = 0; i < n; ++i)
+            gKAF->frames[i].sound.id = kFirstEffect + i;
+    }
+
+    // Runs the preview from a fresh pass; the ticks it took.
+    static int32_t Play(uint8_t loop)
+    {
+        gFrameClock = gGameClock;
+        int32_t start = gGameClock;
+        PlayIt(loop);
+        return gGameClock - start;
+    }
+};
+
+TEST(PreviewSoundId, RandomVariantWithinTheRange)
+{
+    struct Case {
+        int32_t id, range;
+        uint32_t random;
+        int32_t sound;
+    } cases[] = {
+        {7, 0, 0, 7},      {7, 0, 32767, 7},
+        {7, 1, 0, 7},      {7, 1, 16383, 7},  {7, 1, 16384, 8}, {7, 1, 32767, 8},
+        {7, 2, 16383, 7},  {7, 2, 16384, 8},  {7, 2, 32767, 8},
+        {7, 15, 0, 7},     {7, 15, 2184, 7},  {7, 15, 2185, 8}, {7, 15, 32767, 21},
+        {7, 255, 32767, 261},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(previewSoundId(c.id, c.range, c.random), c.sound)
+            << c.id << " range " << c.range << " random " << c.random;
+}
+
+TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)
+{
+    struct Case {
+        int32_t range;
+        std::set<std::string> heard;
+    } cases[] = {
+        {0, {"S5"}},
+        {1, {"S5", "S6"}},
+        {2, {"S5", "S6"}},
+        {15, {"S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12", "S13", "S14", "S15", "S16",
+              "S17", "S18", "S19"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("range " + std::to_string(c.range));
+        std::set<std::string> heard;
+        for (int i = 0; i < 300; ++i) {
+            int32_t expected = previewSoundId(kFirstEffect, c.range, NextRandom());
+            playSound(kFirstEffect, c.range, 0, 0);
+            ASSERT_EQ(Playing(), "S" + std::to_string(expected));
+            heard.insert(Playing());
+        }
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(PreviewTest, EveryMessageOfAFrameSound)
+{
+    constexpr const char* kBefore = "before";
+    struct Case {
+        const char* what;
+        int32_t fxDevice;
+        const char* archive;  // null: the fixture's
+        int id, range;
+        uint8_t quiet;
+        std::string message;  // kBefore: left as it was
+        bool plays;
+    } cases[] = {
+        {"disabled", -1, nullptr, 5, 0, 0, "Sound disabled (FXDevice = -1)!", false},
+        {"disabled, quiet", -2, nullptr, 5, 0, 1, "Sound disabled (FXDevice = -2)!", false},
+        {"no archive", 0, "NOSOUNDS.RFF", 5, 0, 0,
+         "There is no sound resource archive (NOSOUNDS.RFF) found!", false},
+        {"no archive, quiet", 0, "NOSOUNDS.RFF", 5, 0, 1, kBefore, false},
+        {"no id", 0, nullptr, 0, 0, 0, "You must set sound id first!", false},
+        {"negative id, quiet", 0, nullptr, -4, 0, 1, kBefore, false},
+        {"plays", 0, nullptr, 100, 0, 0, "Playing sound #100.", true},
+        {"plays, quiet", 0, nullptr, 100, 0, 1, kBefore, true},
+        {"missing", 0, nullptr, 99, 0, 0, "Sound #99 does not exist!", false},
+        {"missing, quiet", 0, nullptr, 99, 0, 1, kBefore, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FXDevice = c.fxDevice;
+        std::snprintf(gSoundsRFF, sizeof(gSoundsRFF), "%s", c.archive ? c.archive : kSoundArchive);
+        sndKillAllSounds();
+        scrSetMessage(kBefore);
+        playSound(c.id, c.range, 0, c.quiet);
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_EQ(Playing(), c.plays ? "S" + std::to_string(c.id) : "");
+    }
+
+    // With a range the message names both; the number drawn is the one played.
+    FXDevice = 0;
+    std::snprintf(gSoundsRFF, sizeof(gSoundsRFF), "%s", kSoundArchive);
+    randSeed = 12345;
+    int32_t n = previewSoundId(kFirstEffect, 3, NextRandom());
+    playSound(kFirstEffect, 3, 0, 0);
+    EXPECT_EQ(Message(), "Playing sound #" + std::to_string(n) + " (random range: 3).");
+    n = previewSoundId(kLastEffect, 9, NextRandom());
+    playSound(kLastEffect, 9, 0, 0);
+    ASSERT_GT(n, kLastEffect);
+    EXPECT_EQ(Message(), "Sound #" + std::to_string(n) + " does not exist (random range: 9)!");
+}
+
+TEST_F(PreviewTest, LengthAtFullHalfAndQuarterSpeed)
+{
+    Start();
+    Animation(4, 5);
+    struct Case {
+        const char* what;
+        bool shift, ctrl;
+        int32_t ticks;  // of animation time
+    } cases[] = {
+        {"full speed", false, false, 20},
+        {"Ctrl: half", false, true, 40},
+        {"Shift: a quarter", true, false, 80},
+        {"both: a quarter", true, true, 80},
+    };
+    // A pass moves the position on by the time the pass before it took, so
+    // the run takes one flip (2 ticks) more than it plays.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keystatus[kLShiftKey] = c.shift;
+        keystatus[kLCtrlKey] = c.ctrl;
+        EXPECT_EQ(Play(0), c.ticks + 2);
+        EXPECT_EQ(gKAF->duration, 20);
+    }
+    EXPECT_FALSE(isModified);
+}
+
+TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
+{
+    Start();
+    struct Case {
+        int32_t tpf;
+        uint8_t key;
+        int32_t after;
+    } cases[] = {{5, kMinus, 4}, {5, kEquals, 6}, {1, kMinus, 1}};
+    for (const Case& c : cases) {
+        Animation(4, c.tpf);
+        isModified = 0;
+        Queue({c.key});
+        Play(0);
+        EXPECT_EQ(gKAF->ticksPerFrame, c.after);
+        EXPECT_EQ(gKAF->duration, 4 * c.after);
+        EXPECT_EQ(isModified, 1);
+    }
+}
+
+TEST_F(PreviewTest, EscEndsALoopAndEnterWithoutFramesNeverDraws)
+{
+    // Esc comes from the script, after 30 flips (60 ticks).
+    Start("wait 30\nkey Esc\nwait 100000\n");
+    Animation(0, 5);
+    int32_t ticks = Play(1);
+    EXPECT_GE(ticks, 60);
+    EXPECT_LE(ticks, 70);
+    EXPECT_EQ(keystatus[kEsc], 0);
+    EXPECT_EQ(Playing(), "");
+    for (int i = 0; i < xdim * ydim; ++i)
+        ASSERT_EQ(frameplace[i], 0) << i;
+
+    // A loop runs on past the end until Esc.
+    Animation(2, 5);
+    platShutdown();
+    Start("wait 30\nkey Esc\nwait 100000\n");
+    ticks = Play(1);
+    EXPECT_GE(ticks, 60);
+    EXPECT_LE(ticks, 70);
+}
+
+TEST_F(PreviewTest, SoundsRestartWhenTheCountdownRunsOut)
+{
+    Start();
+    struct Case {
+        bool ctrl;
+        int draws;  // one frame length of real time per sound
+    } cases[] = {{false, 4}, {true, 8}};
+    for (const Case& c : cases) {
+        Animation(4, 5);
+        keystatus[kLCtrlKey] = c.ctrl;
+        uint32_t seed = randSeed;
+        scrSetMessage("before");
+        Play(0);
+        EXPECT_EQ(DrawsSince(seed), c.draws);
+        EXPECT_EQ(Message(), "before");  // quiet
+    }
+
+    // Without a device the preview runs silently and says so.
+    FXDevice = -1;
+    keystatus[kLCtrlKey] = 0;
+    sndKillAllSounds();
+    EXPECT_EQ(Play(0), 22);
+    EXPECT_EQ(Message(), "Sound disabled (FXDevice = -1)!");
+    EXPECT_EQ(Playing(), "");
+}
+
+}  // namespace
