@@ -117,7 +117,7 @@ void startUp(const CommandLine& line)
     tioPrint("Initializing mouse");
     if (!initmouse())
         tioPrint("Mouse not detected");
-    gStartup.prevErrorHandler = errSetHandler(EditorErrorHandler);
+    editorInstallErrorHandler();
 
     // 11-15: screen, tiles, keyboard, timer, sound.
     tioPrint("Initializing screen");
@@ -275,6 +275,11 @@ int kafeditMain(int argc, char** argv)
     shutDown();
     platShutdown();
     return 0;
+}
+
+void editorInstallErrorHandler()
+{
+    gStartup.prevErrorHandler = errSetHandler(EditorErrorHandler);
 }
 
 void EditorErrorHandler(const Error& error)

@@ -27,6 +27,8 @@ const char* commandLineUsage();
 // (0 after a normal quit, 2 for a wrong command line).
 int kafeditMain(int argc, char** argv);
 
+// Installs EditorErrorHandler, keeping the handler it replaces.
+void editorInstallErrorHandler();
 // Puts the machine back (engine, keyboard, video mode), writes unsaved
 // changes to a rescue file, then hands the error to the previous handler.
 void EditorErrorHandler(const Error& error);

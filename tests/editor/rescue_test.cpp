@@ -1,0 +1,86 @@
+// The rescue file written when a fatal error ends the editor with unsaved
+// changes.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/rescue.h"
+#include "editor/startup.h"
+#include "editor_fixture.h"
+#include "services/error.h"
+
+namespace edtest {
+namespace {
+
+using Rescue = RecordTest;
+
+TEST(RescueName, BesideTheAnimation)
+{
+    struct Case {
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"", "UNTITLED.SAV"},       {"WALK", "WALK.SAV"},           {"anims/run.kaf", "anims/run.SAV"},
+        {"a.b/c", "a.b/c.SAV"},     {"dir/", "dir/.SAV"},
+    };
+    for (const Case& c : cases) {
+        char name[kRescueNameSize];
+        rescueName(c.typed, name);
+        EXPECT_STREQ(name, c.expected);
+    }
+    // A name of 127 characters still gets its extension.
+    std::string longName(127, 'x');
+    char name[kRescueNameSize];
+    rescueName(longName.c_str(), name);
+    EXPECT_EQ(std::string(name), longName + ".SAV");
+}
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(Rescue, FatalErrorWritesUnsavedChangesFirst)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_test";
+    std::filesystem::remove(base + ".SAV");
+    Frames(3);
+    k.ticksPerFrame = 4;
+    k.duration = 0;
+    std::snprintf(gKAFName, sizeof gKAFName, "%s", (base + ".ANM").c_str());
+    isModified = 1;
+    EXPECT_EXIT(
+        {
+            editorInstallErrorHandler();
+            ThrowError("Out of memory!");
+        },
+        testing::ExitedWithCode(1), "");
+    std::string bytes = ReadFile(base + ".SAV");
+    ASSERT_EQ(bytes.size(), 36u + 3 * 204);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("KAF\x1A"));
+    KAF saved;
+    std::memcpy(static_cast<void*>(&saved), bytes.data(), bytes.size());
+    EXPECT_EQ(saved.version, 0x0200);
+    EXPECT_EQ(saved.duration, 12);
+    EXPECT_EQ(saved.frames[2].layers[0].x, 2);
+}
+
+TEST_F(Rescue, NothingIsWrittenWithoutChanges)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_clean";
+    std::filesystem::remove(base + ".SAV");
+    std::snprintf(gKAFName, sizeof gKAFName, "%s", base.c_str());
+    EXPECT_EXIT(
+        {
+            editorInstallErrorHandler();
+            ThrowError("ART files not found");
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(std::filesystem::exists(base + ".SAV"));
+}
+
+}  // namespace
+}  // namespace edtest
