@@ -107,11 +107,11 @@ TEST_F(FilesRun, QuittingWithChangesAsksFirst)
         int status;      // 4: the editor was still running when the script ended
         bool saved;
     } cases[] = {
-        {"No quits without saving", "key N\n", 0, false},
+        {"No quits without saving", "key N\nwait 10\n", 0, false},
         {"Cancel stays", "key C\nwait 5\n", 4, false},
         {"Esc stays", "key Esc\nwait 5\n", 4, false},
-        {"Yes asks for the name, then saves and quits", "key Y\nwait 2\ntype \"ANIM\"\nkey Enter\n", 0, true},
-        {"Enter does the same", "key Enter\nwait 2\ntype \"ANIM\"\nkey Enter\n", 0, true},
+        {"Yes asks for the name, then saves and quits", "key Y\nwait 2\ntype \"ANIM\"\nkey Enter\nwait 10\n", 0, true},
+        {"Enter does the same", "key Enter\nwait 2\ntype \"ANIM\"\nkey Enter\nwait 10\n", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,19 +128,25 @@ TEST_F(FilesRun, ASaveThatCannotBeMadeKeepsTheEditorAndTheChanges)
     // is cancelled, and every save fails.
     // The start's message has gone after 200 flips (400 ticks).
     RunResult run = Start("wait 2\nkey Esc\nwait 200\nkey =\nsnap before.png\nkey F2\nwait 2\n"
-                          "snap failed.png\nkey Esc\nwait 2\nkey N\n",
+                          "snap failed.png\nkey Esc\nwait 2\nkey N\nwait 10\n",
                           {"NOFOLDER/ANIM"});
     EXPECT_EQ(run.status, 0) << run.err;  // the question came: the changes were kept
     EXPECT_FALSE(fs::exists(folder / "NOFOLDER"));
-    // The message line at the top of the view says why; nothing else changed.
+    // The message line (below the status line at the top) says why; nothing
+    // else changed.
     IndexedPng before = Snap("before.png"), failed = Snap("failed.png");
     ASSERT_EQ(before.width, failed.width);
-    int lineDiffers = 0, restDiffers = 0;
-    for (int y = 0; y < 100; y++)
-        for (int x = 0; x < before.width; x++)
-            (y < 8 ? lineDiffers : restDiffers) += before.at(x, y) != failed.at(x, y);
-    EXPECT_GT(lineDiffers, 50);
-    EXPECT_EQ(restDiffers, 0);
+    int differs = 0, top = failed.height, bottom = -1;
+    for (int y = 0; y < failed.height; y++)
+        for (int x = 0; x < failed.width; x++)
+            if (before.at(x, y) != failed.at(x, y)) {
+                differs++;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(differs, 100);
+    EXPECT_GE(top, 24);
+    EXPECT_LT(bottom, 64);
 }
 
 TEST_F(FilesRun, QSwitchesTheBackgroundAndShiftQStepsToTheNextPicture)
@@ -148,7 +154,7 @@ TEST_F(FilesRun, QSwitchesTheBackgroundAndShiftQStepsToTheNextPicture)
     WriteBackground(folder / "BACK00.PCX", 0);
     WriteBackground(folder / "BACK01.PCX", 1);
     WriteText(folder / "KAFEDIT.CNF",
-              SetupFile() + "BackgroundBaseName = BACK\nCurrentBackgroundIndex = 0\n");
+              SetupFile() + "BackgroundBaseName = \"BACK\"\nCurrentBackgroundIndex = 0\n");
     std::string config = ReadText(folder / "KAFEDIT.CNF");
     config.replace(config.find("ShowBackground = 0"), 18, "ShowBackground = 1");
     WriteText(folder / "KAFEDIT.CNF", config);
@@ -185,7 +191,7 @@ TEST_F(FilesRun, APreviewPlaysEachFramesSoundWhenTheFrameComes)
         kaf->frames[i].sound.id = i + 1;
     }
     WriteKaf(folder / "SOUND.KAF", *kaf);
-    RunResult run = Start("wait 5\nkey SpaceBar\nwait 60\nkey Esc\n", {"SOUND", "--wav", (folder / "out.wav").string()}, 2);
+    RunResult run = Start("wait 5\nkey SpaceBar\nwait 60\nkey Esc\n", {"--wav", (folder / "out.wav").string(), "SOUND"}, 2);
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<std::pair<size_t, int16_t>> changes = LevelChanges(WavLeft(folder / "out.wav"));
@@ -207,7 +213,7 @@ TEST_F(FilesRun, EscAfterF10StopsTheSound)
     kaf->frames[0].sound.id = 2;
     WriteKaf(folder / "SOUND.KAF", *kaf);
     RunResult run = Start("wait 5\nkey F10\nwait 10\nkey Esc\nwait 10\nkey Esc\n",
-                          {"SOUND", "--wav", (folder / "out.wav").string()}, 2);
+                          {"--wav", (folder / "out.wav").string(), "SOUND"}, 2);
     ASSERT_EQ(run.status, 0) << run.err;  // the second Esc quits
     std::vector<std::pair<size_t, int16_t>> changes = LevelChanges(WavLeft(folder / "out.wav"));
     ASSERT_EQ(changes.size(), 2u);
