@@ -97,11 +97,22 @@ TEST_F(PickerRun, EnterGivesTheLayerTheChosenTile)
 
 TEST_F(PickerRun, EscChangesNothing)
 {
-    // Leaving the picker with Esc sets no unsaved change, so the second Esc
-    // quits without asking.
-    RunResult run = Start("wait 3\nkey V\nkey Right Down\nkey Esc\nwait 2\nkey Esc\n", {"ANIM.KAF"});
+    // On an empty layer the picker's answer is the empty tile: no change at
+    // all, so the next Esc quits without asking.
+    RunResult run = Start("wait 3\nkey PgUp\nkey V\nkey Right Down\nkey Esc\nwait 2\nkey Esc\n", {"ANIM.KAF"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadText(folder / "ANIM.KAF"), original);
+
+    // On a layer with a tile the answer is that tile: the frame saved
+    // afterwards is the frame it was.
+    KAF before;
+    ASSERT_TRUE(ReadKaf(folder / "ANIM.KAF", &before));
+    run = Start("wait 3\nkey V\nkey Right Down\nkey Esc\nwait 2\nkey F2\nwait 2\nkey Esc\n", {"ANIM.KAF"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    KAF after;
+    ASSERT_TRUE(ReadKaf(folder / "ANIM.KAF", &after));
+    EXPECT_EQ(after.nFrames, 1);
+    EXPECT_EQ(std::memcmp(&after.frames[0], &before.frames[0], sizeof(FRAMEINFO)), 0);
 }
 
 TEST_F(PickerRun, EnterOnTheEmptyTileKeepsTheLayersTile)
@@ -116,12 +127,14 @@ TEST_F(PickerRun, EnterOnTheEmptyTileKeepsTheLayersTile)
 TEST_F(PickerRun, ScreensAtTwoCellSizes)
 {
     RunResult run = Start(
-        "wait 3\nkey V\nwait 2\nsnap picker80.png\n"
+        "wait 3\nkey V\nkey Up\nwait 2\nsnap picker80.png\n"
         "key Pad*\nkey Pad*\nkey Right\nwait 2\nsnap picker40.png\nkey Esc\n"
-        "wait 2\nkey V\nwait 2\nsnap again.png\nkey Esc\nwait 2\nkey Esc\n",
+        "wait 2\nkey V\nkey Up\nwait 2\nsnap again.png\nkey Esc\nwait 2\nkey F2\nwait 2\nkey Esc\n",
         {"ANIM.KAF"});
     ASSERT_EQ(run.status, 0) << run.err;
 
+    // (Up in the first row moves nothing but shows the cursor at once, so
+    // the snapshots never fall into the blink's dark phase.)
     // 80-pixel cells, 8 x 5: tile 1 in the second cell, its 64 x 64 picture
     // one to one; tile 4 (160 x 160) shrunk to the whole cell; tile 6
     // (200 x 100) to 80 x 40.
@@ -138,14 +151,16 @@ TEST_F(PickerRun, ScreensAtTwoCellSizes)
     EXPECT_TRUE(CursorAt(p40, 2 * kSize40, 0, kSize40));
     EXPECT_FALSE(CursorAt(p40, kSize40, 0, kSize40));
     EXPECT_EQ(PictureIn(p40, kSize40, 0, kSize40, 1), std::make_pair(40, 40));
-    EXPECT_EQ(PictureIn(p40, 2 * kSize40, 0, kSize40, 2).first, 40);
+    EXPECT_EQ(PictureIn(p40, 2 * kSize40, 0, kSize40, 2).first, 39) << "the cursor covers column 39";
     EXPECT_EQ(PictureIn(p40, 3 * kSize40, 0, kSize40, 3), std::make_pair(20, 40));
 
     // The next V opens with the cells last used, on the layer's tile.
     IndexedPng again = Snap("again.png");
     EXPECT_TRUE(CursorAt(again, kSize40, 0, kSize40));
-    EXPECT_EQ(PictureIn(again, kSize40, 0, kSize40, 1), std::make_pair(40, 40));
-    EXPECT_EQ(ReadText(folder / "ANIM.KAF"), original);
+    EXPECT_EQ(PictureIn(again, kSize40, 0, kSize40, 1), std::make_pair(39, 39)) << "inside the cursor";
+    KAF k;
+    ASSERT_TRUE(ReadKaf(folder / "ANIM.KAF", &k));
+    EXPECT_EQ(k.frames[0].layers[0].id, 1) << "both pickers were left with Esc";
 }
 
 }  // namespace
