@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,6 +137,11 @@ KafFileCheck kafCheckImage(const uint8_t* image, int64_t size)
         return KafFileCheck::Damaged;
     if (kKafHeaderSize + (int64_t)nFrames * (int64_t)sizeof(FRAMEINFO) > size)
         return KafFileCheck::Damaged;
+    // The length in ticks must be a number the record can hold.
+    int32_t ticksPerFrame;
+    std::memcpy(&ticksPerFrame, image + offsetof(KAF, ticksPerFrame), sizeof(ticksPerFrame));
+    if ((int64_t)nFrames * ticksPerFrame > INT32_MAX)
+        return KafFileCheck::Damaged;
     return KafFileCheck::Ok;
 }
 
@@ -213,6 +219,8 @@ bool LoadKAF()
     return true;
 }
 
+// The box edits the name in place; cancelling it still saves (or loads)
+// under the name as it was, which is how users have long saved quickly.
 bool SaveAs()
 {
     GetStringBox("Save As", gKAFName);

@@ -16,8 +16,9 @@ bool kafDiskName(const char* typed, const char* ext, char (&name)[kKafNameSize])
 enum class KafFileCheck {
     Ok,         // a version 2 image that fits the record, or another version
     Corrupted,  // shorter than the signature, or not "KAF" + 1Ah
-    Damaged,    // larger than the record, shorter than the header, or its
-                // frame count is outside 0..1024 or needs more bytes than the file has
+    Damaged,    // larger than the record, shorter than the header, its frame
+                // count outside 0..1024 or needing more bytes than the file
+                // has, or a length in ticks beyond 32 bits
 };
 // Whether a file image of size bytes may be loaded. A size outside 4 to the
 // record's size is judged before any byte is looked at (image may be null

@@ -62,6 +62,8 @@ int32_t previewSoundId(int32_t id, int32_t range, uint32_t random)
 void playSound(int id, int range, int priority, uint8_t quiet)
 {
     (void)priority;  // carried in the record for the game; the editor plays every sound alike
+    // Said even when quiet: the preview's silence then has its reason on the
+    // message line once the edit loop shows it again.
     if (FXDevice < 0) {
         showMessage("Sound disabled (FXDevice = %d)!", FXDevice);
         return;
@@ -157,6 +159,8 @@ void PlayIt(uint8_t loop)
         int32_t n = (int32_t)(t / kaf.ticksPerFrame);
         kaf.Draw((int32_t)t, gShade, 2);
 
+        // The countdown runs in real ticks whatever the speed, so at half
+        // speed a frame's sound starts about twice while the frame is shown.
         countdown -= gFrameTicks;
         while (countdown < 0) {
             countdown += kaf.ticksPerFrame;

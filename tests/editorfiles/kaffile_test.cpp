@@ -75,6 +75,7 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
     std::memcpy(negativeFrames.data() + 8, &n, 4);
     std::string cutFrame = Image(3);
     cutFrame.resize(cutFrame.size() - 1);
+    std::string endless = Image(3, 0x0200, 1 << 30);  // 3 x 2^30 ticks
     std::string otherVersionShort = Image(0, 0x0100).substr(0, 10);
     struct Case {
         const char* what;
@@ -98,6 +99,8 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
          KafFileCheck::Damaged},
         {"more than 1024 frames", tooManyFrames, KafFileCheck::Damaged},
         {"negative frame count", negativeFrames, KafFileCheck::Damaged},
+        {"longer than 2^31 ticks", endless, KafFileCheck::Damaged},
+        {"a long frame", Image(1, 0x0200, 1 << 30), KafFileCheck::Ok},
         {"longer than the record", Image(kMaxFrames) + "x", KafFileCheck::Damaged},
     };
     for (const Case& c : cases) {
