@@ -1,0 +1,33 @@
+// The demo's weapons and hands as distance-field scenes in camera space
+// (metres; x right, y down, z forward from the eye).
+#pragma once
+
+#include "mkdemo/sdf.h"
+
+namespace demo {
+
+struct PistolPose {
+    float raise = 0;       // 0 held ready; 1 lowered out of view
+    float recoil = 0;      // 0 at rest; 1 the muzzle kicked up
+    float slideBack = 0;   // 0 closed; 1 fully back
+    float tilt = 0;        // 0 upright; 1 rolled over to show the magazine well
+    bool magazine = true;  // the magazine sits in the grip
+};
+
+struct ShotgunPose {
+    float recoil = 0;
+    float pump = 0;  // 0 forward; 1 pulled back
+};
+
+Scene pistolScene(const PistolPose& pose);
+Scene shotgunScene(const ShotgunPose& pose);
+// The left hand holding a fresh magazine upright, turned a little more as
+// turn goes from 0 to 1.
+Scene magazineHandScene(float turn);
+// A loose magazine, turned by the given roll.
+Scene magazineScene(float roll);
+// A spent case: a brass pistol case or a red
+// shotgun shell, turned about its middle by the given angle.
+Scene caseScene(bool shotgunShell, float angle);
+
+}  // namespace demo
