@@ -57,6 +57,14 @@ bool fileExists(const char* path)
     return lstat(path, &st) == 0;
 }
 
+// Something other than a file (a folder, say) under the name is never moved
+// aside to make room.
+bool isNonFile(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // The mode a newly created file would get, or the old file's when there is one.
 mode_t modeForNewFile(const char* path)
 {
@@ -156,8 +164,9 @@ bool SaveKAF()
 
     int32_t size = gKAF->PrepareSave();
     std::string tempPath;
-    bool created;
-    if (!writeTemporary(fileName, gKAF, (uint32_t)size, &tempPath, &created)) {
+    bool created = false;
+    if (isNonFile(fileName) ||
+        !writeTemporary(fileName, gKAF, (uint32_t)size, &tempPath, &created)) {
         scrSetMessage(created ? "Error writing KAF file" : "Error creating KAF file");
         return false;
     }

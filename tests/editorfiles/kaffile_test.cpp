@@ -215,6 +215,14 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     EXPECT_EQ(Message(), "Error creating KAF file");
     EXPECT_EQ(isModified, 1);
 
+    // A folder of the name is not moved aside.
+    std::filesystem::create_directory("DIR.KAF");
+    std::strcpy(gKAFName, "DIR");
+    EXPECT_FALSE(SaveKAF());
+    EXPECT_EQ(Message(), "Error creating KAF file");
+    EXPECT_TRUE(std::filesystem::is_directory("DIR.KAF"));
+    std::filesystem::remove("DIR.KAF");
+
     // A name that does not fit once ".KAF" is added.
     std::memset(gKAFName, 'a', 125);
     gKAFName[125] = '\0';
