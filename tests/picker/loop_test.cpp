@@ -89,6 +89,16 @@ TEST_F(PickerLoop, KeysChooseTheTile)
     }
 }
 
+TEST_F(PickerLoop, KeysTypedAheadOfAScreenAreDropped)
+{
+    StartScript("key Enter\n");
+    constexpr uint8_t kRight = 0xCD;
+    keyPokeStream(kRight);
+    keyPokeStream(kRight);
+    keyPokeStream(kRight);
+    EXPECT_EQ(tilePick(100, kDefault, kPickNoMap), 101);
+}
+
 TEST_F(PickerLoop, GotoTile)
 {
     struct Case {
@@ -112,13 +122,15 @@ TEST_F(PickerLoop, GotoTile)
 
 TEST_F(PickerLoop, CellSizeIsKeptForTheNextCall)
 {
-    std::string snap = Snap("second.png");
-    StartScript("key Pad*\nkey Enter\nsnap " + snap + "\nkey Esc\n");
+    std::string zoomed = Snap("zoomed.png"), second = Snap("second.png");
+    StartScript("key Pad*\nsnap " + zoomed + "\nkey Enter\nsnap " + second + "\nkey Esc\n");
     EXPECT_EQ(tilePick(100, kDefault, kPickNoMap), 100);
     EXPECT_EQ(nZoom, 2);
     EXPECT_EQ(tilePick(100, kDefault, kPickNoMap), kDefault);
-    // 64-pixel cells, 10 x 6: tile 100 in the bottom row of positions 50..109.
-    ExpectSnapshotShows(snap, 50, 100, 64, kMaxTiles);
+    // 64-pixel cells, 10 x 6: tile 100 in the bottom row of positions 50..109,
+    // both right after the size changed and when the picker opens again.
+    ExpectSnapshotShows(zoomed, 50, 100, 64, kMaxTiles);
+    ExpectSnapshotShows(second, 50, 100, 64, kMaxTiles);
 }
 
 class PickerMapList : public PickerLoop {

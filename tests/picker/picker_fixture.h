@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,11 +84,13 @@ class PickerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static std::unique_ptr<ZHeap> heap;
+        // One heap for the whole run, as the editor has, never given back:
+        // the archives' destructors still reach it at exit.
+        static ZHeap* heap = nullptr;
         if (heap)
             return;
-        heap = std::make_unique<ZHeap>(32 << 20);
-        Resource::heap = heap.get();
+        heap = new ZHeap(32 << 20);
+        Resource::heap = heap;
         RffWriter archive;
         std::vector<uint8_t> arrow(7 * 11, uint8_t(kStd + 15));
         archive.add("MOUSE1", "ZBM", 0, 0, zbmBuild(BM_TRAW, 255, 7, 11, arrow));
