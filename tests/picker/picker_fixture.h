@@ -95,9 +95,12 @@ protected:
         std::vector<uint8_t> arrow(7 * 11, uint8_t(kStd + 15));
         archive.add("MOUSE1", "ZBM", 0, 0, zbmBuild(BM_TRAW, 255, 7, 11, arrow));
         archive.add("FONT1", "ZFN", 0, 0, zfnFromCharset(kCharset8x8, kCharsetChars, 7, 7, 8, 0));
-        std::string path = BuildFolder() + "/GUI.RFF";
+        // One archive per process, so tests run in parallel never share it;
+        // the archive stays open, so its name can go at once.
+        std::string path = BuildFolder() + "/GUI" + std::to_string(getpid()) + ".RFF";
         ASSERT_TRUE(archive.write(path));
         gGuiRes.Init(path.c_str(), nullptr);
+        unlink(path.c_str());
     }
 
     void SetUp() override
