@@ -3,10 +3,16 @@
 // The draw is an inverse mapping: every screen pixel whose centre falls inside
 // the tile takes the tile pixel under that centre. Tile coordinates are
 // affine in the screen coordinates, so they are stepped in 32.32 fixed point,
-// and the run of pixels of each row (or column) that lies inside the tile is
-// found exactly by integer division instead of testing pixels one by one.
-// Unturned draws (and half turns) walk the page column by column along the
-// tile's own columns; other angles walk rows.
+// and the run of pixels of each row that lies inside the tile is found
+// exactly instead of testing pixels one by one.
+//
+// The page is always written row by row (writing down its columns touches a
+// new cache line with every pixel). A row is drawn in two steps: its tile
+// colours are gathered into a line, then the line is shaded and written with
+// the draw's transparency and blend, a step the compiler turns into vector
+// code. Unturned draws (and half turns) show one tile row across a whole
+// screen row, so screen rows that show the same tile row write the same line
+// again; quarter turns read a screen row straight out of one tile column.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,15 +21,27 @@
 #include "engine/engine.h"
 #include "engine/engine_state.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAF_SPRITE_SSE 1
+#endif
+
 namespace {
 
 constexpr int64_t kOne = int64_t(1) << 32;  // 1.0 in 32.32 fixed point
+constexpr int32_t kLine = 1024;             // screen pixels handled as one piece of a row
 
-int64_t floorDiv(int64_t a, int64_t b)  // b > 0
+// floor(a / b) for b > 0. A division of doubles lands within one of the
+// quotient; the products settle it exactly (they stay far inside 64 bits,
+// as a and b do). The integer division it replaces costs many times more, and
+// every row of a turned draw needs four.
+int64_t floorDiv(int64_t a, int64_t b)
 {
-    int64_t q = a / b;
-    if (a % b != 0 && a < 0)
+    int64_t q = (int64_t)std::floor((double)a / (double)b);
+    while (q * b > a)
         q--;
+    while ((q + 1) * b <= a)
+        q++;
     return q;
 }
 
@@ -56,21 +74,69 @@ int64_t toFixed(double v)
 
 enum Blend { kSolid, kBlend, kBlendReversed };
 
+// How transparency is told: not at all (stat 64); by colour 255 of the line
+// itself (the line holds the tile's own colours); or by a mask made before
+// shading, 0xFF where the tile pixel is 255.
+enum Key { kOpaque, kKeyColour, kKeyMask };
+
 struct Pixel {
-    const uint8_t* row;    // the shade row
+    const uint8_t* row;    // the shade row, or null when it maps every colour to itself
     const uint8_t* table;  // transluc, for the blends
 };
 
-// One screen pixel of shaded colour c.
-template <Blend B>
-inline void store(uint8_t* d, uint8_t c, const uint8_t* table)
+// Scratch lines of one row piece.
+struct Lines {
+    uint8_t raw[kLine];     // tile colours
+    uint8_t colour[kLine];  // shaded colours
+    uint8_t mask[kLine];    // for kKeyMask
+};
+
+// A row piece ready to be written.
+struct Shaded {
+    const uint8_t* colour;
+    const uint8_t* mask;
+};
+
+// Shades n tile colours. Without a shade row the tile colours are written as
+// they are, even when they lie in the tile itself.
+template <Key K>
+Shaded shadeLine(const uint8_t* raw, int32_t n, const uint8_t* row, Lines& lines)
 {
-    if constexpr (B == kSolid)
-        *d = c;
-    else if constexpr (B == kBlend)
-        *d = table[(*d << 8) | c];
-    else
-        *d = table[(c << 8) | *d];
+    if (!row)
+        return {raw, nullptr};
+    for (int32_t i = 0; i < n; i++)
+        lines.colour[i] = row[raw[i]];
+    if constexpr (K == kKeyMask) {
+        for (int32_t i = 0; i < n; i++)
+            lines.mask[i] = raw[i] == 255 ? 0xFF : 0;
+    }
+    return {lines.colour, lines.mask};
+}
+
+// Writes a shaded row piece of n pixels to d.
+template <Blend B, Key K>
+void writeLine(uint8_t* __restrict d, const uint8_t* __restrict colour, const uint8_t* __restrict mask,
+               int32_t n, const uint8_t* __restrict table)
+{
+    if constexpr (B == kSolid && K == kOpaque) {
+        std::memcpy(d, colour, n);
+        return;
+    }
+    for (int32_t i = 0; i < n; i++) {
+        const uint8_t c = colour[i];
+        uint8_t v;
+        if constexpr (B == kSolid)
+            v = c;
+        else if constexpr (B == kBlend)
+            v = table[(d[i] << 8) | c];
+        else
+            v = table[(c << 8) | d[i]];
+        if constexpr (K == kKeyColour)
+            v = c == 255 ? d[i] : v;
+        else if constexpr (K == kKeyMask)
+            v = (uint8_t)((d[i] & mask[i]) | (v & ~mask[i]));
+        d[i] = v;
+    }
 }
 
 // The placement of one draw: tile coordinates (u, v) of the centre of screen
@@ -83,97 +149,207 @@ struct Mapping {
     int32_t x0, y0, x1, y1;  // screen box to cover, inclusive
 };
 
-// Unturned (or half-turned) draw: u depends on x only and v on y only, so each
-// screen column shows part of one tile column. Screen rows that show the same
-// tile row, and neighbouring screen columns that show the same tile column,
-// take one tile pixel together: a magnified tile costs one fetch and one
-// lookup per tile pixel.
-template <Blend B, bool Keyed>
-void drawColumns(uint8_t* page, const Mapping& m, const Pixel& px)
+// A run of screen rows showing one tile row.
+struct RowRun {
+    int32_t row, count;
+};
+
+#ifdef KAF_SPRITE_SSE
+// Transposes 16 x 16 bytes: byte j of a[i] becomes byte i of a[j].
+inline void transpose16(__m128i a[16])
+{
+    __m128i b[16], c[16], d[16];
+    for (int k = 0; k < 8; k++) {
+        b[2 * k] = _mm_unpacklo_epi8(a[2 * k], a[2 * k + 1]);
+        b[2 * k + 1] = _mm_unpackhi_epi8(a[2 * k], a[2 * k + 1]);
+    }
+    // c[4q + g]: columns 4q..4q+3 of rows 4g..4g+3
+    for (int q = 0; q < 4; q++)
+        for (int g = 0; g < 4; g++) {
+            const __m128i x = b[4 * q + g / 2], y = b[4 * q + 2 + g / 2];
+            c[4 * q + g] = g % 2 == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
+        }
+    // d[8o + p]: columns 8o..8o+7 of rows 2p, 2p+1
+    for (int o = 0; o < 2; o++)
+        for (int p = 0; p < 8; p++) {
+            const __m128i x = c[8 * o + p / 2], y = c[8 * o + 4 + p / 2];
+            d[8 * o + p] = p % 2 == 0 ? _mm_unpacklo_epi32(x, y) : _mm_unpackhi_epi32(x, y);
+        }
+    for (int p = 0; p < 8; p++) {
+        a[2 * p] = _mm_unpacklo_epi64(d[p], d[8 + p]);
+        a[2 * p + 1] = _mm_unpackhi_epi64(d[p], d[8 + p]);
+    }
+}
+
+// Tile rows rs..rs+15 of columns c0..c0+nCols-1, row by row, stride bytes
+// apart; the columns are read in blocks of 16 and missing ones read as 0.
+void transposeStrip(const uint8_t* pixels, int32_t h, int32_t c0, int32_t nCols, int32_t rs, uint8_t* strip,
+                    int32_t stride)
+{
+    for (int32_t cb = 0; cb * 16 < stride; cb++) {
+        __m128i a[16];
+        for (int i = 0; i < 16; i++) {
+            const int32_t col = cb * 16 + i;
+            a[i] = col < nCols ? _mm_loadu_si128((const __m128i*)(pixels + (int64_t)(c0 + col) * h + rs))
+                               : _mm_setzero_si128();
+        }
+        transpose16(a);
+        for (int j = 0; j < 16; j++)
+            _mm_storeu_si128((__m128i*)(strip + j * stride + cb * 16), a[j]);
+    }
+}
+
+// Where 16 screen pixels find their colours in a strip row: from offset base
+// on, picked by the shuffle.
+struct Spread {
+    int32_t base;
+    alignas(16) uint8_t pick[16];
+};
+
+__attribute__((target("ssse3"))) void spreadRow(const uint8_t* row, const Spread* spread, int32_t nBlocks,
+                                                 uint8_t* out)
+{
+    for (int32_t j = 0; j < nBlocks; j++) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(row + spread[j].base));
+        _mm_storeu_si128((__m128i*)(out + 16 * j),
+                         _mm_shuffle_epi8(v, _mm_load_si128((const __m128i*)spread[j].pick)));
+    }
+}
+
+template <Blend B, Key K>
+void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px);
+
+// drawUnturned for tiles at least 16 rows high shown at 1:1 or magnified:
+// each screen pixel's run of 16 covers at most 16 neighbouring tile columns.
+template <Blend B, Key K>
+void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_t xa, int32_t xb, int32_t ya,
+                        const RowRun* runs, int32_t nRuns)
+{
+    constexpr int32_t kStride = kLine + 16;  // columns of a piece, and the 16 a shuffle may read beyond
+    alignas(16) uint8_t strip[16 * kStride];
+    Spread spread[kLine / 16];
+    Lines lines;
+    for (int32_t x = xa; x <= xb; x += kLine) {
+        const int32_t n = std::min(kLine, xb - x + 1);
+        const int32_t nBlocks = (n + 15) / 16;
+        const int64_t uFirst = m.u0 + int64_t(x - m.x0) * m.dux;
+        const int32_t colA = (int32_t)(uFirst >> 32);
+        const int32_t colB = (int32_t)((uFirst + int64_t(n - 1) * m.dux) >> 32);
+        const int32_t c0 = std::min(colA, colB), nCols = std::abs(colB - colA) + 1;
+        const int32_t stride = (nCols + 15 + 15) / 16 * 16;
+        for (int32_t j = 0; j < nBlocks; j++) {
+            int32_t cols[16];
+            for (int k = 0; k < 16; k++) {
+                const int32_t i = std::min(16 * j + k, n - 1);
+                cols[k] = (int32_t)((uFirst + int64_t(i) * m.dux) >> 32) - c0;
+            }
+            const int32_t base = *std::min_element(cols, cols + 16);
+            spread[j].base = base;
+            for (int k = 0; k < 16; k++)
+                spread[j].pick[k] = (uint8_t)(cols[k] - base);
+        }
+        int32_t rs = INT32_MIN;  // first tile row of the strip
+        int32_t y = ya;
+        for (int32_t k = 0; k < nRuns; k++) {
+            const int32_t r = runs[k].row;
+            if (r < rs || r >= rs + 16) {
+                rs = m.dvy > 0 ? std::min(r, m.h - 16) : std::max(r - 15, 0);
+                transposeStrip(m.pixels, m.h, c0, nCols, rs, strip, stride);
+            }
+            spreadRow(strip + (r - rs) * stride, spread, nBlocks, lines.raw);
+            const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
+            for (int32_t j = 0; j < runs[k].count; j++, y++)
+                writeLine<B, K>(page + ylookup[y] + x, line.colour, line.mask, n, px.table);
+        }
+    }
+}
+#endif
+
+// Unturned (or half-turned) draw: u depends on x only and v on y only, so a
+// screen row shows one tile row. The line of that tile row is gathered and
+// shaded once and written to every screen row that shows it.
+template <Blend B, Key K>
+void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     int64_t lo, hi;
     stepRange(m.u0, m.dux, int64_t(m.w) * kOne, &lo, &hi);
-    int32_t xa = (int32_t)std::max<int64_t>(m.x0 + lo, m.x0);
-    int32_t xb = (int32_t)std::min<int64_t>(m.x0 + hi - 1, m.x1);
+    const int32_t xa = (int32_t)std::max<int64_t>(m.x0 + lo, m.x0);
+    const int32_t xb = (int32_t)std::min<int64_t>(m.x0 + hi - 1, m.x1);
     stepRange(m.v0, m.dvy, int64_t(m.h) * kOne, &lo, &hi);
-    int32_t ya = (int32_t)std::max<int64_t>(m.y0 + lo, m.y0);
-    int32_t yb = (int32_t)std::min<int64_t>(m.y0 + hi - 1, m.y1);
+    const int32_t ya = (int32_t)std::max<int64_t>(m.y0 + lo, m.y0);
+    const int32_t yb = (int32_t)std::min<int64_t>(m.y0 + hi - 1, m.y1);
     if (xa > xb || ya > yb)
         return;
 
-    const uint8_t* const shadeRow = px.row;
-    const uint8_t* const table = px.table;
-    const int32_t pitch = ylookup[1];
-    const int32_t rows = yb - ya + 1;
-    uint8_t* const rowBase = page + ylookup[ya];
-
-    // Runs of screen rows showing one tile row: (tile row, rows).
-    struct RowRun {
-        int32_t row, count;
-    } runs[1200];
+    RowRun runs[1200];
     int32_t nRuns = 0;
     {
         int64_t v = m.v0 + int64_t(ya - m.y0) * m.dvy;
-        for (int32_t i = 0; i < rows; i++, v += m.dvy) {
-            int32_t r = (int32_t)(v >> 32);
+        for (int32_t y = ya; y <= yb; y++, v += m.dvy) {
+            const int32_t r = (int32_t)(v >> 32);
             if (nRuns > 0 && runs[nRuns - 1].row == r)
                 runs[nRuns - 1].count++;
             else
                 runs[nRuns++] = {r, 1};
         }
     }
-    const bool oneToOne = nRuns == rows && m.dvy == kOne;
-    const int32_t firstRow = runs[0].row;
 
-    int64_t u = m.u0 + int64_t(xa - m.x0) * m.dux;
-    for (int32_t x = xa; x <= xb;) {
-        const int32_t col = (int32_t)(u >> 32);
-        int32_t run = 1;
-        u += m.dux;
-        while (x + run <= xb && (int32_t)(u >> 32) == col) {
-            run++;
-            u += m.dux;
+    // Screen rows whose tile rows lie within 16 are shown through a strip of
+    // those tile rows, transposed to lie row by row; a strip row is spread
+    // over the screen row by byte shuffles. Minified draws and short tiles
+    // take the tile columns one pixel at a time.
+#ifdef KAF_SPRITE_SSE
+    static const bool canShuffle = __builtin_cpu_supports("ssse3");
+    if (canShuffle && m.h >= 16 && m.dux >= -kOne && m.dux <= kOne && m.dvy >= -kOne && m.dvy <= kOne) {
+        drawUnturnedStrips<B, K>(page, m, px, xa, xb, ya, runs, nRuns);
+        return;
+    }
+#endif
+    const uint8_t* column[kLine];  // the tile column under each pixel of the piece
+    Lines lines;
+    for (int32_t x = xa; x <= xb; x += kLine) {
+        const int32_t n = std::min(kLine, xb - x + 1);
+        int64_t u = m.u0 + int64_t(x - m.x0) * m.dux;
+        for (int32_t i = 0; i < n; i++, u += m.dux)
+            column[i] = m.pixels + (u >> 32) * m.h;
+        int32_t y = ya;
+        for (int32_t k = 0; k < nRuns; k++) {
+            const int32_t r = runs[k].row;
+            for (int32_t i = 0; i < n; i++)
+                lines.raw[i] = column[i][r];
+            const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
+            for (int32_t j = 0; j < runs[k].count; j++, y++)
+                writeLine<B, K>(page + ylookup[y] + x, line.colour, line.mask, n, px.table);
         }
-        const uint8_t* const src = m.pixels + (int64_t)col * m.h;
-        uint8_t* d = rowBase + x;
-        if (oneToOne && run == 1) {
-            const uint8_t* s = src + firstRow;
-            for (int32_t i = 0; i < rows; i++, d += pitch) {
-                uint8_t c = s[i];
-                if (Keyed && c == 255)
-                    continue;
-                store<B>(d, shadeRow[c], table);
-            }
-        } else {
-            for (int32_t k = 0; k < nRuns; k++) {
-                const uint8_t c = src[runs[k].row];
-                const int32_t n = runs[k].count;
-                if (Keyed && c == 255) {
-                    d += n * pitch;
-                    continue;
-                }
-                const uint8_t shaded = shadeRow[c];
-                if (B == kSolid && run == 2) {
-                    const uint16_t pair = (uint16_t)(shaded * 0x101);
-                    for (int32_t i = 0; i < n; i++, d += pitch)
-                        std::memcpy(d, &pair, 2);
-                    continue;
-                }
-                for (int32_t i = 0; i < n; i++, d += pitch) {
-                    for (int32_t j = 0; j < run; j++)
-                        store<B>(d + j, shaded, table);
-                }
-            }
-        }
-        x += run;
     }
 }
 
+// Tile colours of n screen pixels along a row from (u, v).
+const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint8_t* raw)
+{
+    const uint8_t* const pixels = m.pixels;
+    const int64_t h = m.h, dux = m.dux, dvx = m.dvx;
+    if (dux == 0) {
+        // A quarter turn: the row runs along one tile column, and at 1:1 is
+        // a piece of it.
+        const uint8_t* const column = pixels + (u >> 32) * h;
+        if (dvx == kOne)
+            return column + (v >> 32);
+        for (int32_t i = 0; i < n; i++, v += dvx)
+            raw[i] = column[v >> 32];
+        return raw;
+    }
+    for (int32_t i = 0; i < n; i++, u += dux, v += dvx)
+        raw[i] = pixels[(u >> 32) * h + (v >> 32)];
+    return raw;
+}
+
 // Any other angle: row by row, each row's run inside the tile found exactly.
-template <Blend B, bool Keyed>
+template <Blend B, Key K>
 void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     const int64_t limU = int64_t(m.w) * kOne, limV = int64_t(m.h) * kOne;
+    Lines lines;
     for (int32_t y = m.y0; y <= m.y1; y++) {
         const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
         const int64_t vRow = m.v0 + int64_t(y - m.y0) * m.dvy;
@@ -182,40 +358,33 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
         stepRange(vRow, m.dvx, limV, &lo2, &hi2);
         lo = std::max({lo, lo2, int64_t(0)});
         hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
-        if (lo >= hi)
-            continue;
-        int64_t u = uRow + lo * m.dux, v = vRow + lo * m.dvx;
-        uint8_t* d = page + ylookup[y] + m.x0 + lo;
-        uint8_t* const end = d + (hi - lo);
-        const uint8_t* const pixels = m.pixels;
-        const int64_t h = m.h, dux = m.dux, dvx = m.dvx;
-        const uint8_t* const shadeRow = px.row;
-        const uint8_t* const table = px.table;
-        for (; d < end; d++, u += dux, v += dvx) {
-            const uint8_t c = pixels[(u >> 32) * h + (v >> 32)];
-            if (Keyed && c == 255)
-                continue;
-            store<B>(d, shadeRow[c], table);
+        for (int64_t k = lo; k < hi; k += kLine) {
+            const int32_t n = (int32_t)std::min<int64_t>(kLine, hi - k);
+            const uint8_t* raw = gatherRow(m, uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);
+            const Shaded line = shadeLine<K>(raw, n, px.row, lines);
+            writeLine<B, K>(page + ylookup[y] + m.x0 + k, line.colour, line.mask, n, px.table);
         }
     }
 }
 
-template <Blend B, bool Keyed>
+template <Blend B, Key K>
 void drawMapped(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     if (m.duy == 0 && m.dvx == 0)
-        drawColumns<B, Keyed>(page, m, px);
+        drawUnturned<B, K>(page, m, px);
     else
-        drawRows<B, Keyed>(page, m, px);
+        drawRows<B, K>(page, m, px);
 }
 
 template <Blend B>
 void drawBlend(uint8_t* page, const Mapping& m, const Pixel& px, bool keyed)
 {
-    if (keyed)
-        drawMapped<B, true>(page, m, px);
+    if (!keyed)
+        drawMapped<B, kOpaque>(page, m, px);
+    else if (px.row)
+        drawMapped<B, kKeyMask>(page, m, px);
     else
-        drawMapped<B, false>(page, m, px);
+        drawMapped<B, kKeyColour>(page, m, px);
 }
 
 }  // namespace
@@ -321,7 +490,9 @@ void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum,
 
     const uint8_t* table = palookup[dapalnum] ? palookup[dapalnum] : palookup[0];
     Pixel pixel;
-    pixel.row = table ? table + getpalookup(0, dashade) * 256 : gEngine.identityRow;
+    pixel.row = table ? table + getpalookup(0, dashade) * 256 : nullptr;
+    if (pixel.row && std::memcmp(pixel.row, gEngine.identityRow, 256) == 0)
+        pixel.row = nullptr;  // a row that changes nothing is skipped
     pixel.table = gEngine.translucTable;
     Blend blend = kSolid;
     if ((dastat & 1) && pixel.table)
