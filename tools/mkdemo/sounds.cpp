@@ -91,7 +91,7 @@ std::vector<uint8_t> shellBounce(int rate, uint32_t seed) {
             const float t = s.time(i) - at;
             float sum = 0;
             for (int k = 0; k < 4; k++)
-                sum += std::sin(2 * kPi * partials[k] * t + k) * std::exp(-t * (30 + 12 * k));
+                sum += std::sin(2 * kPi * partials[k] * t) * std::exp(-t * (30 + 12 * k));
             s.v[i] += sum * level * 0.3f;
         }
         at += 0.09f + 0.08f * random.unit() - bounce * 0.015f;
