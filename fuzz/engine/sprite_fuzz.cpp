@@ -1,0 +1,221 @@
+// rotatesprite with arbitrary arguments over a fixed set of tiles: small,
+// numbered, without size, extremely wide or tall, 2048 x 2048, animated with
+// frames that step outside the tile range, offsets at their limits, and one
+// whose pixels come through the loadtile hook. Shade tables may be missing,
+// translucency on or off, the frame clock anywhere, the draw on one page or
+// both.
+//
+// Each tile's pixels are a block of exactly its size, and each page one of
+// exactly 640 x 400, so the sanitizer sees every read outside a tile and every
+// write outside the screen. After each call every pixel outside the clip box
+// (inclusive) cut to the screen must be as it was; the process aborts if not.
+//
+// The input is a header (frame clock, option bits) followed by records of one
+// call each.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/engine_state.h"
+#include "resource/resource.h"
+#include "resource/zheap.h"
+#include "screen/screen.h"
+#include "services/gameclock.h"
+#include "tile/tile.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 400;
+
+// picanm word from its fields.
+int32_t anim(int frames, int kind, int xoff, int yoff, int speed = 0, int view = 0)
+{
+    return (int32_t)((uint32_t)frames | (uint32_t)kind << 6 | (uint32_t)(uint8_t)xoff << 8 |
+                     (uint32_t)(uint8_t)yoff << 16 | (uint32_t)speed << 24 | (uint32_t)view << 28);
+}
+
+struct FixedTile {
+    int16_t tile, width, height;
+    int32_t picanm;
+    bool inMemory;  // else its pixels come through loadtile
+};
+
+const FixedTile kTiles[] = {
+    {0, 1, 1, 0, true},
+    {1, 8, 6, anim(0, 0, -128, 127), true},
+    {2, 0, 5, 0, true},                       // no width
+    {3, 5, 0, 0, true},                       // no height
+    {4, 2048, 2048, anim(0, 0, 127, -128), true},
+    {5, 32767, 1, 0, true},
+    {6, 1, 32767, 0, true},
+    {7, 16, 16, 0, false},
+    {8, 3, 7, anim(31, 3, 0, 0), true},       // backward: frames 8 down to -23
+    {10, 9, 4, anim(3, 1, 2, -3, 1), true},   // oscillating over 10 to 13
+    {11, 4, 9, 0, true},
+    {12, 1, 2, 0, true},
+    {13, 64, 1, 0, true},
+    {9200, 7, 7, anim(31, 2, 0, 0), true},    // forward: up to 9231
+    {9215, 3, 3, anim(31, 2, -1, -1, 15), true},
+    {-1, 0, 0, 0, false},
+};
+
+struct Setup {
+    std::vector<uint8_t> pixels[std::size(kTiles)];
+    std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kWidth * kHeight),
+                                     std::vector<uint8_t>(kWidth * kHeight)};
+    std::vector<uint8_t> before[2] = {std::vector<uint8_t>(kWidth * kHeight),
+                                      std::vector<uint8_t>(kWidth * kHeight)};
+    std::vector<uint8_t> pattern = std::vector<uint8_t>(kWidth * kHeight);
+    std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
+    std::vector<uint8_t> otherShades = std::vector<uint8_t>(64 * 256);
+    std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
+
+    Setup()
+    {
+        Resource::heap = new ZHeap(1 << 20);
+        for (size_t i = 0; i < std::size(kTiles); i++) {
+            const FixedTile& t = kTiles[i];
+            if (t.tile < 0 || !t.inMemory || t.width <= 0 || t.height <= 0)
+                continue;
+            pixels[i].resize((size_t)t.width * t.height);
+            for (size_t k = 0; k < pixels[i].size(); k++)
+                pixels[i][k] = (uint8_t)(k % 13 == 5 ? 255 : k * 7 + i);
+        }
+        for (int r = 0; r < 64; r++)
+            for (int c = 0; c < 256; c++) {
+                shades[r * 256 + c] = (uint8_t)(c + r);
+                otherShades[r * 256 + c] = (uint8_t)(c ^ r);
+            }
+        for (int i = 0; i < 256 * 256; i++)
+            blend[i] = (uint8_t)((i >> 8) / 2 + (i & 0xFF) / 2);
+        for (size_t i = 0; i < pattern.size(); i++)
+            pattern[i] = (uint8_t)(i * 31 >> 3);
+        xdim = kWidth;
+        ydim = kHeight;
+        for (int i = 0; i < 1200; i++)
+            ylookup[i] = i * kWidth;
+    }
+
+    void installTiles()
+    {
+        tileReset();
+        for (size_t i = 0; i < std::size(kTiles); i++) {
+            const FixedTile& t = kTiles[i];
+            if (t.tile < 0)
+                continue;
+            tilesizx[t.tile] = t.width;
+            tilesizy[t.tile] = t.height;
+            picanm[t.tile] = t.picanm;
+            waloff[t.tile] = pixels[i].empty() ? nullptr : pixels[i].data();
+        }
+    }
+};
+
+struct Reader {
+    const uint8_t* data;
+    size_t size, at = 0;
+    template <typename T>
+    T take()
+    {
+        uint8_t raw[sizeof(T)] = {};
+        for (size_t i = 0; i < sizeof(T); i++)
+            raw[i] = at < size ? data[at++] : 0;
+        T v;
+        std::memcpy(&v, raw, sizeof(T));
+        return v;
+    }
+    bool done() const { return at >= size; }
+};
+
+// Pixels of page p outside the box (inclusive, cut to the screen) unchanged.
+bool outsideUnchanged(const Setup& s, int p, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2)
+{
+    const uint8_t* now = s.pages[p].data();
+    const uint8_t* was = s.before[p].data();
+    cx1 = std::max(cx1, 0);
+    cy1 = std::max(cy1, 0);
+    cx2 = std::min(cx2, kWidth - 1);
+    cy2 = std::min(cy2, kHeight - 1);
+    const bool empty = cx1 > cx2 || cy1 > cy2;
+    for (int y = 0; y < kHeight; y++) {
+        const size_t row = (size_t)y * kWidth;
+        if (empty || y < cy1 || y > cy2) {
+            if (std::memcmp(now + row, was + row, kWidth) != 0)
+                return false;
+            continue;
+        }
+        if (std::memcmp(now + row, was + row, (size_t)cx1) != 0 ||
+            std::memcmp(now + row + cx2 + 1, was + row + cx2 + 1, (size_t)(kWidth - 1 - cx2)) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setup s;
+    Reader in{data, size};
+    s.installTiles();
+
+    gFrameClock = in.take<int32_t>();
+    const uint8_t options = in.take<uint8_t>();
+    std::memset(palookup, 0, sizeof(palookup));
+    if (options & 1)
+        palookup[0] = s.shades.data();
+    palookup[2] = s.otherShades.data();
+    palookup[255] = s.shades.data();
+    transluc = (options & 2) ? s.blend.data() : nullptr;
+    fixtransluscence();
+    gFogMode = (options & 4) ? 1 : 0;
+    gEngine.pages[0] = s.pages[0].data();
+    gEngine.pages[1] = s.pages[1].data();
+    gEngine.nPages = (options & 8) ? 2 : 1;
+    gEngine.curPage = (options & 16) && gEngine.nPages == 2 ? 1 : 0;
+    frameplace = gEngine.pages[gEngine.curPage];
+    // The window (the 320 x 200 space of stat 2) is the screen or a part of it.
+    windowx1 = windowy1 = 0;
+    windowx2 = kWidth - 1;
+    windowy2 = kHeight - 1;
+    if (options & 32) {
+        const uint16_t x = in.take<uint16_t>(), y = in.take<uint16_t>();
+        windowx1 = x % kWidth;
+        windowy1 = y % kHeight;
+        windowx2 = windowx1 + (x >> 8) % (kWidth - windowx1);
+        windowy2 = windowy1 + (y >> 8) % (kHeight - windowy1);
+    }
+    for (int p = 0; p < 2; p++)
+        std::memcpy(s.pages[p].data(), s.pattern.data(), s.pattern.size());
+
+    for (int calls = 0; calls < 8 && !in.done(); calls++) {
+        const int32_t sx = in.take<int32_t>(), sy = in.take<int32_t>(), z = in.take<int32_t>();
+        const int16_t a = in.take<int16_t>();
+        const uint8_t pick = in.take<uint8_t>();
+        int16_t tile = in.take<int16_t>();
+        // Mostly one of the fixed tiles; otherwise the number as it came.
+        if (pick & 1)
+            tile = kTiles[(pick >> 1) % std::size(kTiles)].tile;
+        const int8_t shade = in.take<int8_t>();
+        const uint8_t pal = in.take<uint8_t>(), stat = in.take<uint8_t>();
+        const int32_t cx1 = in.take<int32_t>(), cy1 = in.take<int32_t>();
+        const int32_t cx2 = in.take<int32_t>(), cy2 = in.take<int32_t>();
+
+        for (int p = 0; p < 2; p++)
+            std::memcpy(s.before[p].data(), s.pages[p].data(), s.pages[p].size());
+        rotatesprite(sx, sy, z, a, tile, shade, pal, stat, cx1, cy1, cx2, cy2);
+        for (int p = 0; p < 2; p++)
+            if (!outsideUnchanged(s, p, cx1, cy1, cx2, cy2))
+                abort();
+        // Only the page being drawn, or both with stat 128 on two pages.
+        const bool both = (stat & 128) && gEngine.nPages == 2;
+        const int other = gEngine.curPage ^ 1;
+        if (!both && std::memcmp(s.pages[other].data(), s.before[other].data(), s.pages[other].size()) != 0)
+            abort();
+    }
+    tileReset();
+    return 0;
+}
