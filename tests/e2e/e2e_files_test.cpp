@@ -226,5 +226,98 @@ TEST_F(FilesRun, EscAfterF10StopsTheSound)
     EXPECT_LE(played, static_cast<size_t>(30 * kFramesPerTick));
 }
 
+// The demo's own animations with their frames' sound ids, each effect
+// replaced by one of a constant level (effect id x 256 in the output), so
+// that the WAV tells which effect plays when.
+TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
+{
+    fs::path demo = fs::path(KAF_BINARY_DIR) / "demo";
+    if (!fs::exists(demo / "KAFEDIT.CNF"))
+        GTEST_SKIP() << "no demo folder at " << demo;
+    fs::remove_all(folder);
+    fs::copy(demo, folder, fs::copy_options::recursive);
+
+    // Effects at full volume through the output, music off.
+    std::istringstream lines(ReadText(folder / "KAFEDIT.CNF"));
+    std::string line, config;
+    while (std::getline(lines, line)) {
+        std::string key = line.substr(0, line.find_first_of(" =\r"));
+        if (key == "FXDevice" || key == "FXVolume" || key == "MusicDevice" || key == "SoundsArch")
+            continue;
+        config += line + "\n";
+        if (line.rfind("[Sound Setup]", 0) == 0)
+            config += "FXDevice = 1\nFXVolume = 255\nMusicDevice = -1\n";
+        if (line.rfind("[Setup]", 0) == 0)
+            config += "SoundsArch = \"LEVELS.RFF\"\n";
+    }
+    WriteText(folder / "KAFEDIT.CNF", config);
+    RffWriter levels;
+    for (int id = 1; id < 128; id++) {
+        std::string name = "DC" + std::to_string(id);
+        SFXHEADER header{255, {0, 0}, 5, 0};
+        std::vector<uint8_t> effect(sizeof header + name.size() + 1, 0);
+        std::memcpy(effect.data(), &header, sizeof header);
+        std::memcpy(effect.data() + sizeof header, name.data(), name.size());
+        levels.add(name, "SFX", id, kDictFlagId, effect);
+        levels.add(name, "RAW", 0, 0, std::vector<uint8_t>(kMixRate / 2, static_cast<uint8_t>(128 + id)));
+    }
+    ASSERT_TRUE(levels.write((folder / "LEVELS.RFF").string()));
+
+    int played = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".KAF")
+            continue;
+        KAF kaf;
+        ASSERT_TRUE(ReadKaf(entry.path(), &kaf)) << entry.path();
+        // When the preview starts each sound: the j-th expiry of the countdown
+        // comes at the first flip past j frames of time (flips of 2 ticks),
+        // and plays the sound of the frame shown then.
+        struct Event {
+            int32_t tick;
+            int32_t first, last;  // the effects it may play
+        };
+        std::vector<Event> events;
+        for (int32_t j = 0;; j++) {
+            int32_t tick = 2 * ((j * kaf.ticksPerFrame) / 2);
+            if (tick >= kaf.nFrames * kaf.ticksPerFrame)
+                break;
+            const SOUNDINFO& sound = kaf.frames[tick / kaf.ticksPerFrame].sound;
+            int32_t range = sound.range == 1 ? 2 : sound.range;
+            if (sound.id > 0 && sound.id + std::max(range, 1) - 1 < 128)
+                events.push_back({tick, sound.id, sound.id + std::max(range, 1) - 1});
+        }
+        if (events.size() < 2)
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        played++;
+        fs::path wav = folder / "out.wav";
+        int flips = kaf.nFrames * kaf.ticksPerFrame / 2 + 30;
+        RunResult run = Start("wait 5\nkey SpaceBar\nwait " + std::to_string(flips) + "\nkey Esc\nwait 10\n",
+                              {"--wav", wav.string(), entry.path().filename().string()}, 2);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        std::vector<int16_t> left = WavLeft(wav);
+        std::string header = ReadText(wav).substr(0, 44);
+        uint32_t rate;
+        std::memcpy(&rate, header.data() + 24, 4);
+        double framesPerTick = rate / 120.0;
+        // Silence until the first sound; the others follow on the preview's clock.
+        size_t first = 0;
+        while (first < left.size() && left[first] == 0)
+            first++;
+        ASSERT_LT(first, left.size());
+        double start = first - events[0].tick * framesPerTick;
+        for (const Event& e : events) {
+            size_t at = static_cast<size_t>(start + e.tick * framesPerTick) + 20;
+            ASSERT_LT(at, left.size());
+            int32_t effect = left[at] / 256;
+            EXPECT_TRUE(effect >= e.first && effect <= e.last)
+                << "tick " << e.tick << ": effect " << effect << ", wanted " << e.first << " to " << e.last;
+            EXPECT_EQ(left[at] % 256, 0);
+        }
+    }
+    EXPECT_GT(played, 0) << "no demo animation has frame sounds";
+}
+
 }  // namespace
 }  // namespace e2e
