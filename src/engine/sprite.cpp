@@ -21,7 +21,7 @@
 #include "engine/engine.h"
 #include "engine/engine_state.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define KAF_SPRITE_SSE 1
 #endif
@@ -31,13 +31,13 @@ namespace {
 constexpr int64_t kOne = int64_t(1) << 32;  // 1.0 in 32.32 fixed point
 constexpr int32_t kLine = 1024;             // screen pixels handled as one piece of a row
 
-// floor(a / b) for b > 0. A division of doubles lands within one of the
-// quotient; the products settle it exactly (they stay far inside 64 bits,
-// as a and b do). The integer division it replaces costs many times more, and
-// every row of a turned draw needs four.
-int64_t floorDiv(int64_t a, int64_t b)
+// floor(a / b) for b > 0, with inv = 1.0 / b. The product of doubles lands
+// within one of the quotient; the integer products settle it exactly (they
+// stay far inside 64 bits, as a and b do). The integer division it replaces
+// costs many times more, and every row of a turned draw needs four.
+int64_t floorDiv(int64_t a, int64_t b, double inv)
 {
-    int64_t q = (int64_t)std::floor((double)a / (double)b);
+    int64_t q = (int64_t)((double)a * inv);
     while (q * b > a)
         q--;
     while ((q + 1) * b <= a)
@@ -45,27 +45,30 @@ int64_t floorDiv(int64_t a, int64_t b)
     return q;
 }
 
-int64_t ceilDiv(int64_t a, int64_t b)  // b > 0
-{
-    return -floorDiv(-a, b);
-}
+// Steps along one axis of a draw: the k for which 0 <= start + k * step < limit.
+struct StepRange {
+    int64_t step, limit;
+    double inv;  // 1 / |step|
 
-// The steps k in [lo, hi) for which 0 <= start + k * step < limit.
-void stepRange(int64_t start, int64_t step, int64_t limit, int64_t* lo, int64_t* hi)
-{
-    if (step > 0) {
-        *lo = ceilDiv(-start, step);
-        *hi = ceilDiv(limit - start, step);
-    } else if (step < 0) {
-        *lo = floorDiv(start - limit, -step) + 1;
-        *hi = floorDiv(start, -step) + 1;
-    } else if (start >= 0 && start < limit) {
-        *lo = INT32_MIN;
-        *hi = INT32_MAX;
-    } else {
-        *lo = *hi = 0;
+    StepRange(int64_t step, int64_t limit) : step(step), limit(limit), inv(step ? 1.0 / std::abs((double)step) : 0) {}
+
+    // The steps in [lo, hi).
+    void find(int64_t start, int64_t* lo, int64_t* hi) const
+    {
+        if (step > 0) {
+            *lo = -floorDiv(start, step, inv);
+            *hi = -floorDiv(start - limit, step, inv);
+        } else if (step < 0) {
+            *lo = floorDiv(start - limit, -step, inv) + 1;
+            *hi = floorDiv(start, -step, inv) + 1;
+        } else if (start >= 0 && start < limit) {
+            *lo = INT32_MIN;
+            *hi = INT32_MAX;
+        } else {
+            *lo = *hi = 0;
+        }
     }
-}
+};
 
 int64_t toFixed(double v)
 {
@@ -272,10 +275,10 @@ template <Blend B, Key K>
 void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     int64_t lo, hi;
-    stepRange(m.u0, m.dux, int64_t(m.w) * kOne, &lo, &hi);
+    StepRange(m.dux, int64_t(m.w) * kOne).find(m.u0, &lo, &hi);
     const int32_t xa = (int32_t)std::max<int64_t>(m.x0 + lo, m.x0);
     const int32_t xb = (int32_t)std::min<int64_t>(m.x0 + hi - 1, m.x1);
-    stepRange(m.v0, m.dvy, int64_t(m.h) * kOne, &lo, &hi);
+    StepRange(m.dvy, int64_t(m.h) * kOne).find(m.v0, &lo, &hi);
     const int32_t ya = (int32_t)std::max<int64_t>(m.y0 + lo, m.y0);
     const int32_t yb = (int32_t)std::min<int64_t>(m.y0 + hi - 1, m.y1);
     if (xa > xb || ya > yb)
@@ -324,6 +327,50 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
     }
 }
 
+#ifdef KAF_SPRITE_SSE
+// Tile colours of the first 4 * floor(n / 4) pixels of a turned row from
+// (u, v), four pixels a step; returns how many it gathered. Each lane keeps
+// its coordinates exactly as the 32.32 values: the fraction (biased by 2^31,
+// so that a signed compare finds its carry) apart, the whole parts together
+// as the 16-bit pair (column, row), which one multiply-add turns into the
+// pixel's offset column * h + row.
+int32_t gatherTurned(const uint8_t* pixels, int32_t h, int64_t u, int64_t du, int64_t v, int64_t dv, int32_t n,
+                     uint8_t* raw)
+{
+    alignas(16) uint32_t fu[4], fv[4], whole[4];
+    for (int j = 0; j < 4; j++) {
+        const int64_t uj = u + j * du, vj = v + j * dv;
+        fu[j] = (uint32_t)uj ^ 0x80000000u;
+        fv[j] = (uint32_t)vj ^ 0x80000000u;
+        whole[j] = (uint32_t)(uj >> 32) + ((uint32_t)(vj >> 32) << 16);
+    }
+    const int64_t su = 4 * du, sv = 4 * dv;
+    const __m128i stepFu = _mm_set1_epi32((int32_t)(uint32_t)su);
+    const __m128i stepFv = _mm_set1_epi32((int32_t)(uint32_t)sv);
+    const __m128i carryFu = _mm_set1_epi32((int32_t)((uint32_t)su ^ 0x80000000u));
+    const __m128i carryFv = _mm_set1_epi32((int32_t)((uint32_t)sv ^ 0x80000000u));
+    const __m128i stepWhole = _mm_set1_epi32((int32_t)((uint32_t)(su >> 32) + ((uint32_t)(sv >> 32) << 16)));
+    const __m128i offsetOf = _mm_set1_epi32(h | 1 << 16);
+    __m128i vfu = _mm_load_si128((const __m128i*)fu), vfv = _mm_load_si128((const __m128i*)fv);
+    __m128i vwhole = _mm_load_si128((const __m128i*)whole);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i offset = _mm_madd_epi16(vwhole, offsetOf);
+        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
+        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
+        const uint32_t four = (uint32_t)pixels[(uint32_t)lo] | (uint32_t)pixels[lo >> 32] << 8 |
+                              (uint32_t)pixels[(uint32_t)hi] << 16 | (uint32_t)pixels[hi >> 32] << 24;
+        std::memcpy(raw + i, &four, 4);
+        vfu = _mm_add_epi32(vfu, stepFu);
+        vfv = _mm_add_epi32(vfv, stepFv);
+        vwhole = _mm_add_epi32(vwhole, stepWhole);
+        vwhole = _mm_sub_epi32(vwhole, _mm_cmpgt_epi32(carryFu, vfu));
+        vwhole = _mm_sub_epi32(vwhole, _mm_slli_epi32(_mm_cmpgt_epi32(carryFv, vfv), 16));
+    }
+    return i;
+}
+#endif
+
 // Tile colours of n screen pixels along a row from (u, v).
 const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint8_t* raw)
 {
@@ -339,7 +386,13 @@ const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint
             raw[i] = column[v >> 32];
         return raw;
     }
-    for (int32_t i = 0; i < n; i++, u += dux, v += dvx)
+    int32_t i = 0;
+#ifdef KAF_SPRITE_SSE
+    i = gatherTurned(pixels, m.h, u, dux, v, dvx, n, raw);
+    u += i * dux;
+    v += i * dvx;
+#endif
+    for (; i < n; i++, u += dux, v += dvx)
         raw[i] = pixels[(u >> 32) * h + (v >> 32)];
     return raw;
 }
@@ -348,14 +401,14 @@ const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint
 template <Blend B, Key K>
 void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 {
-    const int64_t limU = int64_t(m.w) * kOne, limV = int64_t(m.h) * kOne;
+    const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
     Lines lines;
     for (int32_t y = m.y0; y <= m.y1; y++) {
         const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
         const int64_t vRow = m.v0 + int64_t(y - m.y0) * m.dvy;
         int64_t lo, hi, lo2, hi2;
-        stepRange(uRow, m.dux, limU, &lo, &hi);
-        stepRange(vRow, m.dvx, limV, &lo2, &hi2);
+        alongU.find(uRow, &lo, &hi);
+        alongV.find(vRow, &lo2, &hi2);
         lo = std::max({lo, lo2, int64_t(0)});
         hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
         for (int64_t k = lo; k < hi; k += kLine) {
