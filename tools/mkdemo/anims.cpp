@@ -74,7 +74,7 @@ private:
 };
 
 // Palette lookups by number, as the screen module loads them.
-enum { kPluGray = 5, kPluFlame = 9, kPluCold = 10 };
+enum { kPluGray = 5, kPluFlame = 9 };
 // Triggers the game acts on.
 enum { kTrigReady = 1, kTrigFire = 2, kTrigEject = 3, kTrigReloaded = 4 };
 constexpr int kTranslucent = kLayerTranslucent, kTranslucentMore = kLayerTranslucent | kLayerTranslucent2;
@@ -142,15 +142,12 @@ Animation reload() {
     s.frame()
         .layer(kTilePistolTilt, 0, 0)
         .layer(kTileMagazine, -20, 100, 0, 12, 0, 400)
-        .layer(kTileMagHand, -70, 110, 0, 8)
+        .layer(kTileMagHand, -75, -20, 0, 8)
         .ammo(0);
-    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 1, -40, 80, 0, 4).ammo(0);
-    s.frame()
-        .sound(kSfxMagIn, 0, 80)
-        .layer(kTilePistolTilt, 0, 0)
-        .layer(kTileMagHand + 2, -20, 62)
-        .ammo(12);
-    s.frame().layer(kTilePistolTiltLoaded, 0, 0).layer(kTileMagHand + 1, -50, 110, kLayerFlipX, 8, kPluCold).ammo(12);
+    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 1, -45, 0, 0, 4).ammo(0);
+    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 2, -12, 28).ammo(0);
+    s.frame().sound(kSfxMagIn, 0, 80).layer(kTilePistolTiltLoaded, 0, 0).layer(kTileEmptyHand, -12, 36).ammo(12);
+    s.frame().layer(kTilePistolTiltLoaded, 0, 0).layer(kTileEmptyHand, -80, 70, 0, 8).ammo(12);
     s.frame().sound(kSfxSlide, 0, 60).layer(kTilePistolSlide, 0, 0).ammo(12);
     s.frame().trigger(kTrigReloaded).layer(kTilePistol, 0, 0).ammo(12);
     return s.done("RELOAD.KAF");

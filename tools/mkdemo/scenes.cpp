@@ -82,10 +82,11 @@ Colour traceCorridor(const Corridor& c, float dx, float dy) {
         break;
     }
     }
-    // lamps every 3 units on alternate walls, a little below the ceiling
+    // lamps every 3 units on alternate walls, a little below the ceiling,
+    // the first ahead of the viewer
     float lit = c.openSky ? 0.75f : 0.18f;
     for (int i = 0; i < 5; i++) {
-        const float lz = 1.5f + i * 3.0f, lx = (i & 1) ? c.halfWidth - 0.1f : -c.halfWidth + 0.1f, ly = -0.6f;
+        const float lz = 3.5f + i * 3.0f, lx = (i & 1) ? c.halfWidth - 0.1f : -c.halfWidth + 0.1f, ly = -0.6f;
         const float ddx = x - lx, ddy = y - ly, ddz = z - lz;
         lit += 1.1f / (1.0f + (ddx * ddx + ddy * ddy + ddz * ddz) * 1.4f);
         // the lamp itself

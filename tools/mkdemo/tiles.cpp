@@ -247,7 +247,8 @@ TileSet buildTiles(const Palette& pal) {
     tilt.magazine = true;
     b.weapon(kTilePistolTiltLoaded, pistolScene(tilt), "pistol tilted, loaded");
     for (int i = 0; i < 3; i++)
-        b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f), 180, "left hand with magazine " + std::to_string(i + 1));
+        b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f, true), 180, "left hand with magazine " + std::to_string(i + 1));
+    b.centred(kTileEmptyHand, magazineHandScene(1.0f, false), 180, "left hand, empty");
     for (int i = 0; i < 4; i++)
         b.centred(kTileMagazine + i, magazineScene(i * kPi / 2), 90, "falling magazine " + std::to_string(i + 1),
                   i == 0 ? animation(3, kForward, 3) : 0);

@@ -21,6 +21,7 @@ enum TileNumber {
     kTilePistolTilt,            // rolled over, magazine out
     kTilePistolTiltLoaded,      // rolled over, magazine in
     kTileMagHand = 40,          // 40 to 42: the left hand bringing a magazine
+    kTileEmptyHand = 43,        // the left hand having let go of it
     kTileMagazine = 44,         // 44 to 47: a falling magazine, animated forward
     kTileShotgun = 64,          // ready
     kTileShotgunFire,

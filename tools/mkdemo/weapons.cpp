@@ -97,7 +97,7 @@ Dist pistol(Vec3 p, const PistolPose& pose) {
 // left of it; lowered, kicked up or rolled over by the pose.
 Frame pistolFrame(const PistolPose& pose) {
     const float kick = pose.recoil, lower = pose.raise, roll = pose.tilt;
-    return Frame(Vec3{0.056f - roll * 0.01f, 0.078f + lower * 0.05f - roll * 0.015f, 0.25f - kick * 0.02f},
+    return Frame(Vec3{0.056f - roll * 0.01f, 0.078f + lower * 0.05f - roll * 0.02f, 0.25f - kick * 0.02f},
                  0.04f + kick * 0.3f - lower * 0.45f + roll * 0.1f, -0.05f, roll * 0.5f);
 }
 
@@ -116,15 +116,15 @@ Scene magazineScene(float roll) {
     return [place](Vec3 world) { return magazine(place.toLocal(world)); };
 }
 
-Scene magazineHandScene(float turn) {
+Scene magazineHandScene(float turn, bool withMagazine) {
     // The left hand holds a fresh magazine upright by its base, the arm
     // reaching in from the lower left.
     const Frame mag(Vec3{0.0f, -0.045f, 0.28f}, -0.4f + turn * 0.25f, 0.3f, 0.25f - turn * 0.3f);
     const Vec3 palm = mag.toParent(Vec3{0, 0.118f, -0.013f});
     const Vec3 elbow = palm + Vec3{-0.07f, 0.22f, -0.12f};
-    return [mag, palm, elbow](Vec3 world) {
+    return [mag, palm, elbow, withMagazine](Vec3 world) {
         const Vec3 p = mag.toLocal(world);
-        Dist d = magazine(p);
+        Dist d = withMagazine ? magazine(p) : Dist{1e9f, kMatNone};
         float h = sdEllipsoid(p - Vec3{0, 0.118f, -0.013f}, {0.024f, 0.014f, 0.034f});
         h = smin(h, finger(p, {-0.016f, 0.112f, -0.028f}, {-0.016f, 0.095f, -0.03f}, {-0.015f, 0.08f, -0.028f},
                            {-0.014f, 0.07f, -0.026f}, 0.0088f),

@@ -21,9 +21,9 @@ struct ShotgunPose {
 
 Scene pistolScene(const PistolPose& pose);
 Scene shotgunScene(const ShotgunPose& pose);
-// The left hand holding a fresh magazine upright, turned a little more as
-// turn goes from 0 to 1.
-Scene magazineHandScene(float turn);
+// The left hand holding a fresh magazine upright (or with the magazine let
+// go), turned a little more as turn goes from 0 to 1.
+Scene magazineHandScene(float turn, bool withMagazine);
 // A loose magazine, turned by the given roll.
 Scene magazineScene(float roll);
 // A spent case: a brass pistol case or a red
