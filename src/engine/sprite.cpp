@@ -92,6 +92,7 @@ struct Lines {
     uint8_t raw[kLine];     // tile colours
     uint8_t colour[kLine];  // shaded colours
     uint8_t mask[kLine];    // for kKeyMask
+    uint8_t blended[kLine]; // shaded colours blended with the screen
 };
 
 // A row piece ready to be written.
@@ -116,30 +117,83 @@ Shaded shadeLine(const uint8_t* raw, int32_t n, const uint8_t* row, Lines& lines
     return {lines.colour, lines.mask};
 }
 
-// Writes a shaded row piece of n pixels to d.
-template <Blend B, Key K>
-void writeLine(uint8_t* __restrict d, const uint8_t* __restrict colour, const uint8_t* __restrict mask,
-               int32_t n, const uint8_t* __restrict table)
+// d = value where the pixel is drawn; kept where the key says the tile is
+// transparent there (colour 255, or the mask).
+template <Key K>
+void selectLine(uint8_t* __restrict d, const uint8_t* __restrict value, const uint8_t* __restrict colour,
+                const uint8_t* __restrict mask, int32_t n)
 {
-    if constexpr (B == kSolid && K == kOpaque) {
-        std::memcpy(d, colour, n);
+    int32_t i = 0;
+#ifdef KAF_SPRITE_SSE
+    // Blocks of 16, the last one overlapping the one before when n is not a
+    // multiple of 16: a pixel selected twice comes out the same.
+    if (n >= 16) {
+        const __m128i clear = _mm_set1_epi8((char)255);
+        auto block = [&](int32_t j) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)(value + j));
+            if constexpr (K == kOpaque) {
+                _mm_storeu_si128((__m128i*)(d + j), v);
+            } else {
+                const __m128i keep = K == kKeyColour
+                                         ? _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(colour + j)), clear)
+                                         : _mm_loadu_si128((const __m128i*)(mask + j));
+                const __m128i old = _mm_loadu_si128((const __m128i*)(d + j));
+                _mm_storeu_si128((__m128i*)(d + j), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
+            }
+        };
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16);
         return;
     }
-    for (int32_t i = 0; i < n; i++) {
-        const uint8_t c = colour[i];
-        uint8_t v;
-        if constexpr (B == kSolid)
-            v = c;
-        else if constexpr (B == kBlend)
-            v = table[(d[i] << 8) | c];
-        else
-            v = table[(c << 8) | d[i]];
+#endif
+    for (; i < n; i++) {
+        bool keep = false;
         if constexpr (K == kKeyColour)
-            v = c == 255 ? d[i] : v;
+            keep = colour[i] == 255;
         else if constexpr (K == kKeyMask)
-            v = (uint8_t)((d[i] & mask[i]) | (v & ~mask[i]));
-        d[i] = v;
+            keep = mask[i] != 0;
+        if (!keep)
+            d[i] = value[i];
     }
+}
+
+// out = the blend of each colour with the screen pixel under it:
+// transluc[screen * 256 + colour], or transluc[colour * 256 + screen] reversed.
+template <Blend B>
+void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, int32_t n,
+               const uint8_t* __restrict table, uint8_t* __restrict out)
+{
+    int32_t i = 0;
+#ifdef KAF_SPRITE_SSE
+    // Eight table offsets at a time: interleaving the two bytes makes them.
+    for (; i + 8 <= n; i += 8) {
+        const __m128i screen = _mm_loadl_epi64((const __m128i*)(d + i));
+        const __m128i tile = _mm_loadl_epi64((const __m128i*)(colour + i));
+        const __m128i offset = B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile);
+        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
+        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
+        for (int j = 0; j < 4; j++) {
+            out[i + j] = table[(lo >> (16 * j)) & 0xFFFF];
+            out[i + 4 + j] = table[(hi >> (16 * j)) & 0xFFFF];
+        }
+    }
+#endif
+    for (; i < n; i++)
+        out[i] = B == kBlend ? table[(d[i] << 8) | colour[i]] : table[(colour[i] << 8) | d[i]];
+}
+
+// Writes a shaded row piece of n pixels to d.
+template <Blend B, Key K>
+void writeLine(uint8_t* d, const Shaded& line, int32_t n, const uint8_t* table, Lines& lines)
+{
+    const uint8_t* value = line.colour;
+    if constexpr (B != kSolid) {
+        blendLine<B>(d, line.colour, n, table, lines.blended);
+        value = lines.blended;
+    }
+    selectLine<K>(d, value, line.colour, line.mask, n);
 }
 
 // The placement of one draw: tile coordinates (u, v) of the centre of screen
@@ -262,7 +316,7 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
             spreadRow(strip + (r - rs) * stride, spread, nBlocks, lines.raw);
             const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
             for (int32_t j = 0; j < runs[k].count; j++, y++)
-                writeLine<B, K>(page + ylookup[y] + x, line.colour, line.mask, n, px.table);
+                writeLine<B, K>(page + ylookup[y] + x, line, n, px.table, lines);
         }
     }
 }
@@ -322,7 +376,7 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
                 lines.raw[i] = column[i][r];
             const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
             for (int32_t j = 0; j < runs[k].count; j++, y++)
-                writeLine<B, K>(page + ylookup[y] + x, line.colour, line.mask, n, px.table);
+                writeLine<B, K>(page + ylookup[y] + x, line, n, px.table, lines);
         }
     }
 }
@@ -415,7 +469,7 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
             const int32_t n = (int32_t)std::min<int64_t>(kLine, hi - k);
             const uint8_t* raw = gatherRow(m, uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);
             const Shaded line = shadeLine<K>(raw, n, px.row, lines);
-            writeLine<B, K>(page + ylookup[y] + m.x0 + k, line.colour, line.mask, n, px.table);
+            writeLine<B, K>(page + ylookup[y] + m.x0 + k, line, n, px.table, lines);
         }
     }
 }
