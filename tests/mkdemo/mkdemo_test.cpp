@@ -228,9 +228,9 @@ TEST_F(DemoTest, SoundArchiveHoldsEffectsWithTheirSamplesAtEveryRate) {
         EXPECT_GT(sample->size, 500) << name;
         EXPECT_LT(header.loopStart, sample->size) << name;
         looping |= header.loopStart > 0;
-        // unsigned 8-bit: the first sample is near silence (128)
+        // unsigned 8-bit, starting from silence (128) without a pop
         const uint8_t* pcm = static_cast<const uint8_t*>(res.Lock(sample));
-        EXPECT_NEAR(pcm[0], 128, 40) << name;
+        EXPECT_EQ(pcm[0], 128) << name;
         res.Unlock(sample);
     }
     EXPECT_GE(effects, 8);

@@ -71,9 +71,10 @@ void addRasp(Signal& s, float at, float length, float level, uint32_t seed) {
 
 std::vector<uint8_t> toBytes(const Signal& s, float gain) {
     std::vector<uint8_t> out(s.v.size());
+    const size_t fade = size_t(s.rate / 500);  // 2 ms, so no sample starts with a pop
     for (size_t i = 0; i < s.v.size(); i++) {
         // soft clip, so loud shots saturate the way a speaker does
-        const float v = std::tanh(s.v[i] * gain);
+        const float v = std::tanh(s.v[i] * gain) * (i < fade ? float(i) / fade : 1.0f);
         out[i] = static_cast<uint8_t>(std::clamp(int(std::lround(128 + v * 127)), 1, 255));
     }
     return out;
