@@ -212,47 +212,51 @@ struct RowRun {
 };
 
 #ifdef KAF_SPRITE_SSE
-// Transposes 16 x 16 bytes: byte j of a[i] becomes byte i of a[j].
-inline void transpose16(__m128i a[16])
+// Transposes 16 x 8 bytes: byte j of a[i] (the low 8 bytes) becomes byte i
+// of out[j].
+inline void transpose16x8(const __m128i a[16], __m128i out[8])
 {
-    __m128i b[16], c[16], d[16];
-    for (int k = 0; k < 8; k++) {
-        b[2 * k] = _mm_unpacklo_epi8(a[2 * k], a[2 * k + 1]);
-        b[2 * k + 1] = _mm_unpackhi_epi8(a[2 * k], a[2 * k + 1]);
+    __m128i b[8], c[8];
+    for (int k = 0; k < 8; k++)  // b[k]: columns 2k, 2k+1 of rows 0..7
+        b[k] = _mm_unpacklo_epi8(a[2 * k], a[2 * k + 1]);
+    for (int q = 0; q < 4; q++) {  // c[2q + g]: columns 4q..4q+3 of rows 4g..4g+3
+        c[2 * q] = _mm_unpacklo_epi16(b[2 * q], b[2 * q + 1]);
+        c[2 * q + 1] = _mm_unpackhi_epi16(b[2 * q], b[2 * q + 1]);
     }
-    // c[4q + g]: columns 4q..4q+3 of rows 4g..4g+3
-    for (int q = 0; q < 4; q++)
-        for (int g = 0; g < 4; g++) {
-            const __m128i x = b[4 * q + g / 2], y = b[4 * q + 2 + g / 2];
-            c[4 * q + g] = g % 2 == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
+    for (int p = 0; p < 4; p++) {  // b[4o + p]: columns 8o..8o+7 of rows 2p, 2p+1
+        for (int o = 0; o < 2; o++) {
+            const __m128i x = c[4 * o + p / 2], y = c[4 * o + 2 + p / 2];
+            b[4 * o + p] = p % 2 == 0 ? _mm_unpacklo_epi32(x, y) : _mm_unpackhi_epi32(x, y);
         }
-    // d[8o + p]: columns 8o..8o+7 of rows 2p, 2p+1
-    for (int o = 0; o < 2; o++)
-        for (int p = 0; p < 8; p++) {
-            const __m128i x = c[8 * o + p / 2], y = c[8 * o + 4 + p / 2];
-            d[8 * o + p] = p % 2 == 0 ? _mm_unpacklo_epi32(x, y) : _mm_unpackhi_epi32(x, y);
-        }
-    for (int p = 0; p < 8; p++) {
-        a[2 * p] = _mm_unpacklo_epi64(d[p], d[8 + p]);
-        a[2 * p + 1] = _mm_unpackhi_epi64(d[p], d[8 + p]);
+    }
+    for (int p = 0; p < 4; p++) {
+        out[2 * p] = _mm_unpacklo_epi64(b[p], b[4 + p]);
+        out[2 * p + 1] = _mm_unpackhi_epi64(b[p], b[4 + p]);
     }
 }
 
 // Tile rows rs..rs+15 of columns c0..c0+nCols-1, row by row, stride bytes
-// apart; the columns are read in blocks of 16 and missing ones read as 0.
+// apart, in blocks of 16 columns; the columns a last block lacks read as 0.
 void transposeStrip(const uint8_t* pixels, int32_t h, int32_t c0, int32_t nCols, int32_t rs, uint8_t* strip,
                     int32_t stride)
 {
-    for (int32_t cb = 0; cb * 16 < stride; cb++) {
-        __m128i a[16];
-        for (int i = 0; i < 16; i++) {
-            const int32_t col = cb * 16 + i;
-            a[i] = col < nCols ? _mm_loadu_si128((const __m128i*)(pixels + (int64_t)(c0 + col) * h + rs))
-                               : _mm_setzero_si128();
+    for (int32_t cb = 0; cb * 16 < nCols; cb++) {
+        const int32_t have = std::min(16, nCols - cb * 16);
+        const uint8_t* const first = pixels + (int64_t)(c0 + cb * 16) * h + rs;
+        for (int half = 0; half < 2; half++) {
+            __m128i a[16], out[8];
+            if (have == 16) {
+                for (int i = 0; i < 16; i++)
+                    a[i] = _mm_loadl_epi64((const __m128i*)(first + (int64_t)i * h + 8 * half));
+            } else {
+                for (int i = 0; i < 16; i++)
+                    a[i] = i < have ? _mm_loadl_epi64((const __m128i*)(first + (int64_t)i * h + 8 * half))
+                                    : _mm_setzero_si128();
+            }
+            transpose16x8(a, out);
+            for (int j = 0; j < 8; j++)
+                _mm_storeu_si128((__m128i*)(strip + (8 * half + j) * stride + cb * 16), out[j]);
         }
-        transpose16(a);
-        for (int j = 0; j < 16; j++)
-            _mm_storeu_si128((__m128i*)(strip + j * stride + cb * 16), a[j]);
     }
 }
 
@@ -282,7 +286,7 @@ template <Blend B, Key K>
 void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_t xa, int32_t xb, int32_t ya,
                         const RowRun* runs, int32_t nRuns)
 {
-    constexpr int32_t kStride = kLine + 16;  // columns of a piece, and the 16 a shuffle may read beyond
+    constexpr int32_t kStride = kLine + 16;
     alignas(16) uint8_t strip[16 * kStride];
     Spread spread[kLine / 16];
     Lines lines;
@@ -293,7 +297,11 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
         const int32_t colA = (int32_t)(uFirst >> 32);
         const int32_t colB = (int32_t)((uFirst + int64_t(n - 1) * m.dux) >> 32);
         const int32_t c0 = std::min(colA, colB), nCols = std::abs(colB - colA) + 1;
-        const int32_t stride = (nCols + 15 + 15) / 16 * 16;
+        // Room for the 16 bytes a shuffle may read beyond the last column,
+        // never written by a transposition, so cleared once.
+        const int32_t stride = (nCols + 15) / 16 * 16 + 16;
+        for (int j = 0; j < 16; j++)
+            std::memset(strip + j * stride + stride - 16, 0, 16);
         for (int32_t j = 0; j < nBlocks; j++) {
             int32_t cols[16];
             for (int k = 0; k < 16; k++) {
@@ -313,8 +321,13 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
                 rs = m.dvy > 0 ? std::min(r, m.h - 16) : std::max(r - 15, 0);
                 transposeStrip(m.pixels, m.h, c0, nCols, rs, strip, stride);
             }
-            spreadRow(strip + (r - rs) * stride, spread, nBlocks, lines.raw);
-            const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
+            // At 1:1 the strip row is the line itself.
+            const uint8_t* raw = strip + (r - rs) * stride;
+            if (m.dux != kOne) {
+                spreadRow(raw, spread, nBlocks, lines.raw);
+                raw = lines.raw;
+            }
+            const Shaded line = shadeLine<K>(raw, n, px.row, lines);
             for (int32_t j = 0; j < runs[k].count; j++, y++)
                 writeLine<B, K>(page + ylookup[y] + x, line, n, px.table, lines);
         }
