@@ -456,23 +456,24 @@ void editApplyMouse(const EditKeys& keys)
     modified();
 }
 
-bool editCommandPass()
+PassResult editCommandPass()
 {
     uint8_t key = keyGet();
     EditKeys keys = editReadKeys();
     if (!editCommand(key, keys))
-        return false;
+        return PassResult::Leave;
     // A closed window asks to leave as Esc does, through the question when
     // there are unsaved changes.
     if (platTakeQuitRequest()) {
         sndKillAllSounds();
         f10Pressed = 0;
         if (mayLeave())
-            return false;
+            return PassResult::Leave;
     }
     editApplyMouse(keys);
     TILE_FRAME& layer = currentLayer();
     if (layerInUse(layer))
         ClipTileFrame(&layer);
-    return true;
+    bool mouseActive = Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
+    return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
 }

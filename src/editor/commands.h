@@ -18,8 +18,10 @@ struct EditKeys {
 EditKeys editReadKeys();
 
 // The command part of a pass: the next key, the mouse, the layer kept in view,
-// and a closed window taken as a request to leave. false when the loop ends.
-bool editCommandPass();
+// and a closed window taken as a request to leave. Idle when there was no
+// key and the mouse neither moved nor had a button down.
+enum class PassResult { Leave, Active, Idle };
+PassResult editCommandPass();
 // One key command with the given modifiers; false when it leaves the loop.
 bool editCommand(uint8_t key, const EditKeys& keys);
 // The mouse of a pass: dragging with the left button moves the origin (O

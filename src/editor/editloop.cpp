@@ -319,7 +319,7 @@ void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer
 
 }  // namespace
 
-void editDrawPass()
+void editDrawPass(int retraces)
 {
     KAF& k = *gKAF;
     dassert(gEdit.frame >= 0 && gEdit.frame <= k.nFrames && gEdit.frame < kMaxFrames);
@@ -347,17 +347,28 @@ void editDrawPass()
         drawFrameView(k, frame, layer);
     }
 
-    if (vidoption != 1)
+    // The VGA modes wait for the retrace here; the VESA page flip of mode 1
+    // waited for it by itself. Waiting in every mode keeps the loop at the
+    // display's rate, so an idle editor does not redraw as fast as it can;
+    // once nothing has happened for a while, every other retrace is enough.
+    for (int i = 0; i < retraces; i++)
         platWaitRetrace();
     scrNextPage();
 }
 
 void EditLoop()
 {
+    // Passes in a row without a key or the mouse.
+    constexpr int kIdleAfter = 30;
+    int idlePasses = 0;
     gEdit = EditPosition{};
-    do
-        editDrawPass();
-    while (editCommandPass());
+    for (;;) {
+        editDrawPass(idlePasses >= kIdleAfter ? 2 : 1);
+        PassResult result = editCommandPass();
+        if (result == PassResult::Leave)
+            break;
+        idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
+    }
     Resource::Free(gKAF);
     gKAF = nullptr;
 }

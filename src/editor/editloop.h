@@ -15,8 +15,9 @@ struct ZFONT;
 // Runs until the user leaves; then releases gKAF to the resource heap and
 // sets it to null.
 void EditLoop();
-// The drawing part of one pass, for the current position gEdit.
-void editDrawPass();
+// The drawing part of one pass, for the current position gEdit; the page is
+// shown after that many waits for the display's retrace.
+void editDrawPass(int retraces = 1);
 
 // Moves the layer so that its tile, at its own size, keeps at least one pixel
 // inside the 320 x 200 view.

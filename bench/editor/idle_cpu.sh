@@ -1,0 +1,58 @@
+#!/bin/sh
+# The idle editor's processor use: kafedit in a real (virtual) X window on the
+# demo data, left alone; its user and system time from /proc/PID/stat over
+# 10 seconds, as a share of one core. Fails when it is above 5%.
+#   bench/editor/idle_cpu.sh build/src/editor/kafedit build/demo [SECONDS]
+set -u
+usage="usage: idle_cpu.sh PATH/TO/kafedit DEMO_DIR [SECONDS]"
+editor=${1:?$usage}
+demo=${2:?$usage}
+seconds=${3:-10}
+limit=5
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kafidle.XXXXXX")
+xvfb_pid=""
+editor_pid=""
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp -r "$demo" "$work/data"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+SDL_AUDIODRIVER=dummy "$editor" -C "$work/data" >/dev/null 2>&1 &
+editor_pid=$!
+for _ in $(seq 100); do
+    xdotool search --name "KAF Animation Editor" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 2
+
+# Fields 14 and 15 of /proc/PID/stat (after the command name in brackets).
+cpu_ticks() {
+    sed 's/^.*) //' "/proc/$editor_pid/stat" | awk '{ print $12 + $13 }'
+}
+hz=$(getconf CLK_TCK)
+before=$(cpu_ticks)
+sleep "$seconds"
+after=$(cpu_ticks)
+kill -0 "$editor_pid" 2>/dev/null || { echo "FAIL: kafedit ended during the measurement"; exit 1; }
+
+percent=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
+echo "idle kafedit: $((after - before)) ticks of $hz Hz in ${seconds} s = ${percent}% of one core (limit ${limit}%)"
+awk -v p="$percent" -v l="$limit" 'BEGIN { exit !(p <= l) }' || { echo "FAIL: above ${limit}%"; exit 1; }
