@@ -41,11 +41,6 @@ int32_t clampToInt(int64_t v)
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-bool ctrlHeld()
-{
-    return keystatus[0x1D] || keystatus[0x9D];
-}
-
 }  // namespace
 
 // ---- layout ------------------------------------------------------------------
@@ -110,7 +105,7 @@ void SetOrigin(int x, int y)
     KAF& k = *gKAF;
     x = std::clamp(x, 0, kViewWidth - 1);
     y = std::clamp(y, 0, kViewHeight - 1);
-    if (ctrlHeld()) {
+    if (editReadKeys().ctrl) {
         int64_t dx = int64_t(x) - k.originX, dy = int64_t(y) - k.originY;
         for (int i = 0; i < k.nFrames; i++) {
             for (TILE_FRAME& layer : k.frames[i].layers) {
