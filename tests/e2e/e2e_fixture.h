@@ -203,23 +203,13 @@ struct RunResult {
     std::string err;      // standard error
 };
 
-// A fresh copy of the data folder for each test, as the current folder of
-// the runs.
+// A fresh data folder for each test, as the current folder of its runs.
 class EditorRun : public ::testing::Test {
 protected:
     fs::path folder;
 
-    static fs::path DataFolder()
-    {
-        static fs::path data = [] {
-            fs::path p = fs::path(KAF_BINARY_DIR) / "e2e_data";
-            fs::remove_all(p);
-            BuildDataFolder(p);
-            return p;
-        }();
-        return data;
-    }
-
+    // Each test gets a data folder of its own, made afresh: CTest runs the
+    // tests as separate processes at the same time.
     void SetUp() override
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -229,8 +219,7 @@ protected:
                 c = '_';
         folder = fs::path(KAF_BINARY_DIR) / "e2e_runs" / name;
         fs::remove_all(folder);
-        fs::create_directories(folder.parent_path());
-        fs::copy(DataFolder(), folder, fs::copy_options::recursive);
+        BuildDataFolder(folder);
     }
 
     // Runs kafedit in the folder with the script and extra arguments.
