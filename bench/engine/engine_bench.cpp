@@ -217,10 +217,57 @@ void BM_kafFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The frame's layers one at a time (after the same clear), to show where a
+// frame's time goes.
+void BM_kafLayer(benchmark::State& state)
+{
+    scene();
+    Frame& f = frame();
+    const TILE_FRAME layer = f.kaf->frames[0].layers[state.range(0)];
+    for (auto _ : state) {
+        clearview(0);
+        DrawFrame(f.kaf->originX, f.kaf->originY, &layer, 0, 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 128 * 128);
+    static const char* const kinds[8] = {"plain", "plain", "plain", "plain", "turned 30", "turned 316",
+                                         "translucent", "mirrored left to right"};
+    state.SetLabel(kinds[state.range(0)]);
+}
+
+// The editor's background: a 640 x 400 picture stored transposed, drawn
+// every pass with a quarter turn and the vertical mirror, shaded through the
+// palette lookup.
+void BM_background(benchmark::State& state)
+{
+    EngineScene& s = scene();
+    static std::vector<uint8_t> picture = [] {
+        std::vector<uint8_t> p((size_t)kW * kH);
+        for (size_t i = 0; i < p.size(); i++)
+            p[i] = (uint8_t)(i * 7 % 251);
+        return p;
+    }();
+    constexpr int kBackground = 102;
+    tilesizx[kBackground] = kH;
+    tilesizy[kBackground] = kW;
+    picanm[kBackground] = 0;
+    waloff[kBackground] = picture.data();
+    const int8_t shade = (int8_t)state.range(0);
+    for (auto _ : state) {
+        rotatesprite(160 << 16, 100 << 16, 32768, 512, kBackground, shade, 0, 2 | 4, 0, 0, kW - 1, kH - 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+    state.SetLabel(shade ? "shaded" : "unshaded");
+    (void)s;
+}
+
 BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);
 BENCHMARK(BM_sdlSoftware)->DenseRange(0, 3);
 BENCHMARK(BM_kafDraw);
 BENCHMARK(BM_kafFloor);
+BENCHMARK(BM_kafLayer)->DenseRange(0, 7);
+BENCHMARK(BM_background)->Arg(0)->Arg(8);
 
 // Keeps each run's rate so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -101,6 +101,22 @@ struct Shaded {
     const uint8_t* mask;
 };
 
+// out[i] = row[in[i]], eight colours read at once. Left to itself the
+// compiler packs the sixteen lookups of a vector one after another into one
+// register, which is slower than storing them.
+void lookupLine(const uint8_t* __restrict in, int32_t n, const uint8_t* __restrict row, uint8_t* __restrict out)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, in + i, 8);
+        for (int k = 0; k < 8; k++)
+            out[i + k] = row[(eight >> (8 * k)) & 255];
+    }
+    for (; i < n; i++)
+        out[i] = row[in[i]];
+}
+
 // Shades n tile colours. Without a shade row the tile colours are written as
 // they are, even when they lie in the tile itself.
 template <Key K>
@@ -108,8 +124,7 @@ Shaded shadeLine(const uint8_t* raw, int32_t n, const uint8_t* row, Lines& lines
 {
     if (!row)
         return {raw, nullptr};
-    for (int32_t i = 0; i < n; i++)
-        lines.colour[i] = row[raw[i]];
+    lookupLine(raw, n, row, lines.colour);
     if constexpr (K == kKeyMask) {
         for (int32_t i = 0; i < n; i++)
             lines.mask[i] = raw[i] == 255 ? 0xFF : 0;
@@ -395,44 +410,79 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 }
 
 #ifdef KAF_SPRITE_SSE
-// Tile colours of the first 4 * floor(n / 4) pixels of a turned row from
-// (u, v), four pixels a step; returns how many it gathered. Each lane keeps
-// its coordinates exactly as the 32.32 values: the fraction (biased by 2^31,
-// so that a signed compare finds its carry) apart, the whole parts together
-// as the 16-bit pair (column, row), which one multiply-add turns into the
+// Exact 32.32 coordinates (u, v) of four pixels of a turned row, stepped
+// eight pixels at a time. Each lane keeps its fraction apart (biased by 2^31,
+// so that a signed compare finds its carry) and the whole parts together as
+// the 16-bit pair (column, row), which one multiply-add turns into the
 // pixel's offset column * h + row.
+struct TurnedLanes {
+    __m128i fu, fv, whole;
+
+    TurnedLanes(int64_t u, int64_t du, int64_t v, int64_t dv)
+    {
+        alignas(16) uint32_t f[2][4], w[4];
+        for (int j = 0; j < 4; j++) {
+            const int64_t uj = u + j * du, vj = v + j * dv;
+            f[0][j] = (uint32_t)uj ^ 0x80000000u;
+            f[1][j] = (uint32_t)vj ^ 0x80000000u;
+            w[j] = (uint32_t)(uj >> 32) + ((uint32_t)(vj >> 32) << 16);
+        }
+        fu = _mm_load_si128((const __m128i*)f[0]);
+        fv = _mm_load_si128((const __m128i*)f[1]);
+        whole = _mm_load_si128((const __m128i*)w);
+    }
+};
+
+struct TurnedStep {
+    __m128i fu, fv, carryFu, carryFv, whole;
+
+    TurnedStep(int64_t su, int64_t sv)
+    {
+        fu = _mm_set1_epi32((int32_t)(uint32_t)su);
+        fv = _mm_set1_epi32((int32_t)(uint32_t)sv);
+        carryFu = _mm_set1_epi32((int32_t)((uint32_t)su ^ 0x80000000u));
+        carryFv = _mm_set1_epi32((int32_t)((uint32_t)sv ^ 0x80000000u));
+        whole = _mm_set1_epi32((int32_t)((uint32_t)(su >> 32) + ((uint32_t)(sv >> 32) << 16)));
+    }
+
+    void advance(TurnedLanes& l) const
+    {
+        l.fu = _mm_add_epi32(l.fu, fu);
+        l.fv = _mm_add_epi32(l.fv, fv);
+        l.whole = _mm_add_epi32(l.whole, whole);
+        l.whole = _mm_sub_epi32(l.whole, _mm_cmpgt_epi32(carryFu, l.fu));
+        l.whole = _mm_sub_epi32(l.whole, _mm_slli_epi32(_mm_cmpgt_epi32(carryFv, l.fv), 16));
+    }
+};
+
+inline void gatherFour(const uint8_t* pixels, const TurnedLanes& l, __m128i offsetOf, uint8_t* raw)
+{
+    const __m128i offset = _mm_madd_epi16(l.whole, offsetOf);
+    const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
+    const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
+    const uint32_t four = (uint32_t)pixels[(uint32_t)lo] | (uint32_t)pixels[lo >> 32] << 8 |
+                          (uint32_t)pixels[(uint32_t)hi] << 16 | (uint32_t)pixels[hi >> 32] << 24;
+    std::memcpy(raw, &four, 4);
+}
+
+// Tile colours of the first 4 * floor(n / 4) pixels of a turned row from
+// (u, v); returns how many it gathered.
 int32_t gatherTurned(const uint8_t* pixels, int32_t h, int64_t u, int64_t du, int64_t v, int64_t dv, int32_t n,
                      uint8_t* raw)
 {
-    alignas(16) uint32_t fu[4], fv[4], whole[4];
-    for (int j = 0; j < 4; j++) {
-        const int64_t uj = u + j * du, vj = v + j * dv;
-        fu[j] = (uint32_t)uj ^ 0x80000000u;
-        fv[j] = (uint32_t)vj ^ 0x80000000u;
-        whole[j] = (uint32_t)(uj >> 32) + ((uint32_t)(vj >> 32) << 16);
-    }
-    const int64_t su = 4 * du, sv = 4 * dv;
-    const __m128i stepFu = _mm_set1_epi32((int32_t)(uint32_t)su);
-    const __m128i stepFv = _mm_set1_epi32((int32_t)(uint32_t)sv);
-    const __m128i carryFu = _mm_set1_epi32((int32_t)((uint32_t)su ^ 0x80000000u));
-    const __m128i carryFv = _mm_set1_epi32((int32_t)((uint32_t)sv ^ 0x80000000u));
-    const __m128i stepWhole = _mm_set1_epi32((int32_t)((uint32_t)(su >> 32) + ((uint32_t)(sv >> 32) << 16)));
+    TurnedLanes a(u, du, v, dv), b(u + 4 * du, du, v + 4 * dv, dv);
+    const TurnedStep step(8 * du, 8 * dv);
     const __m128i offsetOf = _mm_set1_epi32(h | 1 << 16);
-    __m128i vfu = _mm_load_si128((const __m128i*)fu), vfv = _mm_load_si128((const __m128i*)fv);
-    __m128i vwhole = _mm_load_si128((const __m128i*)whole);
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i offset = _mm_madd_epi16(vwhole, offsetOf);
-        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
-        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-        const uint32_t four = (uint32_t)pixels[(uint32_t)lo] | (uint32_t)pixels[lo >> 32] << 8 |
-                              (uint32_t)pixels[(uint32_t)hi] << 16 | (uint32_t)pixels[hi >> 32] << 24;
-        std::memcpy(raw + i, &four, 4);
-        vfu = _mm_add_epi32(vfu, stepFu);
-        vfv = _mm_add_epi32(vfv, stepFv);
-        vwhole = _mm_add_epi32(vwhole, stepWhole);
-        vwhole = _mm_sub_epi32(vwhole, _mm_cmpgt_epi32(carryFu, vfu));
-        vwhole = _mm_sub_epi32(vwhole, _mm_slli_epi32(_mm_cmpgt_epi32(carryFv, vfv), 16));
+    for (; i + 8 <= n; i += 8) {
+        gatherFour(pixels, a, offsetOf, raw + i);
+        gatherFour(pixels, b, offsetOf, raw + i + 4);
+        step.advance(a);
+        step.advance(b);
+    }
+    if (i + 4 <= n) {
+        gatherFour(pixels, a, offsetOf, raw + i);
+        i += 4;
     }
     return i;
 }
