@@ -3,6 +3,8 @@
 # demo data, left alone; its user and system time from /proc/PID/stat over
 # 10 seconds, as a share of one core. Fails when it is above 5%.
 #   bench/editor/idle_cpu.sh build/src/editor/kafedit build/demo [SECONDS]
+# Measure a Release build (the default of scripts/build.sh): a Debug or
+# sanitizer build draws many times slower.
 set -u
 usage="usage: idle_cpu.sh PATH/TO/kafedit DEMO_DIR [SECONDS]"
 editor=${1:?$usage}
