@@ -20,11 +20,28 @@
 
 #include "engine/engine.h"
 #include "engine/engine_state.h"
+#include "engine/sprite_simd.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define KAF_SPRITE_SSE 1
 #endif
+
+SpriteSimd spriteSimdOfCpu()
+{
+#ifdef KAF_SPRITE_SSE
+    __builtin_cpu_init();  // this may run among the static initialisers, before the runtime's own
+    if (__builtin_cpu_supports("avx2"))
+        return SpriteSimd::kAvx2;
+    if (__builtin_cpu_supports("ssse3"))
+        return SpriteSimd::kSsse3;
+    return SpriteSimd::kSse2;
+#else
+    return SpriteSimd::kNone;
+#endif
+}
+
+SpriteSimd gSpriteSimd = spriteSimdOfCpu();
 
 namespace {
 
@@ -134,36 +151,66 @@ Shaded shadeLine(const uint8_t* raw, int32_t n, const uint8_t* row, Lines& lines
 
 // d = value where the pixel is drawn; kept where the key says the tile is
 // transparent there (colour 255, or the mask).
+//
+// The vector forms take blocks of 16 or 32 pixels, the last one overlapping
+// the one before when n is not a multiple: a pixel selected twice comes out
+// the same.
+#ifdef KAF_SPRITE_SSE
+template <Key K>
+__attribute__((target("avx2"))) void selectWide(uint8_t* d, const uint8_t* value, const uint8_t* colour,
+                                                 const uint8_t* mask, int32_t n)
+{
+    const __m256i clear = _mm256_set1_epi8((char)255);
+    for (int32_t i = 0; i < n; i += 32) {
+        const int32_t j = std::min(i, n - 32);
+        const __m256i v = _mm256_loadu_si256((const __m256i*)(value + j));
+        if constexpr (K == kOpaque) {
+            _mm256_storeu_si256((__m256i*)(d + j), v);
+        } else {
+            const __m256i keep = K == kKeyColour
+                                     ? _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i*)(colour + j)), clear)
+                                     : _mm256_loadu_si256((const __m256i*)(mask + j));
+            const __m256i old = _mm256_loadu_si256((const __m256i*)(d + j));
+            _mm256_storeu_si256((__m256i*)(d + j), _mm256_blendv_epi8(v, old, keep));
+        }
+    }
+}
+
+template <Key K>
+void selectNarrow(uint8_t* d, const uint8_t* value, const uint8_t* colour, const uint8_t* mask, int32_t n)
+{
+    const __m128i clear = _mm_set1_epi8((char)255);
+    for (int32_t i = 0; i < n; i += 16) {
+        const int32_t j = std::min(i, n - 16);
+        const __m128i v = _mm_loadu_si128((const __m128i*)(value + j));
+        if constexpr (K == kOpaque) {
+            _mm_storeu_si128((__m128i*)(d + j), v);
+        } else {
+            const __m128i keep = K == kKeyColour
+                                     ? _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(colour + j)), clear)
+                                     : _mm_loadu_si128((const __m128i*)(mask + j));
+            const __m128i old = _mm_loadu_si128((const __m128i*)(d + j));
+            _mm_storeu_si128((__m128i*)(d + j), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
+        }
+    }
+}
+#endif
+
 template <Key K>
 void selectLine(uint8_t* __restrict d, const uint8_t* __restrict value, const uint8_t* __restrict colour,
                 const uint8_t* __restrict mask, int32_t n)
 {
-    int32_t i = 0;
 #ifdef KAF_SPRITE_SSE
-    // Blocks of 16, the last one overlapping the one before when n is not a
-    // multiple of 16: a pixel selected twice comes out the same.
-    if (n >= 16) {
-        const __m128i clear = _mm_set1_epi8((char)255);
-        auto block = [&](int32_t j) {
-            const __m128i v = _mm_loadu_si128((const __m128i*)(value + j));
-            if constexpr (K == kOpaque) {
-                _mm_storeu_si128((__m128i*)(d + j), v);
-            } else {
-                const __m128i keep = K == kKeyColour
-                                         ? _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(colour + j)), clear)
-                                         : _mm_loadu_si128((const __m128i*)(mask + j));
-                const __m128i old = _mm_loadu_si128((const __m128i*)(d + j));
-                _mm_storeu_si128((__m128i*)(d + j), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
-            }
-        };
-        for (; i + 16 <= n; i += 16)
-            block(i);
-        if (i < n)
-            block(n - 16);
+    if (gSpriteSimd >= SpriteSimd::kAvx2 && n >= 32) {
+        selectWide<K>(d, value, colour, mask, n);
+        return;
+    }
+    if (gSpriteSimd >= SpriteSimd::kSse2 && n >= 16) {
+        selectNarrow<K>(d, value, colour, mask, n);
         return;
     }
 #endif
-    for (; i < n; i++) {
+    for (int32_t i = 0; i < n; i++) {
         bool keep = false;
         if constexpr (K == kKeyColour)
             keep = colour[i] == 255;
@@ -183,7 +230,8 @@ void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, in
     int32_t i = 0;
 #ifdef KAF_SPRITE_SSE
     // Eight table offsets at a time: interleaving the two bytes makes them.
-    for (; i + 8 <= n; i += 8) {
+    const int32_t vectorEnd = gSpriteSimd >= SpriteSimd::kSse2 ? n - 7 : 0;
+    for (; i < vectorEnd; i += 8) {
         const __m128i screen = _mm_loadl_epi64((const __m128i*)(d + i));
         const __m128i tile = _mm_loadl_epi64((const __m128i*)(colour + i));
         const __m128i offset = B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile);
@@ -384,8 +432,8 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
     // over the screen row by byte shuffles. Minified draws and short tiles
     // take the tile columns one pixel at a time.
 #ifdef KAF_SPRITE_SSE
-    static const bool canShuffle = __builtin_cpu_supports("ssse3");
-    if (canShuffle && m.h >= 16 && m.dux >= -kOne && m.dux <= kOne && m.dvy >= -kOne && m.dvy <= kOne) {
+    if (gSpriteSimd >= SpriteSimd::kSsse3 && m.h >= 16 && m.dux >= -kOne && m.dux <= kOne && m.dvy >= -kOne &&
+        m.dvy <= kOne) {
         drawUnturnedStrips<B, K>(page, m, px, xa, xb, ya, runs, nRuns);
         return;
     }
@@ -505,9 +553,11 @@ const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint
     }
     int32_t i = 0;
 #ifdef KAF_SPRITE_SSE
-    i = gatherTurned(pixels, m.h, u, dux, v, dvx, n, raw);
-    u += i * dux;
-    v += i * dvx;
+    if (gSpriteSimd >= SpriteSimd::kSse2) {
+        i = gatherTurned(pixels, m.h, u, dux, v, dvx, n, raw);
+        u += i * dux;
+        v += i * dvx;
+    }
 #endif
     for (; i < n; i++, u += dux, v += dvx)
         raw[i] = pixels[(u >> 32) * h + (v >> 32)];

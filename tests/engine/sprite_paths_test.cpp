@@ -1,6 +1,7 @@
 // rotatesprite's drawing paths (unturned, quarter turns, any angle; solid,
-// keyed, shaded, blended) against checksums of the pictures that the plain
-// per-pixel walk of the same mapping drew. Each checksum covers a group of
+// keyed, shaded, blended), at every vector level this CPU offers, against
+// checksums of the pictures that the plain per-pixel walk of the same mapping
+// drew. Each checksum covers a group of
 // draws of one angle and zoom over odd tile sizes, positions at every edge,
 // every stat combination that changes the path, shaded and unshaded rows and
 // three clip boxes; each draw starts on a patterned screen so transparency and
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/sprite_simd.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -45,6 +47,21 @@ protected:
                 rows[i] = i % 7 == 3 ? 255 : (uint8_t)(1 + i * 3);
             setTile(kFirst + t, w, h, rows, t == 3 ? (3 << 8 | (uint8_t)-2 << 16) : 0);
         }
+    }
+
+    void TearDown() override
+    {
+        gSpriteSimd = spriteSimdOfCpu();
+        EngineTest::TearDown();
+    }
+
+    // The vector levels up to the CPU's own, from none.
+    static std::vector<SpriteSimd> levels()
+    {
+        std::vector<SpriteSimd> all;
+        for (int l = 0; l <= (int)spriteSimdOfCpu(); l++)
+            all.push_back((SpriteSimd)l);
+        return all;
     }
 
     void patternScreen(int w, int h)
@@ -111,10 +128,13 @@ const uint64_t kGroupSums[7][7] = {
 
 TEST_F(SpritePathTest, EveryPathDrawsThePicturesOfThePerPixelWalk)
 {
-    for (int a = 0; a < 7; a++)
-        for (int z = 0; z < 7; z++)
-            EXPECT_EQ(group(kAngles[a], kZooms[z]), kGroupSums[a][z])
-                << "angle " << kAngles[a] << " zoom " << kZooms[z];
+    for (SpriteSimd level : levels()) {
+        gSpriteSimd = level;
+        for (int a = 0; a < 7; a++)
+            for (int z = 0; z < 7; z++)
+                EXPECT_EQ(group(kAngles[a], kZooms[z]), kGroupSums[a][z])
+                    << "angle " << kAngles[a] << " zoom " << kZooms[z] << " vector level " << (int)level;
+    }
 }
 
 // The editor's frame: 64 x 64 tiles doubled at 640 x 400 in the 320 x 200
@@ -127,13 +147,16 @@ TEST_F(SpritePathTest, TheEditorsDoubledLayersDrawThePicturesOfThePerPixelWalk)
     } layers[] = {{-1, 40, 2, 0},     {100, 100, 2, 0},    {310, 190, 2, 0},  {160, -10, 2 | 4, 1024},
                   {70, 110, 2, 171},  {140, 110, 2, 1800}, {200, 110, 3, 0},  {260, 110, 2 | 4, 1024},
                   {0, 0, 2 | 16, 0},  {300, 5, 2 | 64, 1800}};
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (const auto& l : layers) {
-        patternScreen(640, 400);
-        rotatesprite(l.x << 16, l.y << 16, 65536, l.angle, kFirst + 1, 0, 0, (uint8_t)l.stat, 0, 0, 639, 399);
-        h = fnv(h, screen);
+    for (SpriteSimd level : levels()) {
+        gSpriteSimd = level;
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (const auto& l : layers) {
+            patternScreen(640, 400);
+            rotatesprite(l.x << 16, l.y << 16, 65536, l.angle, kFirst + 1, 0, 0, (uint8_t)l.stat, 0, 0, 639, 399);
+            h = fnv(h, screen);
+        }
+        EXPECT_EQ(h, 0x8916a2a43777f306ull) << "vector level " << (int)level;
     }
-    EXPECT_EQ(h, 0x8916a2a43777f306ull);
 }
 
 // Rows longer than the drawer handles in one piece: a screen 1500 pixels wide
@@ -146,13 +169,16 @@ TEST_F(SpritePathTest, RowsWiderThanOnePieceDrawThePicturesOfThePerPixelWalk)
         uint8_t stat;
     } draws[] = {{0, 65536 * 120, 0}, {0, 65536 * 31, 1}, {1024, 65536 * 130, 4},  {512, 65536 * 200, 0},
                  {1536, 65536 * 100, 64}, {171, 65536 * 140, 0}, {1800, 65536 * 90, 1 | 32}};
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (const auto& d : draws) {
-        patternScreen(1500, 40);
-        rotatesprite(750 << 16, 20 << 16, d.zoom, d.angle, kFirst, 7, 0, d.stat, 0, 0, 1499, 39);
-        h = fnv(h, screen);
+    for (SpriteSimd level : levels()) {
+        gSpriteSimd = level;
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (const auto& d : draws) {
+            patternScreen(1500, 40);
+            rotatesprite(750 << 16, 20 << 16, d.zoom, d.angle, kFirst, 7, 0, d.stat, 0, 0, 1499, 39);
+            h = fnv(h, screen);
+        }
+        EXPECT_EQ(h, 0x389d3d60fb6561a5ull) << "vector level " << (int)level;
     }
-    EXPECT_EQ(h, 0x389d3d60fb6561a5ull);
 }
 
 }  // namespace
