@@ -203,7 +203,7 @@ bool LoadKAF()
     int64_t size = st.st_size;
     if (size > (int64_t)sizeof(KAF) || size < 4) {
         close(handle);
-        reportRefused(kafCheckImage(nullptr, size), fileName);
+        reportRefused(size < 4 ? KafFileCheck::Corrupted : KafFileCheck::Damaged, fileName);
         return false;
     }
 

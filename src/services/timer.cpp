@@ -14,7 +14,7 @@ constexpr int32_t kBiosMaxRate = 18;  // the BIOS runs at 18.2 Hz
 // stands where the interrupts were disabled. The platform is never called
 // while it is held, so the ticker can be stopped or re-rated safely.
 struct TimerState {
-    CLIENT_INFO client[kMaxClients] = {};
+    CLIENT_INFO client[kMaxTimerClients] = {};
     int32_t nClients = 0;
     int32_t timerRate = 0;
     int32_t timerPITValue = 0;
@@ -97,7 +97,7 @@ void timerRegisterClient(TimerCallback callback, int32_t rate)
     bool faster;
     {
         std::lock_guard<std::mutex> guard(gTimer.lock);
-        if (gTimer.nClients >= kMaxClients)
+        if (gTimer.nClients >= kMaxTimerClients)
             return;
         gTimer.client[gTimer.nClients] = {callback, 0, rate};
         gTimer.nClients++;

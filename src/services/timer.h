@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kMaxClients = 16;
+constexpr int32_t kMaxTimerClients = 16;
 constexpr int32_t kTimerClock = 1193180;  // the interval timer's input clock, Hz
 
 using TimerCallback = void (*)();

@@ -49,6 +49,8 @@ std::vector<uint8_t> pcxFile(int xMin, int yMin, int xMax, int yMax, const std::
     put16(6, yMin);
     put16(8, xMax);
     put16(10, yMax);
+    // Room first: growing inside insert() trips a false -Warray-bounds in g++ 12.
+    f.reserve(f.size() + coded.size() + 769);
     f.insert(f.end(), coded.begin(), coded.end());
     if (withPalette) {
         f.push_back(0x0C);

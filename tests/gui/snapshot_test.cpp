@@ -2,54 +2,27 @@
 // machine's snap command and checked pixel by pixel where the look is the
 // point: bevels, title bar, focus ring, caret, hot-key underlines, pointer.
 // The PNGs stay in the build folder (gui_test/) to be looked at.
-#include <png.h>
-
-#include <cstdio>
-
 #include "gui/dialog.h"
 #include "gui/draw.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
 #include "gui_screen.h"
+#include "platform/png_read.h"
 
 using namespace guitest;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // palette indices
-    uint8_t at(int x, int y) const { return pixels[y * width + x]; }
-    // The colour k of the standard set, as the test palette places it.
+// A snapshot read back: palette indices, and the standard colour k as the
+// test palette places it.
+struct Picture : IndexedPng {
     static uint8_t std(int k) { return static_cast<uint8_t>(kStd + k); }
 };
 
 Picture ReadPng(const std::string& path)
 {
     Picture p;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return p;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Picture{};
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    p.width = png_get_image_width(png, info);
-    p.height = png_get_image_height(png, info);
-    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(png_get_bit_depth(png, info), 8);
-    p.pixels.resize(size_t(p.width) * p.height);
-    std::vector<png_bytep> rows(p.height);
-    for (int y = 0; y < p.height; ++y)
-        rows[y] = p.pixels.data() + size_t(y) * p.width;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    EXPECT_TRUE(readIndexedPng(path, &p)) << path;
     return p;
 }
 

@@ -112,12 +112,12 @@ TEST_F(TimerTest, SlowRatesNeverReachTheTimer)
 
 TEST_F(TimerTest, TableHoldsSixteenClientsAndIgnoresUnknownOnes)
 {
-    for (int i = 0; i < kMaxClients + 1; i++)
-        timerRegisterClient(i == kMaxClients ? clientB : clientA, 120);
-    EXPECT_EQ(timerClientCount(), kMaxClients);
+    for (int i = 0; i < kMaxTimerClients + 1; i++)
+        timerRegisterClient(i == kMaxTimerClients ? clientB : clientA, 120);
+    EXPECT_EQ(timerClientCount(), kMaxTimerClients);
     timerRemoveClient(clientC);
     timerSetClientRate(clientC, 500);
-    EXPECT_EQ(timerClientCount(), kMaxClients);
+    EXPECT_EQ(timerClientCount(), kMaxTimerClients);
     timerInstall();
     EXPECT_EQ(timerGetRate(), 120);
     timerHandler();
