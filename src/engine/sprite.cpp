@@ -508,15 +508,17 @@ inline void gatherFour(const uint8_t* pixels, const TurnedLanes& l, __m128i offs
     const __m128i offset = _mm_madd_epi16(l.whole, offsetOf);
     const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
     const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-    const uint32_t four = (uint32_t)pixels[(uint32_t)lo] | (uint32_t)pixels[lo >> 32] << 8 |
-                          (uint32_t)pixels[(uint32_t)hi] << 16 | (uint32_t)pixels[hi >> 32] << 24;
-    std::memcpy(raw, &four, 4);
+    raw[0] = pixels[(uint32_t)lo];
+    raw[1] = pixels[lo >> 32];
+    raw[2] = pixels[(uint32_t)hi];
+    raw[3] = pixels[hi >> 32];
 }
 
 // Tile colours of the first 4 * floor(n / 4) pixels of a turned row from
 // (u, v); returns how many it gathered.
-int32_t gatherTurned(const uint8_t* pixels, int32_t h, int64_t u, int64_t du, int64_t v, int64_t dv, int32_t n,
-                     uint8_t* raw)
+__attribute__((target_clones("avx2", "default"))) int32_t gatherTurned(const uint8_t* pixels, int32_t h, int64_t u,
+                                                                        int64_t du, int64_t v, int64_t dv, int32_t n,
+                                                                        uint8_t* raw)
 {
     TurnedLanes a(u, du, v, dv), b(u + 4 * du, du, v + 4 * dv, dv);
     const TurnedStep step(8 * du, 8 * dv);
@@ -685,10 +687,12 @@ void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum,
     Mapping m;
     m.w = w;
     m.h = h;
-    m.x0 = std::max(cx1, (int32_t)std::floor(minX));
-    m.y0 = std::max(cy1, (int32_t)std::floor(minY));
-    m.x1 = std::min(cx2, (int32_t)std::ceil(maxX));
-    m.y1 = std::min(cy2, (int32_t)std::ceil(maxY));
+    // Clipped before they become integers: a corner may lie beyond the range
+    // of a 32-bit coordinate.
+    m.x0 = (int32_t)std::max<double>(cx1, std::floor(minX));
+    m.y0 = (int32_t)std::max<double>(cy1, std::floor(minY));
+    m.x1 = (int32_t)std::min<double>(cx2, std::ceil(maxX));
+    m.y1 = (int32_t)std::min<double>(cy2, std::ceil(maxY));
 
     // Inverse mapping at the centre of pixel (x0, y0).
     const double rx = (m.x0 + 0.5 - px) / zx, ry = (m.y0 + 0.5 - py) / zy;
