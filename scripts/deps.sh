@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev libfluidsynth-dev fluid-soundfont-gm
+  libsdl2-dev libx11-dev libpng-dev libfluidsynth-dev fluid-soundfont-gm
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick sox
 )
