@@ -458,119 +458,154 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 }
 
 #ifdef KAF_SPRITE_SSE
-// Exact 32.32 coordinates (u, v) of four pixels of a turned row, stepped
-// eight pixels at a time. Each lane keeps its fraction apart (biased by 2^31,
-// so that a signed compare finds its carry) and the whole parts together as
-// the 16-bit pair (column, row), which one multiply-add turns into the
-// pixel's offset column * h + row.
+// The lanes of a turned draw's rows. Eight lanes hold the exact 32.32
+// coordinates (u, v) of eight neighbouring pixels, stepped eight pixels at a
+// time. A lane keeps its two fractions apart (biased by 2^31, so that a signed
+// compare finds their carries) and its whole parts together as the 16-bit
+// pair (column, row), which one multiply-add turns into the pixel's offset
+// column * h + row.
 struct TurnedLanes {
     __m128i fu, fv, whole;
+};
 
-    TurnedLanes(int64_t u, int64_t du, int64_t v, int64_t dv)
+// What, per draw, every row's lanes start from and step by: distances of
+// the lanes from the row's first pixel (lanes 0..3 and 4..7), and eight
+// pixels; each as biased fractions and whole parts, as in TurnedLanes.
+struct TurnedPlan {
+    TurnedLanes lane[2];
+    TurnedLanes step;
+    __m128i offsetOf;  // the pair (h, 1)
+    const uint8_t* pixels;
+
+    // Distances k * du, k * dv for k = first, first + stride, ... (4 lanes).
+    static TurnedLanes distances(int64_t du, int64_t dv, int first, int stride)
     {
-        alignas(16) uint32_t f[2][4], w[4];
+        alignas(16) uint32_t fu[4], fv[4], whole[4];
         for (int j = 0; j < 4; j++) {
-            const int64_t uj = u + j * du, vj = v + j * dv;
-            f[0][j] = (uint32_t)uj ^ 0x80000000u;
-            f[1][j] = (uint32_t)vj ^ 0x80000000u;
-            w[j] = (uint32_t)(uj >> 32) + ((uint32_t)(vj >> 32) << 16);
+            const int64_t u = (first + j * stride) * du, v = (first + j * stride) * dv;
+            fu[j] = (uint32_t)u ^ 0x80000000u;
+            fv[j] = (uint32_t)v ^ 0x80000000u;
+            whole[j] = (uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16);
         }
-        fu = _mm_load_si128((const __m128i*)f[0]);
-        fv = _mm_load_si128((const __m128i*)f[1]);
-        whole = _mm_load_si128((const __m128i*)w);
+        return {_mm_load_si128((const __m128i*)fu), _mm_load_si128((const __m128i*)fv),
+                _mm_load_si128((const __m128i*)whole)};
+    }
+
+    explicit TurnedPlan(const Mapping& m)
+        : lane{distances(m.dux, m.dvx, 0, 1), distances(m.dux, m.dvx, 4, 1)},
+          step(distances(m.dux, m.dvx, 8, 0)),
+          offsetOf(_mm_set1_epi32(m.h | 1 << 16)),
+          pixels(m.pixels)
+    {
     }
 };
 
-struct TurnedStep {
-    __m128i fu, fv, carryFu, carryFv, whole;
-
-    TurnedStep(int64_t su, int64_t sv)
-    {
-        fu = _mm_set1_epi32((int32_t)(uint32_t)su);
-        fv = _mm_set1_epi32((int32_t)(uint32_t)sv);
-        carryFu = _mm_set1_epi32((int32_t)((uint32_t)su ^ 0x80000000u));
-        carryFv = _mm_set1_epi32((int32_t)((uint32_t)sv ^ 0x80000000u));
-        whole = _mm_set1_epi32((int32_t)((uint32_t)(su >> 32) + ((uint32_t)(sv >> 32) << 16)));
-    }
-
-    void advance(TurnedLanes& l) const
-    {
-        l.fu = _mm_add_epi32(l.fu, fu);
-        l.fv = _mm_add_epi32(l.fv, fv);
-        l.whole = _mm_add_epi32(l.whole, whole);
-        l.whole = _mm_sub_epi32(l.whole, _mm_cmpgt_epi32(carryFu, l.fu));
-        l.whole = _mm_sub_epi32(l.whole, _mm_slli_epi32(_mm_cmpgt_epi32(carryFv, l.fv), 16));
-    }
-};
-
-inline void gatherFour(const uint8_t* pixels, const TurnedLanes& l, __m128i offsetOf, uint8_t* raw)
+// a + b for lanes in the form of TurnedLanes, b a distance: the fractions
+// add, and a fraction that wraps (ends below b's, unbiased) carries one into
+// its whole part.
+inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b)
 {
-    const __m128i offset = _mm_madd_epi16(l.whole, offsetOf);
-    const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
-    const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-    raw[0] = pixels[(uint32_t)lo];
-    raw[1] = pixels[lo >> 32];
-    raw[2] = pixels[(uint32_t)hi];
-    raw[3] = pixels[hi >> 32];
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
+    TurnedLanes r;
+    r.fu = _mm_add_epi32(a.fu, _mm_xor_si128(b.fu, bias));
+    r.fv = _mm_add_epi32(a.fv, _mm_xor_si128(b.fv, bias));
+    r.whole = _mm_add_epi32(a.whole, b.whole);
+    r.whole = _mm_sub_epi32(r.whole, _mm_cmpgt_epi32(b.fu, r.fu));
+    r.whole = _mm_sub_epi32(r.whole, _mm_slli_epi32(_mm_cmpgt_epi32(b.fv, r.fv), 16));
+    return r;
 }
 
-// Tile colours of the first 4 * floor(n / 4) pixels of a turned row from
-// (u, v); returns how many it gathered.
-__attribute__((target_clones("avx2", "default"))) int32_t gatherTurned(const uint8_t* pixels, int32_t h, int64_t u,
-                                                                        int64_t du, int64_t v, int64_t dv, int32_t n,
-                                                                        uint8_t* raw)
+// Tile colours of n pixels of a turned row from (u, v).
+__attribute__((target_clones("avx2", "default"))) void gatherTurned(const TurnedPlan& p, int64_t u, int64_t v,
+                                                                     int32_t n, uint8_t* raw)
 {
-    TurnedLanes a(u, du, v, dv), b(u + 4 * du, du, v + 4 * dv, dv);
-    const TurnedStep step(8 * du, 8 * dv);
-    const __m128i offsetOf = _mm_set1_epi32(h | 1 << 16);
+    TurnedLanes first;
+    first.fu = _mm_set1_epi32((int32_t)((uint32_t)u ^ 0x80000000u));
+    first.fv = _mm_set1_epi32((int32_t)((uint32_t)v ^ 0x80000000u));
+    first.whole = _mm_set1_epi32((int32_t)((uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16)));
+    TurnedLanes a = addLanes(first, p.lane[0]), b = addLanes(first, p.lane[1]);
+    // Copies: the bytes stored could otherwise be the plan's.
+    const TurnedLanes step = p.step;
+    const __m128i offsetOf = p.offsetOf;
+    const uint8_t* const pixels = p.pixels;
+    auto four = [&](const TurnedLanes& l, uint8_t* out) {
+        const __m128i offset = _mm_madd_epi16(l.whole, offsetOf);
+        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
+        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
+        out[0] = pixels[(uint32_t)lo];
+        out[1] = pixels[lo >> 32];
+        out[2] = pixels[(uint32_t)hi];
+        out[3] = pixels[hi >> 32];
+    };
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        gatherFour(pixels, a, offsetOf, raw + i);
-        gatherFour(pixels, b, offsetOf, raw + i + 4);
-        step.advance(a);
-        step.advance(b);
+        four(a, raw + i);
+        four(b, raw + i + 4);
+        a = addLanes(a, step);
+        b = addLanes(b, step);
     }
-    if (i + 4 <= n) {
-        gatherFour(pixels, a, offsetOf, raw + i);
-        i += 4;
+    if (i < n) {
+        // The last pixels: lanes past the row's end lie outside the tile.
+        alignas(16) uint32_t offset[8];
+        _mm_store_si128((__m128i*)offset, _mm_madd_epi16(a.whole, offsetOf));
+        _mm_store_si128((__m128i*)(offset + 4), _mm_madd_epi16(b.whole, offsetOf));
+        for (int j = 0; i + j < n; j++)
+            raw[i + j] = pixels[offset[j]];
     }
-    return i;
 }
 #endif
 
-// Tile colours of n screen pixels along a row from (u, v).
-const uint8_t* gatherRow(const Mapping& m, int64_t u, int64_t v, int32_t n, uint8_t* raw)
-{
-    const uint8_t* const pixels = m.pixels;
-    const int64_t h = m.h, dux = m.dux, dvx = m.dvx;
-    if (dux == 0) {
-        // A quarter turn: the row runs along one tile column, and at 1:1 is
-        // a piece of it.
-        const uint8_t* const column = pixels + (u >> 32) * h;
-        if (dvx == kOne)
-            return column + (v >> 32);
-        for (int32_t i = 0; i < n; i++, v += dvx)
-            raw[i] = column[v >> 32];
+// Tile colours of the pixels along a row.
+class RowGather {
+public:
+    explicit RowGather(const Mapping& m)
+        : m_(m)
+#ifdef KAF_SPRITE_SSE
+          ,
+          plan_(m)
+#endif
+    {
+    }
+
+    // n pixels from (u, v), in raw or, at a quarter turn at 1:1, in the tile.
+    const uint8_t* gather(int64_t u, int64_t v, int32_t n, uint8_t* raw) const
+    {
+        const uint8_t* const pixels = m_.pixels;
+        const int64_t h = m_.h, dux = m_.dux, dvx = m_.dvx;
+        if (dux == 0) {
+            // A quarter turn: the row runs along one tile column, and at 1:1
+            // is a piece of it.
+            const uint8_t* const column = pixels + (u >> 32) * h;
+            if (dvx == kOne)
+                return column + (v >> 32);
+            for (int32_t i = 0; i < n; i++, v += dvx)
+                raw[i] = column[v >> 32];
+            return raw;
+        }
+#ifdef KAF_SPRITE_SSE
+        if (gSpriteSimd >= SpriteSimd::kSse2) {
+            gatherTurned(plan_, u, v, n, raw);
+            return raw;
+        }
+#endif
+        for (int32_t i = 0; i < n; i++, u += dux, v += dvx)
+            raw[i] = pixels[(u >> 32) * h + (v >> 32)];
         return raw;
     }
-    int32_t i = 0;
+
+private:
+    const Mapping& m_;
 #ifdef KAF_SPRITE_SSE
-    if (gSpriteSimd >= SpriteSimd::kSse2) {
-        i = gatherTurned(pixels, m.h, u, dux, v, dvx, n, raw);
-        u += i * dux;
-        v += i * dvx;
-    }
+    TurnedPlan plan_;
 #endif
-    for (; i < n; i++, u += dux, v += dvx)
-        raw[i] = pixels[(u >> 32) * h + (v >> 32)];
-    return raw;
-}
+};
 
 // Any other angle: row by row, each row's run inside the tile found exactly.
 template <Blend B, Key K>
 void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
+    const RowGather rows(m);
     Lines lines;
     for (int32_t y = m.y0; y <= m.y1; y++) {
         const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
@@ -582,7 +617,7 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
         hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
         for (int64_t k = lo; k < hi; k += kLine) {
             const int32_t n = (int32_t)std::min<int64_t>(kLine, hi - k);
-            const uint8_t* raw = gatherRow(m, uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);
+            const uint8_t* raw = rows.gather(uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);
             const Shaded line = shadeLine<K>(raw, n, px.row, lines);
             writeLine<B, K>(page + ylookup[y] + m.x0 + k, line, n, px.table, lines);
         }
