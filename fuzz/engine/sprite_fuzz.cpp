@@ -3,10 +3,10 @@
 // frames that step outside the tile range, offsets at their limits, and one
 // whose pixels come through the loadtile hook. Shade tables may be missing,
 // translucency on or off, the frame clock anywhere, the draw on one page or
-// both.
+// both, the screen 640 x 400 or the largest mode, 1600 x 1200.
 //
 // Each tile's pixels are a block of exactly its size, and each page one of
-// exactly 640 x 400, so the sanitizer sees every read outside a tile and every
+// exactly the screen's size, so the sanitizer sees every read outside a tile and every
 // write outside the screen. After each call every pixel outside the clip box
 // (inclusive) cut to the screen must be as it was; the process aborts if not.
 //
@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 400;
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize kScreens[2] = {{640, 400}, {1600, 1200}};
 
 // picanm word from its fields.
 int32_t anim(int frames, int kind, int xoff, int yoff, int speed = 0, int view = 0)
@@ -64,11 +67,9 @@ const FixedTile kTiles[] = {
 
 struct Setup {
     std::vector<uint8_t> pixels[std::size(kTiles)];
-    std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kWidth * kHeight),
-                                     std::vector<uint8_t>(kWidth * kHeight)};
-    std::vector<uint8_t> before[2] = {std::vector<uint8_t>(kWidth * kHeight),
-                                      std::vector<uint8_t>(kWidth * kHeight)};
-    std::vector<uint8_t> pattern = std::vector<uint8_t>(kWidth * kHeight);
+    // Two pages of each screen size, their contents before a call, and the
+    // picture they start from.
+    std::vector<uint8_t> pages[2][2], before[2][2], pattern[2];
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> otherShades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
@@ -91,12 +92,16 @@ struct Setup {
             }
         for (int i = 0; i < 256 * 256; i++)
             blend[i] = (uint8_t)((i >> 8) / 2 + (i & 0xFF) / 2);
-        for (size_t i = 0; i < pattern.size(); i++)
-            pattern[i] = (uint8_t)(i * 31 >> 3);
-        xdim = kWidth;
-        ydim = kHeight;
-        for (int i = 0; i < 1200; i++)
-            ylookup[i] = i * kWidth;
+        for (int k = 0; k < 2; k++) {
+            const size_t size = (size_t)kScreens[k].width * kScreens[k].height;
+            pattern[k].resize(size);
+            for (size_t i = 0; i < size; i++)
+                pattern[k][i] = (uint8_t)(i * 31 >> 3);
+            for (int p = 0; p < 2; p++) {
+                pages[k][p].resize(size);
+                before[k][p].resize(size);
+            }
+        }
     }
 
     void installTiles()
@@ -130,25 +135,27 @@ struct Reader {
     bool done() const { return at >= size; }
 };
 
-// Pixels of page p outside the box (inclusive, cut to the screen) unchanged.
-bool outsideUnchanged(const Setup& s, int p, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2)
+// Pixels of a page outside the box (inclusive, cut to the screen) unchanged.
+bool outsideUnchanged(const std::vector<uint8_t>& page, const std::vector<uint8_t>& before, int32_t cx1,
+                      int32_t cy1, int32_t cx2, int32_t cy2)
 {
-    const uint8_t* now = s.pages[p].data();
-    const uint8_t* was = s.before[p].data();
+    const int width = xdim, height = ydim;
+    const uint8_t* now = page.data();
+    const uint8_t* was = before.data();
     cx1 = std::max(cx1, 0);
     cy1 = std::max(cy1, 0);
-    cx2 = std::min(cx2, kWidth - 1);
-    cy2 = std::min(cy2, kHeight - 1);
+    cx2 = std::min(cx2, width - 1);
+    cy2 = std::min(cy2, height - 1);
     const bool empty = cx1 > cx2 || cy1 > cy2;
-    for (int y = 0; y < kHeight; y++) {
-        const size_t row = (size_t)y * kWidth;
+    for (int y = 0; y < height; y++) {
+        const size_t row = (size_t)y * width;
         if (empty || y < cy1 || y > cy2) {
-            if (std::memcmp(now + row, was + row, kWidth) != 0)
+            if (std::memcmp(now + row, was + row, width) != 0)
                 return false;
             continue;
         }
         if (std::memcmp(now + row, was + row, (size_t)cx1) != 0 ||
-            std::memcmp(now + row + cx2 + 1, was + row + cx2 + 1, (size_t)(kWidth - 1 - cx2)) != 0)
+            std::memcmp(now + row + cx2 + 1, was + row + cx2 + 1, (size_t)(width - 1 - cx2)) != 0)
             return false;
     }
     return true;
@@ -172,24 +179,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     transluc = (options & 2) ? s.blend.data() : nullptr;
     fixtransluscence();
     gFogMode = (options & 4) ? 1 : 0;
-    gEngine.pages[0] = s.pages[0].data();
-    gEngine.pages[1] = s.pages[1].data();
+    const int k = (options & 64) ? 1 : 0;
+    const int width = kScreens[k].width, height = kScreens[k].height;
+    std::vector<uint8_t>* pages = s.pages[k];
+    std::vector<uint8_t>* before = s.before[k];
+    xdim = width;
+    ydim = height;
+    for (int i = 0; i < 1200; i++)
+        ylookup[i] = i * width;
+    gEngine.pages[0] = pages[0].data();
+    gEngine.pages[1] = pages[1].data();
     gEngine.nPages = (options & 8) ? 2 : 1;
     gEngine.curPage = (options & 16) && gEngine.nPages == 2 ? 1 : 0;
     frameplace = gEngine.pages[gEngine.curPage];
     // The window (the 320 x 200 space of stat 2) is the screen or a part of it.
     windowx1 = windowy1 = 0;
-    windowx2 = kWidth - 1;
-    windowy2 = kHeight - 1;
+    windowx2 = width - 1;
+    windowy2 = height - 1;
     if (options & 32) {
         const uint16_t x = in.take<uint16_t>(), y = in.take<uint16_t>();
-        windowx1 = x % kWidth;
-        windowy1 = y % kHeight;
-        windowx2 = windowx1 + (x >> 8) % (kWidth - windowx1);
-        windowy2 = windowy1 + (y >> 8) % (kHeight - windowy1);
+        windowx1 = x % width;
+        windowy1 = y % height;
+        windowx2 = windowx1 + (x >> 8) % (width - windowx1);
+        windowy2 = windowy1 + (y >> 8) % (height - windowy1);
     }
     for (int p = 0; p < 2; p++)
-        std::memcpy(s.pages[p].data(), s.pattern.data(), s.pattern.size());
+        std::memcpy(pages[p].data(), s.pattern[k].data(), s.pattern[k].size());
 
     for (int calls = 0; calls < 8 && !in.done(); calls++) {
         const int32_t sx = in.take<int32_t>(), sy = in.take<int32_t>(), z = in.take<int32_t>();
@@ -205,15 +220,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t cx2 = in.take<int32_t>(), cy2 = in.take<int32_t>();
 
         for (int p = 0; p < 2; p++)
-            std::memcpy(s.before[p].data(), s.pages[p].data(), s.pages[p].size());
+            std::memcpy(before[p].data(), pages[p].data(), pages[p].size());
         rotatesprite(sx, sy, z, a, tile, shade, pal, stat, cx1, cy1, cx2, cy2);
         for (int p = 0; p < 2; p++)
-            if (!outsideUnchanged(s, p, cx1, cy1, cx2, cy2))
+            if (!outsideUnchanged(pages[p], before[p], cx1, cy1, cx2, cy2))
                 abort();
         // Only the page being drawn, or both with stat 128 on two pages.
         const bool both = (stat & 128) && gEngine.nPages == 2;
         const int other = gEngine.curPage ^ 1;
-        if (!both && std::memcmp(s.pages[other].data(), s.before[other].data(), s.pages[other].size()) != 0)
+        if (!both && std::memcmp(pages[other].data(), before[other].data(), pages[other].size()) != 0)
             abort();
     }
     tileReset();
