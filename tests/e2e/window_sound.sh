@@ -1,0 +1,241 @@
+#!/bin/sh
+# A frame sound in a real X window, heard through SDL's disk audio driver:
+# kafedit runs under a virtual X server on a copy of the demo data with its
+# audio written to a raw file (the device format the platform opens: signed
+# 16-bit stereo, native byte order, at the setup's MixRate). On SHOTGUN.KAF,
+# key 2 moves to frame 2, which carries the shotgun sound; F10 plays it in
+# full, Esc clears the message, F10 plays it again and an Esc right after
+# stops it; a last Esc quits.
+#
+# The device must hold silence up to the first F10, then the shotgun sound
+# sample for sample as a headless run of key 2 and F10 mixes it into its WAV
+# file, then the same sound cut short by the Esc and silence after it. The
+# message line must show "Playing sound #12." in palette colour 46 exactly as
+# the headless run draws it, and be cleared by the Esc.
+# Exit 77 (skipped) when Xvfb, xdotool or ImageMagick are missing. With
+# KEEP_WORK set, the work folder (screens, raw output) is kept and named.
+set -u
+usage="usage: window_sound.sh PATH/TO/kafedit DEMO_DIR"
+editor=${1:?$usage}
+demo=${2:?$usage}
+
+for tool in Xvfb xdotool import convert compare timeout; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
+done
+[ -f "$demo/KAFEDIT.CNF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kafsound.XXXXXX")
+xvfb_pid=""
+editor_pid=""
+# A stuck editor gets SIGTERM, then SIGKILL if it is still there 3 s later.
+stop_editor() {
+    [ -n "$editor_pid" ] || return 0
+    kill "$editor_pid" 2>/dev/null
+    for _ in $(seq 30); do
+        kill -0 "$editor_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor_pid" 2>/dev/null && kill -9 "$editor_pid"
+    wait "$editor_pid" 2>/dev/null
+    editor_pid=""
+}
+cleanup() {
+    stop_editor
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' HUP INT TERM
+
+fail() {
+    echo "FAIL: $*"
+    stop_editor
+    echo "--- kafedit output:"; cat "$work/out.txt" 2>/dev/null
+    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+# In a sanitizer build, the X, GL and D-Bus libraries SDL loads leave
+# allocations behind at exit that are not ours; leaks are checked headless.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+
+cp -r "$demo" "$work/data" && cp -r "$demo" "$work/ref" || fail "cannot copy the demo data"
+rate=$(sed -n 's/^ *MixRate *= *\([0-9][0-9]*\).*/\1/p' "$work/data/KAFEDIT.CNF" | head -n 1)
+[ -n "$rate" ] && [ "$rate" -gt 0 ] || fail "no MixRate in KAFEDIT.CNF"
+
+# ---- the reference: the same keys on the headless machine ---------------------
+# 100 flips of 2 ticks after F10 let the sound (0.9 s) end while its message
+# (shown for 360 ticks) still stands.
+cat >"$work/ref.txt" <<EOF
+key 2
+key F10
+wait 100
+snap $work/ref.png
+EOF
+timeout 60 "$editor" -C "$work/ref" --headless --script "$work/ref.txt" --wav "$work/ref.wav" \
+    SHOTGUN.KAF >"$work/out.txt" 2>"$work/err.txt"
+[ -s "$work/ref.wav" ] && [ -s "$work/ref.png" ] || fail "the headless reference run made no WAV or snapshot"
+
+# Prints the stereo frames of a raw s16 file from byte offset $2 on, one a
+# line: the frame number (from 0), left, right.
+frames() {
+    od -An -v -td2 -w4 -j "$2" "$1" | awk 'NF == 2 { print NR - 1, $1, $2 }'
+}
+# Prints "FIRST LAST" frame numbers of the non-zero frames in such a listing,
+# or nothing when all are zero.
+span() {
+    awk '$2 != 0 || $3 != 0 { if (first == "") first = $1; last = $1 }
+         END { if (first != "") print first, last }' "$1"
+}
+
+wav_rate=$(od -An -tu4 -j 24 -N 4 "$work/ref.wav" | tr -d ' ')
+[ "$wav_rate" = "$rate" ] || fail "the headless WAV runs at $wav_rate Hz, the setup asks for $rate"
+frames "$work/ref.wav" 44 >"$work/ref.frames"
+set -- $(span "$work/ref.frames")
+[ $# -eq 2 ] || fail "the headless reference holds no sound"
+ref_length=$(($2 - $1 + 1))
+awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b { print $2, $3 }' "$work/ref.frames" >"$work/sound.txt"
+# The shotgun sound lasts 0.9 s; its tail decays to zero a little before.
+[ "$ref_length" -gt $((rate * 6 / 10)) ] && [ "$ref_length" -le $((rate * 95 / 100)) ] ||
+    fail "the reference sound lasts $ref_length frames at $rate Hz, expected about 0.9 s"
+
+# ---- the window -----------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+raw="$work/out.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
+    "$editor" -C "$work/data" SHOTGUN.KAF >"$work/out.txt" 2>"$work/err.txt" &
+editor_pid=$!
+
+window=$(timeout 20 xdotool search --sync --name "KAF Animation Editor" 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no kafedit window appeared"
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || timeout 10 xdotool windowfocus "$window" ||
+    fail "cannot focus the kafedit window"
+for _ in $(seq 50); do
+    [ -s "$raw" ] && break
+    sleep 0.1
+done
+[ -s "$raw" ] || fail "the disk audio driver writes nothing to $raw"
+
+key() {
+    timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $* failed"
+}
+bytes() { wc -c <"$raw"; }
+alive() { kill -0 "$editor_pid" 2>/dev/null || fail "kafedit ended early"; }
+
+# The 640 x 400 screen as the window shows it, scaled back to one pixel each.
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
+scale=$((WIDTH / 640))
+[ "$scale" -ge 1 ] && [ $((HEIGHT / 400)) -eq "$scale" ] || fail "unexpected window size ${WIDTH}x${HEIGHT}"
+left=$((X + (WIDTH - 640 * scale) / 2))
+top=$((Y + (HEIGHT - 400 * scale) / 2))
+screen() {
+    timeout 20 import -window root "$work/root.png" || fail "screenshot failed"
+    convert "$work/root.png" -crop "$((640 * scale))x$((400 * scale))+$left+$top" +repage \
+        -sample 640x400 "$1" || fail "cannot crop the screenshot"
+}
+# The message line: 8 x 8 text from (10, 40), room for 20 characters.
+message() { convert "$1" -crop 160x8+10+40 +repage "$2"; }
+# Palette entry 46 of the reference snapshot, as the window shows it.
+plte=$(grep -obUa PLTE "$work/ref.png" | head -n 1 | cut -d: -f1)
+[ -n "$plte" ] || fail "the reference snapshot has no palette"
+colour46=$(od -An -tx1 -j $((plte + 4 + 46 * 3)) -N 3 "$work/ref.png" | tr -d ' \n' | tr a-f A-F)
+count46() {
+    convert "$1" -format %c histogram:info:- | grep -i "#$colour46" | awk '{ sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+sleep 1
+alive
+key 2
+sleep 0.5
+alive
+
+start=$(bytes)
+key F10
+sleep 0.6
+screen "$work/played.png"
+sleep 1.5
+alive
+key Escape
+sleep 0.5
+screen "$work/cleared.png"
+
+second=$(bytes)
+key F10
+sleep 0.25
+key Escape
+sleep 1
+alive
+
+key Escape
+for _ in $(seq 30); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.1
+done
+# Nothing was changed, but answer the question should it come.
+kill -0 "$editor_pid" 2>/dev/null && key n
+for _ in $(seq 50); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$editor_pid" 2>/dev/null && fail "kafedit still running after Esc"
+wait "$editor_pid"
+status=$?
+editor_pid=""
+[ "$status" -eq 0 ] || fail "kafedit exited with status $status"
+
+# ---- the screen -----------------------------------------------------------------
+message "$work/ref.png" "$work/ref-message.png"
+message "$work/played.png" "$work/played-message.png"
+message "$work/cleared.png" "$work/cleared-message.png"
+text46=$(count46 "$work/played-message.png")
+[ "$text46" -ge 100 ] || fail "the message line holds $text46 pixels of colour 46 (#$colour46) after F10"
+differ=$(compare -metric AE "$work/ref-message.png" "$work/played-message.png" null: 2>&1)
+[ "$differ" = "0" ] || fail "the message line after F10 differs from the headless one in $differ pixels"
+left46=$(count46 "$work/cleared-message.png")
+[ "$left46" -lt "$text46" ] && ! compare -metric AE "$work/ref-message.png" "$work/cleared-message.png" null: 2>/dev/null ||
+    fail "Esc after F10 did not clear the message line"
+
+# ---- the sound ------------------------------------------------------------------
+frames "$raw" 0 >"$work/out.frames"
+first_f10=$((start / 4))
+second_f10=$((second / 4))
+all=$(wc -l <"$work/out.frames")
+
+set -- $(awk -v end="$first_f10" '$1 < end' "$work/out.frames" >"$work/before.txt"; span "$work/before.txt")
+[ $# -eq 0 ] || fail "the device played sound before F10 (frames $1 to $2)"
+
+awk -v a="$first_f10" -v b="$second_f10" '$1 >= a && $1 < b' "$work/out.frames" >"$work/first.txt"
+set -- $(span "$work/first.txt")
+[ $# -eq 2 ] || fail "no sound reached the device after F10"
+delay=$(($1 - first_f10))
+[ "$delay" -lt "$rate" ] || fail "the sound started $delay frames after F10"
+[ $(($2 - $1 + 1)) -eq "$ref_length" ] ||
+    fail "the sound after F10 lasts $(($2 - $1 + 1)) frames, the headless one $ref_length"
+awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b { print $2, $3 }' "$work/first.txt" >"$work/heard.txt"
+cmp -s "$work/heard.txt" "$work/sound.txt" || fail "the sound after F10 is not the one the headless machine mixes"
+rms=$(awk '{ s += $1 * $1 + $2 * $2 } END { printf "%d", sqrt(s / (2 * NR)) }' "$work/heard.txt")
+[ "$rms" -ge 1000 ] || fail "the sound after F10 is too quiet (RMS $rms)"
+
+awk -v a="$second_f10" '$1 >= a' "$work/out.frames" >"$work/second.txt"
+set -- $(span "$work/second.txt")
+[ $# -eq 2 ] || fail "no sound reached the device after the second F10"
+cut_length=$(($2 - $1 + 1))
+[ "$cut_length" -lt $((ref_length * 8 / 10)) ] ||
+    fail "Esc did not stop the sound: it lasted $cut_length of $ref_length frames"
+[ $((all - $2)) -ge $((rate / 4)) ] || fail "the device output ends right after the stopped sound"
+half=$((cut_length / 2))
+awk -v a="$1" -v n="$half" '$1 >= a && $1 < a + n { print $2, $3 }' "$work/second.txt" >"$work/cut.txt"
+head -n "$half" "$work/sound.txt" | cmp -s - "$work/cut.txt" ||
+    fail "the sound after the second F10 is not the shotgun sound"
+
+echo "window sound test passed (sound after $delay frames, RMS $rms; stopped after $cut_length of $ref_length frames)"
