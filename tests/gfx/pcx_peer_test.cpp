@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "gfx/pcx.h"
+#include "test_files.h"
 
 extern char** environ;
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "gfx_peer_" + name; }
+std::string tempPath(const std::string& name) { return testFile(name); }
 
 bool onPath(const char* program)
 {

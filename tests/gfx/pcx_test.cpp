@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "gfx/pcx.h"
+#include "test_files.h"
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "gfx_" + name; }
+std::string tempPath(const std::string& name) { return testFile(name); }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -257,7 +258,7 @@ TEST(PcxTest, DamagedHeadersGiveTheirCodes) {
 TEST(PcxTest, NameIsFoundWhateverItsCase) {
     std::string path = tempPath("lower.pcx");
     writeFile(path, pcxFile(0, 0, 0, 0, {5}));
-    std::string upper = testing::TempDir() + "GFX_LOWER.PCX";
+    std::string upper = testFile("LOWER.PCX");
     int width = 0, height = 0;
     EXPECT_EQ(ReadPCX(upper.c_str(), nullptr, &width, &height, nullptr), PCX_OK);
     EXPECT_EQ(width, 1);

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "services/debug.h"
 #include "services/mono.h"
+#include "test_files.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ protected:
             unsetenv("DEBUG");
         debugReset();
     }
-    std::string logPath = std::string(::testing::TempDir()) + "kaf_debug_" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+    std::string logPath = testFile("debug.log");
 };
 
 TEST_F(DebugTest, FileModeWritesUpTo255Characters)

@@ -11,6 +11,7 @@
 
 #include "services/debug.h"
 #include "services/error.h"
+#include "test_files.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void exitRoutineMarker()
 // A file in the tests' temporary folder, shared with death-test children.
 std::string stdoutFile(const char* name)
 {
-    return std::string(::testing::TempDir()) + name;
+    return testFile(name);
 }
 
 std::string readFile(const std::string& path)

@@ -11,12 +11,13 @@
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "services/timer.h"
+#include "test_files.h"
 
 namespace {
 
 TEST(Headless, TickerAndScriptedKeysReachTheServices)
 {
-    std::string script = std::string(::testing::TempDir()) + "kaf_services_script.txt";
+    std::string script = testFile("script.txt");
     {
         std::ofstream out(script);
         out << "key LShift+A\nwait 20\n";

@@ -11,6 +11,7 @@
 #include "services/dpmi.h"
 #include "services/file.h"
 #include "services/random.h"
+#include "test_files.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ TEST(Extensions, ResultThatDoesNotFitLeavesThePath)
 
 class FileTest : public ::testing::Test {
 protected:
-    std::string path = std::string(::testing::TempDir()) + "kaf_file_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    std::string path = testFile("file.bin");
     void TearDown() override { remove(path.c_str()); }
 };
 
