@@ -12,9 +12,8 @@ demo=${2:?$usage}
 seconds=${3:-10}
 limit=5
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
+. "$(dirname "$0")/../../tests/xvfb.sh"
+need_tools Xvfb xdotool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kafidle.XXXXXX")
 xvfb_pid=""
@@ -28,14 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 cp -r "$demo" "$work/data"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_xvfb "$work"
 
 SDL_AUDIODRIVER=dummy "$editor" -C "$work/data" >/dev/null 2>&1 &
 editor_pid=$!

@@ -13,9 +13,8 @@ editor=${1:?$usage}
 demo=${2:?$usage}
 wm_close=${3:-}
 
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
+. "$(dirname "$0")/../xvfb.sh"
+need_tools Xvfb xdotool import convert
 [ -f "$demo/KAFEDIT.CNF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kafeditwin.XXXXXX")
@@ -38,15 +37,7 @@ fail() {
 
 cp -r "$demo" "$work/data" || fail "cannot copy the demo data"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_xvfb "$work"
 
 # Starts the editor and waits for its window; sets editor_pid and window.
 start_editor() {

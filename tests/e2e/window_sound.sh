@@ -19,9 +19,8 @@ usage="usage: window_sound.sh PATH/TO/kafedit DEMO_DIR"
 editor=${1:?$usage}
 demo=${2:?$usage}
 
-for tool in Xvfb xdotool import convert compare timeout; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
+. "$(dirname "$0")/../xvfb.sh"
+need_tools Xvfb xdotool import convert compare timeout
 [ -f "$demo/KAFEDIT.CNF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kafsound.XXXXXX")
@@ -101,15 +100,7 @@ awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b { print $2, $3 }' "$work/ref.frames"
     fail "the reference sound lasts $ref_length frames at $rate Hz, expected about 0.9 s"
 
 # ---- the window -----------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_xvfb "$work"
 
 raw="$work/out.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \

@@ -6,9 +6,8 @@
 set -u
 demo=${1:?usage: smoke_window.sh PATH/TO/platdemo}
 
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
+. "$(dirname "$0")/../xvfb.sh"
+need_tools Xvfb xdotool import convert
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kafwindow.XXXXXX")
 xvfb_pid=""
@@ -28,16 +27,7 @@ fail() {
     exit 1
 }
 
-# Let the server choose a free display and tell us its number.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+start_xvfb "$work"
 
 # In a sanitizer build, the X, GL and D-Bus libraries SDL loads leave
 # allocations behind at exit that are not ours; leaks are checked headless.
