@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "config/config.h"
 #include "editor/editloop.h"
@@ -255,6 +256,11 @@ int kafeditMain(int argc, char** argv)
         std::printf("KAF Animation Editor %s\n", gBuildDate);
         return 0;
     }
+    // Files named on the command line are the user's, relative to where the
+    // editor was started; only the animation's name belongs to the data folder.
+    for (std::string* path : {&line.script, &line.wavFile})
+        if (!path->empty() && (*path)[0] != '/')
+            *path = std::filesystem::absolute(*path).string();
     if (!line.folder.empty() && chdir(line.folder.c_str()) != 0) {
         std::fprintf(stderr, "kafedit: cannot change to the folder %s: %s\n", line.folder.c_str(),
                      std::strerror(errno));
