@@ -462,40 +462,40 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 // coordinates (u, v) of eight neighbouring pixels, stepped eight pixels at a
 // time. A lane keeps its two fractions apart (biased by 2^31, so that a signed
 // compare finds their carries) and its whole parts together as the 16-bit
-// pair (column, row), which one multiply-add turns into the pixel's offset
-// column * h + row.
+// pair (column, row). The lanes are the compiler's generic vectors, so the
+// build for AVX2 steps all eight in one instruction.
+typedef int32_t Lanes __attribute__((vector_size(32)));
+typedef uint32_t ULanes __attribute__((vector_size(32)));
+
 struct TurnedLanes {
-    __m128i fu, fv, whole;
+    Lanes fu, fv;
+    ULanes whole;
 };
 
-// What, per draw, every row's lanes start from and step by: distances of
-// the lanes from the row's first pixel (lanes 0..3 and 4..7), and eight
-// pixels; each as biased fractions and whole parts, as in TurnedLanes.
+// What, per draw, every row's lanes start from and step by: the distances of
+// the lanes from the row's first pixel, and eight pixels; each as biased
+// fractions and whole parts, as in TurnedLanes.
 struct TurnedPlan {
-    TurnedLanes lane[2];
-    TurnedLanes step;
-    __m128i offsetOf;  // the pair (h, 1)
+    TurnedLanes lane, step;
     const uint8_t* pixels;
+    uint32_t h;
 
-    // Distances k * du, k * dv for k = first, first + stride, ... (4 lanes).
+    // Distances k * du, k * dv for k = first + j * stride, j = 0..7.
     static TurnedLanes distances(int64_t du, int64_t dv, int first, int stride)
     {
-        alignas(16) uint32_t fu[4], fv[4], whole[4];
-        for (int j = 0; j < 4; j++) {
+        TurnedLanes d;
+        for (int j = 0; j < 8; j++) {
             const int64_t u = (first + j * stride) * du, v = (first + j * stride) * dv;
-            fu[j] = (uint32_t)u ^ 0x80000000u;
-            fv[j] = (uint32_t)v ^ 0x80000000u;
-            whole[j] = (uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16);
+            d.fu[j] = (int32_t)((uint32_t)u ^ 0x80000000u);
+            d.fv[j] = (int32_t)((uint32_t)v ^ 0x80000000u);
+            d.whole[j] = (uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16);
         }
-        return {_mm_load_si128((const __m128i*)fu), _mm_load_si128((const __m128i*)fv),
-                _mm_load_si128((const __m128i*)whole)};
+        return d;
     }
 
     explicit TurnedPlan(const Mapping& m)
-        : lane{distances(m.dux, m.dvx, 0, 1), distances(m.dux, m.dvx, 4, 1)},
-          step(distances(m.dux, m.dvx, 8, 0)),
-          offsetOf(_mm_set1_epi32(m.h | 1 << 16)),
-          pixels(m.pixels)
+        : lane(distances(m.dux, m.dvx, 0, 1)), step(distances(m.dux, m.dvx, 8, 0)), pixels(m.pixels),
+          h((uint32_t)m.h)
     {
     }
 };
@@ -505,13 +505,11 @@ struct TurnedPlan {
 // its whole part.
 inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b)
 {
-    const __m128i bias = _mm_set1_epi32(INT32_MIN);
     TurnedLanes r;
-    r.fu = _mm_add_epi32(a.fu, _mm_xor_si128(b.fu, bias));
-    r.fv = _mm_add_epi32(a.fv, _mm_xor_si128(b.fv, bias));
-    r.whole = _mm_add_epi32(a.whole, b.whole);
-    r.whole = _mm_sub_epi32(r.whole, _mm_cmpgt_epi32(b.fu, r.fu));
-    r.whole = _mm_sub_epi32(r.whole, _mm_slli_epi32(_mm_cmpgt_epi32(b.fv, r.fv), 16));
+    r.fu = (Lanes)((ULanes)a.fu + ((ULanes)b.fu ^ 0x80000000u));
+    r.fv = (Lanes)((ULanes)a.fv + ((ULanes)b.fv ^ 0x80000000u));
+    // A true compare is all ones, -1: subtracting it adds the carry.
+    r.whole = a.whole + b.whole - (ULanes)(b.fu > r.fu) - ((ULanes)(b.fv > r.fv) << 16);
     return r;
 }
 
@@ -520,38 +518,25 @@ __attribute__((target_clones("avx2", "default"))) void gatherTurned(const Turned
                                                                      int32_t n, uint8_t* raw)
 {
     TurnedLanes first;
-    first.fu = _mm_set1_epi32((int32_t)((uint32_t)u ^ 0x80000000u));
-    first.fv = _mm_set1_epi32((int32_t)((uint32_t)v ^ 0x80000000u));
-    first.whole = _mm_set1_epi32((int32_t)((uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16)));
-    TurnedLanes a = addLanes(first, p.lane[0]), b = addLanes(first, p.lane[1]);
+    first.fu = (Lanes){} + (int32_t)((uint32_t)u ^ 0x80000000u);
+    first.fv = (Lanes){} + (int32_t)((uint32_t)v ^ 0x80000000u);
+    first.whole = (ULanes){} + ((uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16));
     // Copies: the bytes stored could otherwise be the plan's.
     const TurnedLanes step = p.step;
-    const __m128i offsetOf = p.offsetOf;
     const uint8_t* const pixels = p.pixels;
-    auto four = [&](const TurnedLanes& l, uint8_t* out) {
-        const __m128i offset = _mm_madd_epi16(l.whole, offsetOf);
-        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
-        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-        out[0] = pixels[(uint32_t)lo];
-        out[1] = pixels[lo >> 32];
-        out[2] = pixels[(uint32_t)hi];
-        out[3] = pixels[hi >> 32];
-    };
+    const uint32_t h = p.h;
+    TurnedLanes l = addLanes(first, p.lane);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        four(a, raw + i);
-        four(b, raw + i + 4);
-        a = addLanes(a, step);
-        b = addLanes(b, step);
-    }
-    if (i < n) {
-        // The last pixels: lanes past the row's end lie outside the tile.
-        alignas(16) uint32_t offset[8];
-        _mm_store_si128((__m128i*)offset, _mm_madd_epi16(a.whole, offsetOf));
-        _mm_store_si128((__m128i*)(offset + 4), _mm_madd_epi16(b.whole, offsetOf));
-        for (int j = 0; i + j < n; j++)
+        const ULanes offset = (l.whole & 0xFFFFu) * h + (l.whole >> 16);
+        for (int j = 0; j < 8; j++)
             raw[i + j] = pixels[offset[j]];
+        l = addLanes(l, step);
     }
+    // Lanes past the row's end lie outside the tile and are not read.
+    const ULanes offset = (l.whole & 0xFFFFu) * h + (l.whole >> 16);
+    for (int j = 0; i + j < n; j++)
+        raw[i + j] = pixels[offset[j]];
 }
 #endif
 
