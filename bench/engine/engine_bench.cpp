@@ -240,7 +240,7 @@ void BM_kafLayer(benchmark::State& state)
 // palette lookup.
 void BM_background(benchmark::State& state)
 {
-    EngineScene& s = scene();
+    scene();
     static std::vector<uint8_t> picture = [] {
         std::vector<uint8_t> p((size_t)kW * kH);
         for (size_t i = 0; i < p.size(); i++)
@@ -259,7 +259,6 @@ void BM_background(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
     state.SetLabel(shade ? "shaded" : "unshaded");
-    (void)s;
 }
 
 BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);

@@ -7,12 +7,16 @@
 // exactly instead of testing pixels one by one.
 //
 // The page is always written row by row (writing down its columns touches a
-// new cache line with every pixel). A row is drawn in two steps: its tile
-// colours are gathered into a line, then the line is shaded and written with
-// the draw's transparency and blend, a step the compiler turns into vector
-// code. Unturned draws (and half turns) show one tile row across a whole
-// screen row, so screen rows that show the same tile row write the same line
-// again; quarter turns read a screen row straight out of one tile column.
+// new cache line with every pixel). A row is drawn in steps: its tile colours
+// are gathered into a line, the line is shaded, then blended with the screen
+// and written with the draw's transparency. Unturned draws (and half turns)
+// show one tile row across a whole screen row, so screen rows that show the
+// same tile row write the same line again; their lines come from strips of
+// tile rows transposed 16 x 8 bytes at a time and spread by byte shuffles.
+// Quarter turns read a screen row straight out of one tile column. Other
+// angles step eight pixels' coordinates at a time, exactly as the 32.32 values
+// would go. Vector instructions are used as far as gSpriteSimd allows; every
+// level draws the same pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -344,7 +348,7 @@ template <Blend B, Key K>
 void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px);
 
 // drawUnturned for tiles at least 16 rows high shown at 1:1 or magnified:
-// each screen pixel's run of 16 covers at most 16 neighbouring tile columns.
+// 16 neighbouring screen pixels show at most 16 neighbouring tile columns.
 template <Blend B, Key K>
 void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_t xa, int32_t xb, int32_t ya,
                         const RowRun* runs, int32_t nRuns)
