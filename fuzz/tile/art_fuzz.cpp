@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <unistd.h>
 #include <fcntl.h>
 #include <vector>
@@ -36,6 +35,8 @@ constexpr int32_t kFuzzHeapSize = 3 << 20;  // tiles beyond it run out of memory
 constexpr int kDrawnTiles = 6;
 
 std::jmp_buf gRecover;
+char gFolder[] = "/tmp/kaf-art-fuzz-XXXXXX";
+char gArtPath[sizeof(gFolder) + 16];
 
 void jumpBack(const Error&)
 {
@@ -55,7 +56,6 @@ void guarded(Operation operation)
 
 struct Setup {
     ZHeap* heap;
-    std::string artPath;
     std::vector<uint8_t> frame = std::vector<uint8_t>(kWidth * kHeight);
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
@@ -64,12 +64,17 @@ struct Setup {
     {
         heap = new ZHeap(kFuzzHeapSize);
         Resource::heap = heap;
-        // One folder per process, made once; the set is its TILES000.ART.
-        char folder[] = "/tmp/kaf-art-fuzz-XXXXXX";
-        if (!mkdtemp(folder))
+        // One folder per process, made once and removed at exit; the set is
+        // its TILES000.ART.
+        if (!mkdtemp(gFolder))
             abort();
-        std::snprintf(gTilesBaseName, sizeof(gTilesBaseName), "%s/TILES", folder);
-        artPath = std::string(folder) + "/TILES000.ART";
+        std::snprintf(gTilesBaseName, sizeof(gTilesBaseName), "%s/TILES", gFolder);
+        std::snprintf(gArtPath, sizeof(gArtPath), "%s/TILES000.ART", gFolder);
+        std::atexit([] {
+            tileReset();
+            ::unlink(gArtPath);
+            ::rmdir(gFolder);
+        });
 
         for (int r = 0; r < 64; r++)
             for (int i = 0; i < 256; i++)
@@ -93,9 +98,9 @@ struct Setup {
     }
 };
 
-void writeArt(const std::string& path, const uint8_t* data, size_t size)
+void writeArt(const char* path, const uint8_t* data, size_t size)
 {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || (size && ::write(fd, data, size) != (ssize_t)size))
         abort();
     ::close(fd);
@@ -123,8 +128,8 @@ constexpr int32_t kClipX1 = 280, kClipY1 = 160, kClipX2 = 375, kClipY2 = 239;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Setup setup;
-    writeArt(setup.artPath, data, size);
+    static Setup s;
+    writeArt(gArtPath, data, size);
     tileReset();
     guarded([] { tileInit(); });
 
@@ -153,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     tileReset();
-    setup.heap->Check();
+    s.heap->Check();
     // Every block the tiles took is back: nothing is left on the purge list.
     if (Resource::purgeHead.next != &Resource::purgeHead)
         abort();
