@@ -123,6 +123,32 @@ SAMPLE2D* FindChannel() {
     return nullptr;
 }
 
+namespace {
+
+// Looks up and locks the "RAW" sample of that name for a channel; null, with
+// a trace line, when it is missing or empty.
+const uint8_t* lockSample(SAMPLE2D& chan, const char* name, int32_t* length) {
+    DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
+    if (!hSample) {
+        dprintf("Could not load sample %s\n", name);
+        return nullptr;
+    }
+    *length = hSample->size;
+    if (*length <= 0) {
+        dprintf("Sample %s is empty\n", name);
+        return nullptr;
+    }
+    const uint8_t* data = static_cast<const uint8_t*>(gSoundRes.Lock(hSample));
+    if (!data) {
+        dprintf("Could not load sample %s\n", name);
+        return nullptr;
+    }
+    chan.sample = hSample;
+    return data;
+}
+
+}  // namespace
+
 void SoundCallback(uint32_t value) {
     if (value < kMaxChannels) Channel[value].voice = 0;
 }
@@ -149,23 +175,10 @@ void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop) {
     }
 
     SAMPLE2D& chan = takeChannel(channel);
-    DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
-    if (!hSample) {
-        dprintf("Could not load sample %s\n", name);
-        return;
-    }
     if (volume < 0) volume = header.relVol;
-    int32_t length = hSample->size;
-    if (length <= 0) {
-        dprintf("Sample %s is empty\n", name);
-        return;
-    }
-    const uint8_t* data = static_cast<const uint8_t*>(gSoundRes.Lock(hSample));
-    if (!data) {
-        dprintf("Could not load sample %s\n", name);
-        return;
-    }
-    chan.sample = hSample;
+    int32_t length = 0;
+    const uint8_t* data = lockSample(chan, name, &length);
+    if (!data) return;
     if (channel == -1) loop = false;
     if (loop && (header.loopStart < 0 || header.loopStart >= length)) {
         dprintf("Loop start %d lies outside sample %s (%d bytes); playing it once\n",
@@ -190,22 +203,9 @@ void sndStartSample(const char* name, int32_t volume, int32_t channel) {
     if (FXDevice < 0 || !name || !*name) return;
     dassert(channel >= -1 && channel < kMaxChannels);
     SAMPLE2D& chan = takeChannel(channel);
-    DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
-    if (!hSample) {
-        dprintf("Could not load sample %s\n", name);
-        return;
-    }
-    int32_t length = hSample->size;
-    if (length <= 0) {
-        dprintf("Sample %s is empty\n", name);
-        return;
-    }
-    const uint8_t* data = static_cast<const uint8_t*>(gSoundRes.Lock(hSample));
-    if (!data) {
-        dprintf("Could not load sample %s\n", name);
-        return;
-    }
-    chan.sample = hSample;
+    int32_t length = 0;
+    const uint8_t* data = lockSample(chan, name, &length);
+    if (!data) return;
     recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), kRawRate, volume, volume,
                                  volume, volume, channelNumber(chan)));
 }
