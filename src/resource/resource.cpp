@@ -209,11 +209,11 @@ void Resource::ReadDictionary()
 
 void Resource::AddExternalFiles(const char* pattern)
 {
-    std::string spec(pattern);
-    size_t slash = spec.rfind('/');
-    ext = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+    std::string filePattern(pattern);
+    size_t slash = filePattern.rfind('/');
+    ext = slash == std::string::npos ? std::string() : filePattern.substr(0, slash + 1);
 
-    for (const PlatDirEntry& file : platListDir(spec)) {
+    for (const PlatDirEntry& file : platListDir(filePattern)) {
         // The listing may have found the folder under another case.
         size_t leafStart = file.name.rfind('/');
         ext = leafStart == std::string::npos ? std::string() : file.name.substr(0, leafStart + 1);
