@@ -140,6 +140,14 @@ void clearview(int32_t colour)
     int32_t y2 = windowy2 >= ydim ? ydim - 1 : windowy2;
     if (x1 > x2 || y1 > y2)
         return;
+    // Rows as wide as the page that follow one another are one fill.
+    bool contiguous = x1 == 0 && x2 == xdim - 1;
+    for (int32_t y = y1; contiguous && y < y2; y++)
+        contiguous = ylookup[y + 1] - ylookup[y] == xdim;
+    if (contiguous) {
+        std::memset(frameplace + ylookup[y1], (uint8_t)colour, (size_t)(y2 - y1 + 1) * xdim);
+        return;
+    }
     for (int32_t y = y1; y <= y2; y++)
         std::memset(frameplace + ylookup[y] + x1, (uint8_t)colour, x2 - x1 + 1);
 }
