@@ -42,39 +42,21 @@ constexpr int kMaxSectors = 1024;
 constexpr int kMaxWalls = 8192;
 constexpr int kMaxSprites = 4096;
 
+// Only what the tile picker's histogram and tileGetSurfType read of a map.
 struct sectortype {
-    int16_t wallptr, wallnum;
-    int32_t ceilingz, floorz;
-    int16_t ceilingstat, floorstat;
-    int16_t ceilingpicnum, ceilingheinum;
-    int8_t ceilingshade;
-    uint8_t ceilingpal, ceilingxpanning, ceilingypanning;
-    int16_t floorpicnum, floorheinum;
-    int8_t floorshade;
-    uint8_t floorpal, floorxpanning, floorypanning;
-    uint8_t visibility, filler;
-    int16_t lotag, hitag, extra;
+    int16_t ceilingpicnum;
+    int16_t floorpicnum;
 };
 
 struct walltype {
-    int32_t x, y;
-    int16_t point2, nextwall, nextsector, cstat;
-    int16_t picnum, overpicnum;
-    int8_t shade;
-    uint8_t pal, xrepeat, yrepeat, xpanning, ypanning;
-    int16_t lotag, hitag, extra;
+    int16_t picnum;      // the wall's picture
+    int16_t overpicnum;  // its masked picture
 };
 
 struct spritetype {
-    int32_t x, y, z;
-    int16_t cstat, picnum;
-    int8_t shade;
-    uint8_t pal, clipdist, filler;
-    uint8_t xrepeat, yrepeat;
-    int8_t xoffset, yoffset;
-    int16_t sectnum, statnum;
-    int16_t ang, owner, xvel, yvel, zvel;
-    int16_t lotag, hitag, extra;
+    int16_t cstat;    // drawing flags
+    int16_t picnum;
+    int16_t statnum;  // status list
 };
 
 extern sectortype sector[kMaxSectors];

@@ -196,8 +196,8 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
 
 TEST_F(ScriptStore, RejectsMalformedLinesWithTheirMessages)
 {
-    std::string longest = "[S]\n" + std::string(120, 'k') + " = abc\n";  // 126 bytes
-    std::string tooLong = "[S]\n\n" + std::string(121, 'k') + " = abc\r\n";  // 127 bytes
+    std::string longest = std::string("[S]\n") + std::string(120, 'k') + " = abc\n";  // 126 bytes
+    std::string tooLong = std::string("[S]\n\n") + std::string(121, 'k') + " = abc\r\n";  // 127 bytes
     struct LineCase {
         const char* what;
         std::string input;
@@ -205,10 +205,10 @@ TEST_F(ScriptStore, RejectsMalformedLinesWithTheirMessages)
     };
     const LineCase cases[] = {
         {"126 bytes fit", longest, ""},
-        {"126 bytes and a carriage return fit", "[S]\n" + std::string(120, 'k') + " = abc\r\n", ""},
-        {"126 bytes after leading blanks fit", "[S]\n   \t" + std::string(120, 'k') + " = abc\n", ""},
+        {"126 bytes and a carriage return fit", std::string("[S]\n") + std::string(120, 'k') + " = abc\r\n", ""},
+        {"126 bytes after leading blanks fit", std::string("[S]\n   \t") + std::string(120, 'k') + " = abc\n", ""},
         {"127 bytes do not", tooLong, "Token too large on line 3\nin file TEST.CNF\n"},
-        {"a long comment before any section counts", ";" + std::string(126, 'c'),
+        {"a long comment before any section counts", std::string(";") + std::string(126, 'c'),
          "Token too large on line 1\nin file TEST.CNF\n"},
         {"header without bracket", "[Sound Setup\nx = 1\n",
          "No matching bracket found for section Sound Setup in file TEST.CNF\n"},

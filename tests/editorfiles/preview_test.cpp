@@ -166,7 +166,7 @@ TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)
         for (int i = 0; i < 300; ++i) {
             int32_t expected = previewSoundId(kFirstEffect, c.range, NextRandom());
             playSound(kFirstEffect, c.range, 0, 0);
-            ASSERT_EQ(Playing(), "S" + std::to_string(expected));
+            ASSERT_EQ(Playing(), std::string("S").append(std::to_string(expected)));
             heard.insert(Playing());
         }
         EXPECT_EQ(heard, c.heard);
@@ -205,7 +205,7 @@ TEST_F(PreviewTest, EveryMessageOfAFrameSound)
         scrSetMessage(kBefore);
         playSound(c.id, c.range, 0, c.quiet);
         EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(Playing(), c.plays ? "S" + std::to_string(c.id) : "");
+        EXPECT_EQ(Playing(), c.plays ? std::string("S").append(std::to_string(c.id)) : "");
     }
 
     // With a range the message names both; the number drawn is the one played.

@@ -91,7 +91,7 @@ TEST_F(ArchiveTest, MissingArchiveGivesAnEmptyDictionaryThatTakesLooseFiles)
 TEST_F(ArchiveTest, NinthLooseFileGrowsTheDictionaryOnce)
 {
     for (int i = 0; i < 9; i++)
-        writeFile("F" + std::to_string(i) + ".DAT", std::string(i + 1, 'x'));
+        writeFile(std::string("F").append(std::to_string(i)) + ".DAT", std::string(i + 1, 'x'));
     std::string log = path("trace.log");
     setenv("DEBUG", log.c_str(), 1);
     debugReset();
