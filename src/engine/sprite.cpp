@@ -465,55 +465,56 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
 // The lanes of a turned draw's rows. Eight lanes hold the exact 32.32
 // coordinates (u, v) of eight neighbouring pixels, stepped eight pixels at a
 // time. A lane keeps its two fractions apart (biased by 2^31, so that a signed
-// compare finds their carries) and its whole parts together as the 16-bit
-// pair (column, row). The lanes are the compiler's generic vectors, so the
-// build for AVX2 steps all eight in one instruction.
+// compare finds their carries) and its whole parts together as the pixel's
+// offset in the tile, column * h + row (modulo 2^32, so any whole parts add
+// up right). The lanes are the compiler's generic vectors, so the build for
+// AVX2 steps all eight in one instruction.
 typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef uint32_t ULanes __attribute__((vector_size(32)));
 
 struct TurnedLanes {
     Lanes fu, fv;
-    ULanes whole;
+    ULanes offset;
 };
 
 // What, per draw, every row's lanes start from and step by: the distances of
 // the lanes from the row's first pixel, and eight pixels; each as biased
-// fractions and whole parts, as in TurnedLanes.
+// fractions and offsets, as in TurnedLanes.
 struct TurnedPlan {
     TurnedLanes lane, step;
     const uint8_t* pixels;
     uint32_t h;
 
     // Distances k * du, k * dv for k = first + j * stride, j = 0..7.
-    static TurnedLanes distances(int64_t du, int64_t dv, int first, int stride)
+    static TurnedLanes distances(int64_t du, int64_t dv, uint32_t h, int first, int stride)
     {
         TurnedLanes d;
         for (int j = 0; j < 8; j++) {
             const int64_t u = (first + j * stride) * du, v = (first + j * stride) * dv;
             d.fu[j] = (int32_t)((uint32_t)u ^ 0x80000000u);
             d.fv[j] = (int32_t)((uint32_t)v ^ 0x80000000u);
-            d.whole[j] = (uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16);
+            d.offset[j] = (uint32_t)(u >> 32) * h + (uint32_t)(v >> 32);
         }
         return d;
     }
 
     explicit TurnedPlan(const Mapping& m)
-        : lane(distances(m.dux, m.dvx, 0, 1)), step(distances(m.dux, m.dvx, 8, 0)), pixels(m.pixels),
-          h((uint32_t)m.h)
+        : lane(distances(m.dux, m.dvx, (uint32_t)m.h, 0, 1)), step(distances(m.dux, m.dvx, (uint32_t)m.h, 8, 0)),
+          pixels(m.pixels), h((uint32_t)m.h)
     {
     }
 };
 
 // a + b for lanes in the form of TurnedLanes, b a distance: the fractions
-// add, and a fraction that wraps (ends below b's, unbiased) carries one into
-// its whole part.
-inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b)
+// add, and a fraction that wraps (ends below b's, unbiased) carries one
+// into its whole part: a column (h, in every lane of h) or a row (1).
+inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b, ULanes h)
 {
     TurnedLanes r;
     r.fu = (Lanes)((ULanes)a.fu + ((ULanes)b.fu ^ 0x80000000u));
     r.fv = (Lanes)((ULanes)a.fv + ((ULanes)b.fv ^ 0x80000000u));
-    // A true compare is all ones, -1: subtracting it adds the carry.
-    r.whole = a.whole + b.whole - (ULanes)(b.fu > r.fu) - ((ULanes)(b.fv > r.fv) << 16);
+    // A true compare is all ones, -1.
+    r.offset = a.offset + b.offset + ((ULanes)(b.fu > r.fu) & h) - (ULanes)(b.fv > r.fv);
     return r;
 }
 
@@ -524,23 +525,29 @@ __attribute__((target_clones("avx2", "default"))) void gatherTurned(const Turned
     TurnedLanes first;
     first.fu = (Lanes){} + (int32_t)((uint32_t)u ^ 0x80000000u);
     first.fv = (Lanes){} + (int32_t)((uint32_t)v ^ 0x80000000u);
-    first.whole = (ULanes){} + ((uint32_t)(u >> 32) + ((uint32_t)(v >> 32) << 16));
+    first.offset = (ULanes){} + ((uint32_t)(u >> 32) * p.h + (uint32_t)(v >> 32));
     // Copies: the bytes stored could otherwise be the plan's.
     const TurnedLanes step = p.step;
     const uint8_t* const pixels = p.pixels;
-    const uint32_t h = p.h;
-    TurnedLanes l = addLanes(first, p.lane);
+    const ULanes h = (ULanes){} + p.h;
+    TurnedLanes l = addLanes(first, p.lane, h);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const ULanes offset = (l.whole & 0xFFFFu) * h + (l.whole >> 16);
-        for (int j = 0; j < 8; j++)
-            raw[i + j] = pixels[offset[j]];
-        l = addLanes(l, step);
+        const ULanes offset = l.offset;
+        // The offsets read two at a time and the eight colours put together
+        // in a register, written with one store.
+        uint64_t pair[4];
+        std::memcpy(pair, &offset, sizeof pair);
+        uint64_t colours = 0;
+        for (int j = 0; j < 4; j++)
+            colours |= (uint64_t)pixels[(uint32_t)pair[j]] << (16 * j) | (uint64_t)pixels[pair[j] >> 32]
+                                                                            << (16 * j + 8);
+        std::memcpy(raw + i, &colours, 8);
+        l = addLanes(l, step, h);
     }
     // Lanes past the row's end lie outside the tile and are not read.
-    const ULanes offset = (l.whole & 0xFFFFu) * h + (l.whole >> 16);
     for (int j = 0; i + j < n; j++)
-        raw[i + j] = pixels[offset[j]];
+        raw[i + j] = pixels[l.offset[j]];
 }
 #endif
 
