@@ -73,15 +73,16 @@ struct StepRange {
 
     StepRange(int64_t step, int64_t limit) : step(step), limit(limit), inv(step ? 1.0 / std::abs((double)step) : 0) {}
 
-    // The steps in [lo, hi).
-    void find(int64_t start, int64_t* lo, int64_t* hi) const
+    // The steps in [lo, hi), from q0 = floor(start / |step|) and
+    // q1 = floor((start - limit) / |step|) when step is not 0.
+    void fromQuotients(int64_t start, int64_t q0, int64_t q1, int64_t* lo, int64_t* hi) const
     {
         if (step > 0) {
-            *lo = -floorDiv(start, step, inv);
-            *hi = -floorDiv(start - limit, step, inv);
+            *lo = -q0;
+            *hi = -q1;
         } else if (step < 0) {
-            *lo = floorDiv(start - limit, -step, inv) + 1;
-            *hi = floorDiv(start, -step, inv) + 1;
+            *lo = q1 + 1;
+            *hi = q0 + 1;
         } else if (start >= 0 && start < limit) {
             *lo = INT32_MIN;
             *hi = INT32_MAX;
@@ -89,6 +90,67 @@ struct StepRange {
             *lo = *hi = 0;
         }
     }
+
+    // The steps in [lo, hi).
+    void find(int64_t start, int64_t* lo, int64_t* hi) const
+    {
+        const int64_t b = std::abs(step);
+        if (step)
+            fromQuotients(start, floorDiv(start, b, inv), floorDiv(start - limit, b, inv), lo, hi);
+        else
+            fromQuotients(start, 0, 0, lo, hi);
+    }
+};
+
+// StepRange::find for the rows of a draw, whose starts grow by the same delta
+// from row to row: the two quotients are carried on with their remainders, so
+// a row costs additions instead of divisions.
+class StepTracker {
+public:
+    StepTracker(const StepRange& range, int64_t start, int64_t delta) : range_(range), start_(start), delta_(delta)
+    {
+        if (!range.step)
+            return;
+        b_ = std::abs(range.step);
+        q0_ = {start, b_, range.inv};
+        q1_ = {start - range.limit, b_, range.inv};
+        dq_ = floorDiv(delta, b_, range.inv);
+        dr_ = delta - dq_ * b_;
+    }
+
+    void find(int64_t* lo, int64_t* hi) const { range_.fromQuotients(start_, q0_.q, q1_.q, lo, hi); }
+
+    // On to the next row.
+    void next()
+    {
+        start_ += delta_;
+        if (range_.step) {
+            q0_.add(dq_, dr_, b_);
+            q1_.add(dq_, dr_, b_);
+        }
+    }
+
+private:
+    // a = q * b + r, 0 <= r < b.
+    struct Quotient {
+        int64_t q = 0, r = 0;
+        Quotient() = default;
+        Quotient(int64_t a, int64_t b, double inv) : q(floorDiv(a, b, inv)), r(a - q * b) {}
+        void add(int64_t dq, int64_t dr, int64_t b)
+        {
+            q += dq;
+            r += dr;
+            if (r >= b) {
+                r -= b;
+                q++;
+            }
+        }
+    };
+
+    const StepRange& range_;
+    int64_t start_, delta_;
+    int64_t b_ = 0, dq_ = 0, dr_ = 0;
+    Quotient q0_, q1_;
 };
 
 int64_t toFixed(double v)
@@ -601,14 +663,15 @@ template <Blend B, Key K>
 void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 {
     const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
+    StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
     const RowGather rows(m);
     Lines lines;
-    for (int32_t y = m.y0; y <= m.y1; y++) {
+    for (int32_t y = m.y0; y <= m.y1; y++, spanU.next(), spanV.next()) {
         const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
         const int64_t vRow = m.v0 + int64_t(y - m.y0) * m.dvy;
         int64_t lo, hi, lo2, hi2;
-        alongU.find(uRow, &lo, &hi);
-        alongV.find(vRow, &lo2, &hi2);
+        spanU.find(&lo, &hi);
+        spanV.find(&lo2, &hi2);
         lo = std::max({lo, lo2, int64_t(0)});
         hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
         for (int64_t k = lo; k < hi; k += kLine) {
