@@ -303,10 +303,12 @@ void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, in
         const __m128i offset = B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile);
         const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
         const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-        for (int j = 0; j < 4; j++) {
-            out[i + j] = table[(lo >> (16 * j)) & 0xFFFF];
-            out[i + 4 + j] = table[(hi >> (16 * j)) & 0xFFFF];
-        }
+        // The eight results put together in a register, written with one store.
+        uint64_t eight = 0;
+        for (int j = 0; j < 4; j++)
+            eight |= (uint64_t)table[(lo >> (16 * j)) & 0xFFFF] << (8 * j) |
+                     (uint64_t)table[(hi >> (16 * j)) & 0xFFFF] << (8 * j + 32);
+        std::memcpy(out + i, &eight, 8);
     }
 #endif
     for (; i < n; i++)
