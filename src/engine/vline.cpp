@@ -27,6 +27,30 @@ uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vpl
     return vplc;
 }
 
+namespace {
+
+// The four columns of vlineasm4 when they start at the same place, step
+// alike and share one lookup row, as a cell of the tile picker's does: one
+// source offset serves all four, which leaves the loop registers enough.
+void vline4Together(int32_t count, uint8_t* p, int32_t shift, ptrdiff_t pitch)
+{
+    const uint8_t *const buf0 = bufplce[0], *const buf1 = bufplce[1], *const buf2 = bufplce[2],
+                         *const buf3 = bufplce[3];
+    const uint8_t* const pal = palookupoffse[0];
+    const uint32_t inc = (uint32_t)vince[0];
+    uint32_t v = vplce[0];
+    for (int32_t i = 0; i < count; i++, p += pitch) {
+        const uint32_t at = v >> shift;
+        const uint8_t row[4] = {pal[buf0[at]], pal[buf1[at]], pal[buf2[at]], pal[buf3[at]]};
+        std::memcpy(p, row, 4);
+        v += inc;
+    }
+    for (int c = 0; c < 4; c++)
+        vplce[c] = v;
+}
+
+}  // namespace
+
 // The four columns' tables are read into locals first (a store through p
 // could otherwise change them, so they would be read again for every pixel),
 // and each row's four pixels are written as one 32-bit store.
@@ -34,6 +58,13 @@ void vlineasm4(int32_t count, uint8_t* p)
 {
     const int32_t shift = gEngine.vlineShift;
     const ptrdiff_t pitch = ylookup[1];
+    bool together = true;
+    for (int c = 1; c < 4; c++)
+        together = together && vplce[c] == vplce[0] && vince[c] == vince[0] && palookupoffse[c] == palookupoffse[0];
+    if (together) {
+        vline4Together(count, p, shift, pitch);
+        return;
+    }
     const uint8_t *const buf0 = bufplce[0], *const buf1 = bufplce[1], *const buf2 = bufplce[2],
                          *const buf3 = bufplce[3];
     const uint8_t *const pal0 = palookupoffse[0], *const pal1 = palookupoffse[1], *const pal2 = palookupoffse[2],

@@ -39,8 +39,9 @@ TEST_F(EngineTest, ClearViewFollowsRowOffsetsThatLeaveGaps)
             ASSERT_EQ(screen[(size_t)y * 10 + x], y % 2 == 0 ? 9 : 3) << x << "," << y;
 }
 
-// Four columns with their own steps, starts, sources and rows, over counts
-// from none up, written beside the columns' neighbours, which stay as they were.
+// Four columns with their own steps, starts, sources and rows, or sharing
+// them (all, or all but one), over counts from none up, written beside the
+// columns' neighbours, which stay as they were.
 TEST_F(EngineTest, FourColumnCopyDrawsWhatFourSingleCopiesDraw)
 {
     uint8_t source[4][256];
@@ -50,28 +51,41 @@ TEST_F(EngineTest, FourColumnCopyDrawsWhatFourSingleCopiesDraw)
             source[c][i] = (uint8_t)(i * (c + 3) + 17 * c);
             rows[c][i] = (uint8_t)(i ^ (0x35 * (c + 1)));
         }
-    const int32_t incs[4] = {1 << 14, 3 << 13, 1 << 16, 5 << 12};
-    const uint32_t starts[4] = {0, 7u << 14, 1u << 16, 12345};
-    for (int shift : {16, 17, 24}) {
-        for (int count : {0, 1, 3, 33}) {
-            setScreen(11, 40, 6);
-            setupvlineasm(shift);
-            for (int c = 0; c < 4; c++) {
-                bufplce[c] = source[c];
-                palookupoffse[c] = rows[c];
-                vince[c] = incs[c];
-                vplce[c] = starts[c];
-            }
-            vlineasm4(count, frameplace + 5);
-            std::vector<uint8_t> four = screen;
-            uint32_t ends[4] = {vplce[0], vplce[1], vplce[2], vplce[3]};
+    const struct {
+        int32_t incs[4];
+        uint32_t starts[4];
+        int rows[4];
+    } setups[] = {
+        {{1 << 14, 3 << 13, 1 << 16, 5 << 12}, {0, 7u << 14, 1u << 16, 12345}, {0, 1, 2, 3}},
+        {{3 << 13, 3 << 13, 3 << 13, 3 << 13}, {5u << 13, 5u << 13, 5u << 13, 5u << 13}, {2, 2, 2, 2}},
+        {{3 << 13, 3 << 13, 3 << 13, 3 << 13}, {0, 0, 0, 0}, {2, 2, 2, 1}},
+        {{3 << 13, 3 << 13, 3 << 13, 3 << 13}, {0, 0, 1u << 16, 0}, {2, 2, 2, 2}},
+        {{3 << 13, 1 << 16, 3 << 13, 3 << 13}, {0, 0, 0, 0}, {2, 2, 2, 2}},
+    };
+    for (const auto& setup : setups) {
+        for (int shift : {16, 17, 24}) {
+            for (int count : {0, 1, 3, 33}) {
+                setScreen(11, 40, 6);
+                setupvlineasm(shift);
+                for (int c = 0; c < 4; c++) {
+                    bufplce[c] = source[c];
+                    palookupoffse[c] = rows[setup.rows[c]];
+                    vince[c] = setup.incs[c];
+                    vplce[c] = setup.starts[c];
+                }
+                vlineasm4(count, frameplace + 5);
+                std::vector<uint8_t> four = screen;
+                uint32_t ends[4] = {vplce[0], vplce[1], vplce[2], vplce[3]};
 
-            setScreen(11, 40, 6);
-            for (int c = 0; c < 4; c++) {
-                const uint32_t end = vlineasm1(incs[c], rows[c], count, starts[c], source[c], frameplace + 5 + c);
-                EXPECT_EQ(ends[c], end) << "column " << c << " count " << count;
+                setScreen(11, 40, 6);
+                for (int c = 0; c < 4; c++) {
+                    const uint32_t end = vlineasm1(setup.incs[c], rows[setup.rows[c]], count, setup.starts[c],
+                                                   source[c], frameplace + 5 + c);
+                    EXPECT_EQ(ends[c], end) << "column " << c << " count " << count;
+                }
+                EXPECT_EQ(four, screen) << "shift " << shift << " count " << count << " setup "
+                                        << &setup - setups;
             }
-            EXPECT_EQ(four, screen) << "shift " << shift << " count " << count;
         }
     }
 }
