@@ -184,11 +184,50 @@ struct Shaded {
     const uint8_t* mask;
 };
 
+#ifdef KAF_SPRITE_SSE
+// lookupLine for n >= 32 with AVX2, 32 colours a step (the last step
+// overlapping the one before when n is not a multiple). Each sixteenth of
+// the row is a byte shuffle picked by a colour's low four bits; its high
+// four bits then choose among the sixteen results, one bit at a time, by
+// blends that read each byte's top bit.
+__attribute__((target("avx2"))) void lookupWide(const uint8_t* __restrict in, int32_t n,
+                                                 const uint8_t* __restrict row, uint8_t* __restrict out)
+{
+    __m256i part[16];
+    for (int k = 0; k < 16; k++)
+        part[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i*)(row + 16 * k)));
+    const __m256i lowBits = _mm256_set1_epi8(15);
+    for (int32_t i = 0; i < n; i += 32) {
+        const int32_t j = std::min(i, n - 32);
+        const __m256i colour = _mm256_loadu_si256((const __m256i*)(in + j));
+        const __m256i low = _mm256_and_si256(colour, lowBits);
+        __m256i pick[8];
+        const __m256i bit4 = _mm256_slli_epi16(colour, 3);
+        for (int k = 0; k < 8; k++)
+            pick[k] = _mm256_blendv_epi8(_mm256_shuffle_epi8(part[2 * k], low),
+                                         _mm256_shuffle_epi8(part[2 * k + 1], low), bit4);
+        const __m256i bit5 = _mm256_slli_epi16(colour, 2);
+        for (int k = 0; k < 4; k++)
+            pick[k] = _mm256_blendv_epi8(pick[2 * k], pick[2 * k + 1], bit5);
+        const __m256i bit6 = _mm256_slli_epi16(colour, 1);
+        for (int k = 0; k < 2; k++)
+            pick[k] = _mm256_blendv_epi8(pick[2 * k], pick[2 * k + 1], bit6);
+        _mm256_storeu_si256((__m256i*)(out + j), _mm256_blendv_epi8(pick[0], pick[1], colour));
+    }
+}
+#endif
+
 // out[i] = row[in[i]], eight colours read at once. Left to itself the
 // compiler packs the sixteen lookups of a vector one after another into one
 // register, which is slower than storing them.
 void lookupLine(const uint8_t* __restrict in, int32_t n, const uint8_t* __restrict row, uint8_t* __restrict out)
 {
+#ifdef KAF_SPRITE_SSE
+    if (gSpriteSimd >= SpriteSimd::kAvx2 && n >= 32) {
+        lookupWide(in, n, row, out);
+        return;
+    }
+#endif
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t eight;
