@@ -217,6 +217,17 @@ void BM_kafFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The clear that starts every frame (and every layer run below) alone.
+void BM_clearview(benchmark::State& state)
+{
+    scene();
+    for (auto _ : state) {
+        clearview(0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
 // The frame's layers one at a time (after the same clear), to show where a
 // frame's time goes.
 void BM_kafLayer(benchmark::State& state)
@@ -265,6 +276,7 @@ BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);
 BENCHMARK(BM_sdlSoftware)->DenseRange(0, 3);
 BENCHMARK(BM_kafDraw);
 BENCHMARK(BM_kafFloor);
+BENCHMARK(BM_clearview);
 BENCHMARK(BM_kafLayer)->DenseRange(0, 7);
 BENCHMARK(BM_background)->Arg(0)->Arg(8);
 
