@@ -611,10 +611,11 @@ struct TurnedPlan {
 // a + b for lanes in the form of TurnedLanes, b a distance: the fractions
 // add, and a fraction that wraps (ends below b's, unbiased) carries one
 // into its whole part: a column (h, in every lane of h) or a row (1).
-// Always inlined: it passes 32-byte vectors by value, and a call from the
-// AVX2 clone of gatherTurned into a copy built without AVX would disagree on
-// where they are passed (it did, in builds that do not inline).
-__attribute__((always_inline)) inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b, ULanes h)
+// Always inlined, and its vectors go by reference: a call from the AVX2 clone
+// of gatherTurned into a copy built without AVX would otherwise disagree on
+// where 32-byte vectors are passed (it did, in builds that do not inline).
+__attribute__((always_inline)) inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b,
+                                                           const ULanes& h)
 {
     TurnedLanes r;
     r.fu = (Lanes)((ULanes)a.fu + ((ULanes)b.fu ^ 0x80000000u));

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 400;
-constexpr int kBlockHeight = 40, kBarsTop = 144, kBarWidth = 4;
+constexpr int kBlockHeight = 40, kBarWidth = 4;
 constexpr int kMaxBars = kWidth / kBarWidth;
 enum Colour : uint8_t { kBackground = 0, kBitSet = 1, kBitClear = 2, kMake = 3, kRelease = 4 };
 constexpr int kAudioRate = 22050;
