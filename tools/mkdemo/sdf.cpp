@@ -154,10 +154,11 @@ Image renderScene(const Scene& scene, const Camera& camera, int x0, int y0, int 
             const float diffuse = std::max(dot(n, key), 0.0f) * shadow(scene, p + n * 0.001f, key);
             const float fillLight = std::max(dot(n, fill), 0.0f) * 0.35f;
             const Vec3 half = normalize(key + view);
-            const float spec = s.specular * std::pow(std::max(dot(n, half), 0.0f), s.shininess) * diffuse;
+            // Specular highlight of the key light (Blinn-Phong), only where it lights the surface.
+            const float highlight = s.specular * std::pow(std::max(dot(n, half), 0.0f), s.shininess) * diffuse;
             const float rim = std::pow(1.0f - std::max(dot(n, view), 0.0f), 3.0f) * 0.35f;
             const float light = 0.22f + 0.95f * diffuse + fillLight;
-            Colour c = s.base * light + Colour{255, 250, 240} * spec + Colour{150, 170, 200} * rim;
+            Colour c = s.base * light + Colour{255, 250, 240} * highlight + Colour{150, 170, 200} * rim;
             image.set(px, py, c);
         }
     return image;
