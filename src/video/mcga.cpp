@@ -39,18 +39,7 @@ void mcgaSetPage(int page, int x, int y, bool wait) {
     mcga.currentPage = page;
     const PAGE_STRUCT& p = gPageTable[page];
     uint32_t start = static_cast<uint32_t>(p.begin - vgaWindow()) + gYLookup[y] + x / 4;
-    start &= 0xFFFF;
-    while (vgaInByte(kPortStatus) & 0x01) {
-    }
-    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0D | ((start & 0xFF) << 8)));
-    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0C | (start & 0xFF00)));
-    if (wait)
-        while (!(vgaInByte(kPortStatus) & 0x08)) {
-        }
-    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x13 | ((p.bytesPerRow / 8) << 8)));
-    vgaInByte(kPortStatus);
-    vgaOutByte(kPortAttr, 0x33);
-    vgaOutByte(kPortAttr, static_cast<uint8_t>((x % 4) * 2));
+    vgaShowStart(start, static_cast<uint8_t>(p.bytesPerRow / 8), x, wait);
 }
 
 void mcgaSetMode() {

@@ -182,6 +182,21 @@ void vgaBiosSetMode(int mode) {
     }
 }
 
+void vgaShowStart(uint32_t start, uint8_t rowOffset, int x, bool wait) {
+    start &= 0xFFFF;
+    while (vgaInByte(kPortStatus) & 0x01) {
+    }
+    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0D | ((start & 0xFF) << 8)));
+    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0C | (start & 0xFF00)));
+    if (wait)
+        while (!(vgaInByte(kPortStatus) & 0x08)) {
+        }
+    vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x13 | (rowOffset << 8)));
+    vgaInByte(kPortStatus);
+    vgaOutByte(kPortAttr, 0x33);
+    vgaOutByte(kPortAttr, static_cast<uint8_t>((x % 4) * 2));
+}
+
 void vgaScanout(int width, int height, uint8_t* out) {
     VgaState& v = state();
     uint32_t start = (v.crtc[0x0C] << 8) | v.crtc[0x0D];

@@ -40,6 +40,12 @@ void vgaOutByte(uint16_t port, uint8_t value);
 void vgaOutWord(uint16_t port, uint16_t value);
 uint8_t vgaInByte(uint16_t port);
 
+// The register sequence both drivers show a page with: wait out the display
+// period, load the CRTC start address, optionally wait for the retrace, then
+// load the offset register (row length in the CRTC's units) and the pixel
+// panning for column x.
+void vgaShowStart(uint32_t start, uint8_t rowOffset, int x, bool wait);
+
 uint8_t vgaSeq(int index);
 uint8_t vgaCrtc(int index);
 uint8_t vgaAttr(int index);
