@@ -113,6 +113,9 @@ private:
     static DICTNODE* AllocDictionary(int32_t entries);
     DICTNODE** AllocIndex();
     int32_t DataSize(const DICTNODE* h);
+    // Gives an entry that is not in memory a block and reads its data into it;
+    // null (and no block) when it has no data or the read failed.
+    void* Fetch(DICTNODE* h);
     void Discard(DICTNODE* h);
 
     DICTNODE* dict = nullptr;       // room for buffSize entries, the first count in use

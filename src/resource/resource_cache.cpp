@@ -139,16 +139,21 @@ void* Resource::Load(DICTNODE* h)
         }
         return h->ptr;
     }
+    if (!Fetch(h))
+        return nullptr;
+    AddMRU(h);
+    return h->ptr;
+}
+
+void* Resource::Fetch(DICTNODE* h)
+{
     int32_t size = DataSize(h);
     if (!size)
         return nullptr;
     h->ptr = Alloc(size);
     if (!h->ptr)
         return nullptr;
-    Read(h);
-    if (!h->ptr)
-        return nullptr;
-    AddMRU(h);
+    Read(h);  // releases the block again when the read fails
     return h->ptr;
 }
 
@@ -158,16 +163,8 @@ void* Resource::Lock(DICTNODE* h)
     if (h->ptr) {
         if (h->lockCount == 0)
             RemoveMRU(h);
-    } else {
-        int32_t size = DataSize(h);
-        if (!size)
-            return nullptr;
-        h->ptr = Alloc(size);
-        if (!h->ptr)
-            return nullptr;
-        Read(h);
-        if (!h->ptr)
-            return nullptr;
+    } else if (!Fetch(h)) {
+        return nullptr;
     }
     h->lockCount++;
     return h->ptr;
