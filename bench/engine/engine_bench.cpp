@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "resource/resource.h"
 #include "resource/zheap.h"
+#include "engine/frame_target.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ struct EngineScene {
 
     EngineScene()
     {
-        frameplace = screen.data();
-        xdim = kW;
-        ydim = kH;
-        for (int i = 0; i < 1200; i++)
-            ylookup[i] = i * kW;
-        windowx1 = windowy1 = 0;
-        windowx2 = kW - 1;
-        windowy2 = kH - 1;
+        engineDrawInto(screen.data(), kW, kH);
         shades.resize(64 * 256);
         for (int r = 0; r < 64; r++)
             for (int i = 0; i < 256; i++)

@@ -27,6 +27,7 @@
 #include "screen/screen.h"
 #include "services/error.h"
 #include "tile/tile.h"
+#include "engine/frame_target.h"
 
 namespace {
 
@@ -87,14 +88,7 @@ struct Setup {
         transluc = blend.data();
         fixtransluscence();
 
-        frameplace = frame.data();
-        xdim = kWidth;
-        ydim = kHeight;
-        for (int i = 0; i < 1200; i++)
-            ylookup[i] = i * kWidth;
-        windowx1 = windowy1 = 0;
-        windowx2 = kWidth - 1;
-        windowy2 = kHeight - 1;
+        engineDrawInto(frame.data(), kWidth, kHeight);
     }
 };
 

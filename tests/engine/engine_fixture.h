@@ -17,6 +17,7 @@
 #include "resource/zheap.h"
 #include "screen/screen.h"
 #include "services/error.h"
+#include "engine/frame_target.h"
 
 // Fatal errors and assertions report on standard output; death tests read
 // standard error, so the statement runs with the two joined.
@@ -77,14 +78,7 @@ protected:
     void setScreen(int w, int h, uint8_t fill = 0)
     {
         screen.assign((size_t)w * h, fill);
-        frameplace = screen.data();
-        xdim = w;
-        ydim = h;
-        for (int i = 0; i < 1200; i++)
-            ylookup[i] = i * w;
-        windowx1 = windowy1 = 0;
-        windowx2 = w - 1;
-        windowy2 = h - 1;
+        engineDrawInto(screen.data(), w, h);
     }
 
     uint8_t at(int x, int y) const { return screen[(size_t)y * xdim + x]; }
