@@ -14,13 +14,16 @@
 // same tile row write the same line again; their lines come from strips of
 // tile rows transposed 16 x 8 bytes at a time and spread by byte shuffles.
 // Quarter turns read a screen row straight out of one tile column. Other
-// angles step eight pixels' coordinates at a time, exactly as the 32.32 values
-// would go. Vector instructions are used as far as gSpriteSimd allows; every
-// level draws the same pixels.
+// angles, at 1:1 or magnified, take sixteen pixels at a time out of a copy of
+// the tile laid out along the row's direction, a few tile lines per block
+// picked by byte shuffles; zoomed out, they step eight pixels' coordinates at
+// a time. Both follow the 32.32 values exactly. Vector instructions are used
+// as far as gSpriteSimd allows; every level draws the same pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/engine_state.h"
@@ -138,12 +141,11 @@ private:
         Quotient(int64_t a, int64_t b, double inv) : q(floorDiv(a, b, inv)), r(a - q * b) {}
         void add(int64_t dq, int64_t dr, int64_t b)
         {
-            q += dq;
+            // Without a branch: which way it goes is as good as random.
             r += dr;
-            if (r >= b) {
-                r -= b;
-                q++;
-            }
+            const int64_t over = r >= b;
+            q += dq + over;
+            r -= b & -over;
         }
     };
 
@@ -643,18 +645,248 @@ __attribute__((target_clones("avx2", "default"))) void gatherTurned(const Turned
         const ULanes offset = l.offset;
         // The offsets read two at a time and the eight colours put together
         // in a register, written with one store.
-        uint64_t pair[4];
-        std::memcpy(pair, &offset, sizeof pair);
-        uint64_t colours = 0;
-        for (int j = 0; j < 4; j++)
-            colours |= (uint64_t)pixels[(uint32_t)pair[j]] << (16 * j) | (uint64_t)pixels[pair[j] >> 32]
-                                                                            << (16 * j + 8);
-        std::memcpy(raw + i, &colours, 8);
+        alignas(32) uint32_t at[8];
+        std::memcpy(at, &offset, sizeof at);
+        for (int j = 0; j < 8; j++)
+            raw[i + j] = pixels[at[j]];
         l = addLanes(l, step, h);
     }
     // Lanes past the row's end lie outside the tile and are not read.
     for (int j = 0; i + j < n; j++)
         raw[i + j] = pixels[l.offset[j]];
+}
+#endif
+
+#ifdef KAF_SPRITE_SSE
+// Turned draws at 1:1 or magnified (both steps along a row at most one tile
+// pixel): sixteen neighbouring pixels of a row lie within sixteen neighbouring
+// positions along the tile axis that a row steps along most (the major axis)
+// and on a few lines across it. The tile is copied with its lines along the
+// major axis, padded so that sixteen bytes can be read at any position of a
+// line; each block of sixteen pixels then reads each of its lines once and
+// picks its pixels out of it with a byte shuffle.
+//
+// Within a block that starts at the 32.32 coordinate a (fraction f), pixel i
+// lies at whole part floor(a) + hi_i + carry_i, where i * step = hi_i + lo_i
+// (lo_i the fraction) and carry_i = (f + lo_i >= 1), that is f > ~lo_i as
+// 32-bit unsigned numbers: one compare against a threshold made per draw.
+class TurnedBlocks {
+public:
+    // Ready for the draw when it suits.
+    bool prepare(const Mapping& m)
+    {
+        ready_ = false;
+        if (gSpriteSimd < SpriteSimd::kSsse3 || m.dux == 0 || std::abs(m.dux) > kOne || std::abs(m.dvx) > kOne)
+            return false;
+        const int64_t area = int64_t(m.w) * m.h;
+        const int64_t box = int64_t(m.x1 - m.x0 + 1) * (m.y1 - m.y0 + 1);
+        if (area > kMaxArea || area > 2 * box)
+            return false;  // the copy would cost more than the draw saves
+        majorU_ = std::abs(m.dux) >= std::abs(m.dvx);
+        const int32_t nLines = majorU_ ? m.h : m.w, nPositions = majorU_ ? m.w : m.h;
+        stride_ = 16 + (nPositions + 15) / 16 * 16 + 16;
+        // A line more on either side: a block reads the lines its pixels
+        // could lie on, which may be one beyond the tile.
+        const size_t size = (size_t)(nLines + 2) * stride_;
+        if (copy().size() < size)
+            copy().resize(size);
+        uint8_t* const lines = copy().data() + stride_;
+        if (!majorU_) {
+            for (int32_t u = 0; u < m.w; u++)
+                std::memcpy(lines + (size_t)u * stride_ + 16, m.pixels + (size_t)u * m.h, m.h);
+        } else if (m.h >= 16) {
+            for (int32_t rs = 0; rs < m.h; rs += 16) {
+                const int32_t first = std::min(rs, m.h - 16);
+                transposeStrip(m.pixels, m.h, 0, m.w, first, lines + (size_t)first * stride_ + 16, stride_);
+            }
+        } else {
+            for (int32_t u = 0; u < m.w; u++)
+                for (int32_t v = 0; v < m.h; v++)
+                    lines[(size_t)v * stride_ + 16 + u] = m.pixels[(size_t)u * m.h + v];
+        }
+        position_ = Axis(majorU_ ? m.dux : m.dvx);
+        line_ = Axis(majorU_ ? m.dvx : m.dux);
+        ready_ = true;
+        return true;
+    }
+
+    bool ready() const { return ready_; }
+
+    // What a run of blocks does with its colours: stores them in a line, or
+    // writes them to the screen, over all of it or where they are not 255.
+    enum class Out { kLine, kOpaque, kKeyed };
+
+    // For the n >= 16 pixels of a row whose first pixel lies at (u, v), all
+    // of them inside the tile: their colours into to[0..n) as O says.
+    template <Out O>
+    void run(int64_t u, int64_t v, int32_t n, uint8_t* to) const;
+
+private:
+    static constexpr int64_t kMaxArea = 1 << 20;
+
+    // The copy, kept from draw to draw.
+    static std::vector<uint8_t>& copy()
+    {
+        static std::vector<uint8_t> lines;
+        return lines;
+    }
+
+    // Sixteen pixels' steps along one axis.
+    struct Axis {
+        alignas(16) int32_t threshold[16];  // ~lo_i, biased by 2^31 for signed compares
+        alignas(16) int8_t whole[16];       // hi_i - base
+        int32_t base;                       // hi of the block's lowest pixel (0 or hi_15)
+        int32_t span;                       // lines a block can touch, from base on
+        int64_t step;
+
+        Axis() = default;
+        explicit Axis(int64_t step) : step(step)
+        {
+            const int32_t last = (int32_t)((15 * step) >> 32);
+            base = step < 0 ? last : 0;
+            span = step < 0 ? 1 - last : 1 + last + ((uint32_t)(15 * step) != 0);
+            for (int i = 0; i < 16; i++) {
+                threshold[i] = (int32_t)(~(uint32_t)(i * step) ^ 0x80000000u);
+                whole[i] = (int8_t)(((i * step) >> 32) - base);
+            }
+        }
+    };
+
+    template <Out O, int Span>
+    static void runBlocks(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    template <Out O, int Span>
+    static void runBlocksSsse3(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    template <Out O, int Span>
+    static void runBlocksAvx2(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    template <Out O, int Span>
+    void runSpan(int64_t p, int64_t l, int32_t n, uint8_t* to) const;
+
+    bool ready_ = false;
+    bool majorU_ = true;
+    int32_t stride_ = 0;
+    Axis position_, line_;
+};
+
+// The sixteen relative whole parts of one axis as bytes.
+__attribute__((target("ssse3"), always_inline)) inline __m128i blockWholes(const __m128i* threshold,
+                                                                              __m128i whole, uint32_t fraction)
+{
+    const __m128i f = _mm_set1_epi32((int32_t)(fraction ^ 0x80000000u));
+    const __m128i c0 = _mm_cmpgt_epi32(f, _mm_load_si128(threshold));
+    const __m128i c1 = _mm_cmpgt_epi32(f, _mm_load_si128(threshold + 1));
+    const __m128i c2 = _mm_cmpgt_epi32(f, _mm_load_si128(threshold + 2));
+    const __m128i c3 = _mm_cmpgt_epi32(f, _mm_load_si128(threshold + 3));
+    const __m128i carry = _mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+    return _mm_sub_epi8(whole, carry);
+}
+
+// r in every byte of kLineNumbers[r], to find a line's pixels.
+struct LineNumbers {
+    alignas(16) uint8_t r[16][16];
+    constexpr LineNumbers() : r()
+    {
+        for (int i = 0; i < 16; i++)
+            for (int j = 0; j < 16; j++)
+                r[i][j] = (uint8_t)i;
+    }
+};
+constexpr LineNumbers kLineNumbers;
+
+// The colours of a block from its lines, Span of them (0: span lines, not
+// known when compiled); the lines are disjoint, so their picks add up.
+template <int Span>
+__attribute__((target("ssse3"), always_inline)) inline __m128i pickLines(const uint8_t* src, int64_t stride,
+                                                                          int32_t span, __m128i position,
+                                                                          __m128i line)
+{
+    __m128i out = _mm_setzero_si128();
+    const int32_t n = Span ? Span : span;
+    for (int32_t r = 0; r < n; r++, src += stride) {
+        const __m128i picked = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)src), position);
+        const __m128i on = _mm_cmpeq_epi8(line, _mm_load_si128((const __m128i*)kLineNumbers.r[r]));
+        out = _mm_or_si128(out, _mm_and_si128(picked, on));
+    }
+    return out;
+}
+
+template <TurnedBlocks::Out O, int Span>
+__attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlocks(const TurnedBlocks& b,
+                                                                                     int64_t p, int64_t l,
+                                                                                     int32_t n, uint8_t* to)
+{
+    const Axis& along = b.position_;
+    const Axis& across = b.line_;
+    const __m128i alongWhole = _mm_load_si128((const __m128i*)along.whole);
+    const __m128i acrossWhole = _mm_load_si128((const __m128i*)across.whole);
+    const __m128i clear = _mm_set1_epi8((char)255);
+    const int64_t stride = b.stride_;
+    const uint8_t* const lines = copy().data() + stride + 16 + across.base * stride + along.base;
+    const int64_t alongStep = 16 * along.step, acrossStep = 16 * across.step;
+    for (int32_t at = 0;; at += 16, p += alongStep, l += acrossStep) {
+        // The last block ends with the row, overlapping the one before (a
+        // pixel written twice comes out the same).
+        if (at > n - 16) {
+            if (at >= n)
+                break;
+            p -= (at - (n - 16)) * along.step;
+            l -= (at - (n - 16)) * across.step;
+            at = n - 16;
+        }
+        const __m128i position = blockWholes((const __m128i*)along.threshold, alongWhole, (uint32_t)p);
+        const __m128i line = blockWholes((const __m128i*)across.threshold, acrossWhole, (uint32_t)l);
+        // The block's lines, numbered from floor(l) + base.
+        const uint8_t* src = lines + (l >> 32) * stride + (p >> 32);
+        const __m128i colours = pickLines<Span>(src, stride, across.span, position, line);
+        __m128i* const d = (__m128i*)(to + at);
+        if constexpr (O == Out::kKeyed) {
+            const __m128i keep = _mm_cmpeq_epi8(colours, clear);
+            _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(d)), _mm_andnot_si128(keep, colours)));
+        } else {
+            _mm_storeu_si128(d, colours);
+        }
+    }
+}
+
+// runBlocks built for SSSE3 and for AVX2 (the same instructions, in the
+// encoding that spares register copies).
+template <TurnedBlocks::Out O, int Span>
+__attribute__((target("ssse3"))) void TurnedBlocks::runBlocksSsse3(const TurnedBlocks& b, int64_t p, int64_t l,
+                                                                    int32_t n, uint8_t* to)
+{
+    runBlocks<O, Span>(b, p, l, n, to);
+}
+
+template <TurnedBlocks::Out O, int Span>
+__attribute__((target("avx2"))) void TurnedBlocks::runBlocksAvx2(const TurnedBlocks& b, int64_t p, int64_t l,
+                                                                  int32_t n, uint8_t* to)
+{
+    runBlocks<O, Span>(b, p, l, n, to);
+}
+
+template <TurnedBlocks::Out O, int Span>
+void TurnedBlocks::runSpan(int64_t p, int64_t l, int32_t n, uint8_t* to) const
+{
+    if (gSpriteSimd >= SpriteSimd::kAvx2)
+        runBlocksAvx2<O, Span>(*this, p, l, n, to);
+    else
+        runBlocksSsse3<O, Span>(*this, p, l, n, to);
+}
+
+template <TurnedBlocks::Out O>
+void TurnedBlocks::run(int64_t u, int64_t v, int32_t n, uint8_t* to) const
+{
+    const int64_t p = majorU_ ? u : v, l = majorU_ ? v : u;
+    switch (line_.span) {
+    case 1: runSpan<O, 1>(p, l, n, to); break;
+    case 2: runSpan<O, 2>(p, l, n, to); break;
+    case 3: runSpan<O, 3>(p, l, n, to); break;
+    case 4: runSpan<O, 4>(p, l, n, to); break;
+    case 5: runSpan<O, 5>(p, l, n, to); break;
+    case 6: runSpan<O, 6>(p, l, n, to); break;
+    case 7: runSpan<O, 7>(p, l, n, to); break;
+    case 8: runSpan<O, 8>(p, l, n, to); break;
+    default: runSpan<O, 0>(p, l, n, to); break;
+    }
 }
 #endif
 
@@ -668,6 +900,9 @@ public:
           plan_(m)
 #endif
     {
+#ifdef KAF_SPRITE_SSE
+        blocks_.prepare(m);
+#endif
     }
 
     // n pixels from (u, v), in raw or, at a quarter turn at 1:1, in the tile.
@@ -686,6 +921,10 @@ public:
             return raw;
         }
 #ifdef KAF_SPRITE_SSE
+        if (blocks_.ready() && n >= 16) {
+            blocks_.run<TurnedBlocks::Out::kLine>(u, v, n, raw);
+            return raw;
+        }
         if (gSpriteSimd >= SpriteSimd::kSse2) {
             gatherTurned(plan_, u, v, n, raw);
             return raw;
@@ -696,10 +935,16 @@ public:
         return raw;
     }
 
+#ifdef KAF_SPRITE_SSE
+    // The blocks of this draw, or null when it does not suit them.
+    const TurnedBlocks* blocks() const { return blocks_.ready() ? &blocks_ : nullptr; }
+#endif
+
 private:
     const Mapping& m_;
 #ifdef KAF_SPRITE_SSE
     TurnedPlan plan_;
+    TurnedBlocks blocks_;
 #endif
 };
 
@@ -710,6 +955,10 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
     const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
     StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
     const RowGather rows(m);
+#ifdef KAF_SPRITE_SSE
+    // Unshaded solid draws go from the blocks straight to the screen.
+    const TurnedBlocks* const direct = B == kSolid && K != kKeyMask && !px.row ? rows.blocks() : nullptr;
+#endif
     Lines lines;
     for (int32_t y = m.y0; y <= m.y1; y++, spanU.next(), spanV.next()) {
         const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
@@ -719,6 +968,16 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
         spanV.find(&lo2, &hi2);
         lo = std::max({lo, lo2, int64_t(0)});
         hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
+#ifdef KAF_SPRITE_SSE
+        if constexpr (B == kSolid && K != kKeyMask) {
+            if (direct && hi - lo >= 16) {
+                constexpr auto kOut = K == kOpaque ? TurnedBlocks::Out::kOpaque : TurnedBlocks::Out::kKeyed;
+                direct->run<kOut>(uRow + lo * m.dux, vRow + lo * m.dvx, (int32_t)(hi - lo),
+                                  page + ylookup[y] + m.x0 + lo);
+                continue;
+            }
+        }
+#endif
         for (int64_t k = lo; k < hi; k += kLine) {
             const int32_t n = (int32_t)std::min<int64_t>(kLine, hi - k);
             const uint8_t* raw = rows.gather(uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);

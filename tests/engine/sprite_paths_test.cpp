@@ -106,10 +106,10 @@ protected:
     std::vector<uint8_t> blend, other;
 };
 
-const int16_t kAngles[] = {0, 1024, 512, 1536, 171, 1800, 1};
+const int16_t kAngles[] = {0, 1024, 512, 1536, 171, 1800, 1, 683, 1195};
 const int32_t kZooms[] = {65536, 131072, 32768, 98304, 196608, 65537, 17000};
 
-const uint64_t kGroupSums[7][7] = {
+const uint64_t kGroupSums[9][7] = {
     {0x1709cb9e0dda4bf4ull, 0xaa872237658d10f9ull, 0x8d411dcfbef383f6ull, 0x34a94b1e58d312b5ull,
      0x407b4d0516e4abe6ull, 0xdbbceb72a8aa6f03ull, 0x0497b6930fda0dbeull},
     {0xfa658a90b1d93d12ull, 0xb99bb955178e995aull, 0xd9e11e494147429full, 0x768cc9bec382ab0full,
@@ -124,13 +124,17 @@ const uint64_t kGroupSums[7][7] = {
      0xef44ee657ffb0b56ull, 0x51f370da46e0cd15ull, 0xa59ac31ae1d882a4ull},
     {0x086de42a56264378ull, 0x9deb6e729f83838dull, 0xfc5fa33482f236bfull, 0xcfc8c8a31692d9eeull,
      0x00a5ab1cb4969cf8ull, 0xdede8e58b8f8ba78ull, 0x2b1b40b158c72e11ull},
+    {0x635b675dfce8c5d8ull, 0x626ac651aeb02ec8ull, 0x748750344b1de47dull, 0xde832cacc192abf0ull,
+     0xe8006f8c4dfe8601ull, 0x24b52df104d5fb74ull, 0x554cc7e8e12b7f07ull},
+    {0x6e89e2d58d8f95daull, 0x3ed5e6a9e6c67ae7ull, 0x31e9eec9ed9af2bcull, 0x94d5657de7456dd1ull,
+     0x604d243cdb1c8bfaull, 0x33926f97bccb67fbull, 0x2c04738fbf346cb7ull},
 };
 
 TEST_F(SpritePathTest, EveryPathDrawsThePicturesOfThePerPixelWalk)
 {
     for (SpriteSimd level : levels()) {
         gSpriteSimd = level;
-        for (int a = 0; a < 7; a++)
+        for (int a = 0; a < 9; a++)
             for (int z = 0; z < 7; z++)
                 EXPECT_EQ(group(kAngles[a], kZooms[z]), kGroupSums[a][z])
                     << "angle " << kAngles[a] << " zoom " << kZooms[z] << " vector level " << (int)level;
