@@ -357,15 +357,111 @@ void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, in
 }
 
 // Writes a shaded row piece of n pixels to d.
+#ifdef KAF_SPRITE_SSE
+// blendLine and selectLine in one pass, sixteen pixels a step: the table
+// offsets are stored and read back one by one (cheaper than taking them out
+// of registers), the sixteen blends put together in two registers and chosen
+// against the screen there, so each step reads the screen and writes it once.
+// Returns how many pixels it wrote, a multiple of 16.
+template <Blend B, Key K>
+int32_t blendSelect(uint8_t* __restrict d, const Shaded& line, int32_t n, const uint8_t* __restrict table)
+{
+    const __m128i clear = _mm_set1_epi8((char)255);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i screen = _mm_loadu_si128((const __m128i*)(d + i));
+        const __m128i tile = _mm_loadu_si128((const __m128i*)(line.colour + i));
+        alignas(16) uint16_t offset[16];
+        _mm_store_si128((__m128i*)offset,
+                        B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
+        _mm_store_si128((__m128i*)offset + 1,
+                        B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
+        // Kept in memory: the compiler would take them out of the registers.
+        __asm__("" : "+m"(offset));
+        uint64_t lo = 0, hi = 0;
+        for (int k = 0; k < 8; k++) {
+            lo |= (uint64_t)table[offset[k]] << (8 * k);
+            hi |= (uint64_t)table[offset[k + 8]] << (8 * k);
+        }
+        __m128i value = _mm_set_epi64x((int64_t)hi, (int64_t)lo);
+        if constexpr (K != kOpaque) {
+            const __m128i keep = K == kKeyColour ? _mm_cmpeq_epi8(tile, clear)
+                                                 : _mm_loadu_si128((const __m128i*)(line.mask + i));
+            value = _mm_or_si128(_mm_and_si128(keep, screen), _mm_andnot_si128(keep, value));
+        }
+        _mm_storeu_si128((__m128i*)(d + i), value);
+    }
+    return i;
+}
+#endif
+
 template <Blend B, Key K>
 void writeLine(uint8_t* d, const Shaded& line, int32_t n, const uint8_t* table, Lines& lines)
 {
     const uint8_t* value = line.colour;
     if constexpr (B != kSolid) {
+#ifdef KAF_SPRITE_SSE
+        if (gSpriteSimd >= SpriteSimd::kSse2) {
+            // The rest, fewer than 16, the ordinary way.
+            const int32_t done = blendSelect<B, K>(d, line, n, table);
+            if (done == n)
+                return;
+            d += done;
+            n -= done;
+            const Shaded rest = {line.colour + done, line.mask ? line.mask + done : nullptr};
+            blendLine<B>(d, rest.colour, n, table, lines.blended);
+            selectLine<K>(d, lines.blended, rest.colour, rest.mask, n);
+            return;
+        }
+#endif
         blendLine<B>(d, line.colour, n, table, lines.blended);
         value = lines.blended;
     }
     selectLine<K>(d, value, line.colour, line.mask, n);
+}
+
+#ifdef KAF_SPRITE_SSE
+// selectLine of one unblended row piece into count screen rows from y on,
+// n >= 32: each block of the piece is read and keyed once for all the rows.
+template <Key K>
+__attribute__((target("avx2"))) void selectWideRows(uint8_t* page, int32_t y, int32_t count, const uint8_t* colour,
+                                                     const uint8_t* mask, int32_t n)
+{
+    const __m256i clear = _mm256_set1_epi8((char)255);
+    for (int32_t i = 0; i < n; i += 32) {
+        const int32_t j = std::min(i, n - 32);
+        const __m256i v = _mm256_loadu_si256((const __m256i*)(colour + j));
+        __m256i keep = _mm256_setzero_si256();
+        if constexpr (K == kKeyColour)
+            keep = _mm256_cmpeq_epi8(v, clear);
+        else if constexpr (K == kKeyMask)
+            keep = _mm256_loadu_si256((const __m256i*)(mask + j));
+        for (int32_t r = 0; r < count; r++) {
+            __m256i* const d = (__m256i*)(page + ylookup[y + r] + j);
+            if constexpr (K == kOpaque)
+                _mm256_storeu_si256(d, v);
+            else
+                _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
+        }
+    }
+}
+#endif
+
+// writeLine into count screen rows from y on, at x.
+template <Blend B, Key K>
+void writeRows(uint8_t* page, int32_t x, int32_t y, int32_t count, const Shaded& line, int32_t n,
+               const uint8_t* table, Lines& lines)
+{
+#ifdef KAF_SPRITE_SSE
+    if constexpr (B == kSolid) {
+        if (gSpriteSimd >= SpriteSimd::kAvx2 && n >= 32) {
+            selectWideRows<K>(page + x, y, count, line.colour, line.mask, n);
+            return;
+        }
+    }
+#endif
+    for (int32_t j = 0; j < count; j++)
+        writeLine<B, K>(page + ylookup[y + j] + x, line, n, table, lines);
 }
 
 // The placement of one draw: tile coordinates (u, v) of the centre of screen
@@ -500,8 +596,8 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
                 raw = lines.raw;
             }
             const Shaded line = shadeLine<K>(raw, n, px.row, lines);
-            for (int32_t j = 0; j < runs[k].count; j++, y++)
-                writeLine<B, K>(page + ylookup[y] + x, line, n, px.table, lines);
+            writeRows<B, K>(page, x, y, runs[k].count, line, n, px.table, lines);
+            y += runs[k].count;
         }
     }
 }
@@ -560,8 +656,8 @@ void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px)
             for (int32_t i = 0; i < n; i++)
                 lines.raw[i] = column[i][r];
             const Shaded line = shadeLine<K>(lines.raw, n, px.row, lines);
-            for (int32_t j = 0; j < runs[k].count; j++, y++)
-                writeLine<B, K>(page + ylookup[y] + x, line, n, px.table, lines);
+            writeRows<B, K>(page, x, y, runs[k].count, line, n, px.table, lines);
+            y += runs[k].count;
         }
     }
 }
