@@ -356,61 +356,61 @@ void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, in
         out[i] = B == kBlend ? table[(d[i] << 8) | colour[i]] : table[(colour[i] << 8) | d[i]];
 }
 
-// Writes a shaded row piece of n pixels to d.
 #ifdef KAF_SPRITE_SSE
-// blendLine and selectLine in one pass, sixteen pixels a step: the table
-// offsets are stored and read back one by one (cheaper than taking them out
-// of registers), the sixteen blends put together in two registers and chosen
-// against the screen there, so each step reads the screen and writes it once.
-// Returns how many pixels it wrote, a multiple of 16.
+// Sixteen pixels of blendLine and selectLine at once, the screen's as they
+// are in d: the table offsets are stored and read back one by one (cheaper
+// than taking them out of registers), the blends put together in a register
+// and chosen against the screen there.
 template <Blend B, Key K>
-int32_t blendSelect(uint8_t* __restrict d, const Shaded& line, int32_t n, const uint8_t* __restrict table)
+__attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Shaded& line, int32_t i,
+                                                      const uint8_t* table)
 {
-    const __m128i clear = _mm_set1_epi8((char)255);
-    int32_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i screen = _mm_loadu_si128((const __m128i*)(d + i));
-        const __m128i tile = _mm_loadu_si128((const __m128i*)(line.colour + i));
-        alignas(16) uint16_t offset[16];
-        _mm_store_si128((__m128i*)offset,
-                        B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
-        _mm_store_si128((__m128i*)offset + 1,
-                        B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
-        // Kept in memory: the compiler would take them out of the registers.
-        __asm__("" : "+m"(offset));
-        uint64_t lo = 0, hi = 0;
-        for (int k = 0; k < 8; k++) {
-            lo |= (uint64_t)table[offset[k]] << (8 * k);
-            hi |= (uint64_t)table[offset[k + 8]] << (8 * k);
-        }
-        __m128i value = _mm_set_epi64x((int64_t)hi, (int64_t)lo);
-        if constexpr (K != kOpaque) {
-            const __m128i keep = K == kKeyColour ? _mm_cmpeq_epi8(tile, clear)
-                                                 : _mm_loadu_si128((const __m128i*)(line.mask + i));
-            value = _mm_or_si128(_mm_and_si128(keep, screen), _mm_andnot_si128(keep, value));
-        }
-        _mm_storeu_si128((__m128i*)(d + i), value);
+    const __m128i screen = _mm_loadu_si128((const __m128i*)(d + i));
+    const __m128i tile = _mm_loadu_si128((const __m128i*)(line.colour + i));
+    alignas(16) uint16_t offset[16];
+    _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
+    _mm_store_si128((__m128i*)offset + 1,
+                    B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
+    // Kept in memory: the compiler would take them out of the registers.
+    __asm__("" : "+m"(offset));
+    // Four results to a 32-bit word: the shortest chains of shifts and ors
+    // that keep the lookups going.
+    uint32_t word[4];
+    for (int w = 0; w < 4; w++) {
+        const uint16_t* const o = offset + 4 * w;
+        word[w] = table[o[0]] | table[o[1]] << 8 | table[o[2]] << 16 | (uint32_t)table[o[3]] << 24;
     }
-    return i;
+    const __m128i value = _mm_set_epi32((int32_t)word[3], (int32_t)word[2], (int32_t)word[1], (int32_t)word[0]);
+    if constexpr (K == kOpaque)
+        return value;
+    const __m128i keep = K == kKeyColour ? _mm_cmpeq_epi8(tile, _mm_set1_epi8((char)255))
+                                         : _mm_loadu_si128((const __m128i*)(line.mask + i));
+    return _mm_or_si128(_mm_and_si128(keep, screen), _mm_andnot_si128(keep, value));
+}
+
+// blendLine and selectLine in one pass for n >= 16, so each pixel's screen
+// is read and written once. The last sixteen pixels are blended first, from
+// the screen as it was, and written last: the ones they share with the step
+// before come out the same.
+template <Blend B, Key K>
+void blendSelect(uint8_t* __restrict d, const Shaded& line, int32_t n, const uint8_t* __restrict table)
+{
+    const __m128i last = blend16<B, K>(d, line, n - 16, table);
+    for (int32_t i = 0; i < n - 16; i += 16)
+        _mm_storeu_si128((__m128i*)(d + i), blend16<B, K>(d, line, i, table));
+    _mm_storeu_si128((__m128i*)(d + n - 16), last);
 }
 #endif
 
+// Writes a shaded row piece of n pixels to d.
 template <Blend B, Key K>
 void writeLine(uint8_t* d, const Shaded& line, int32_t n, const uint8_t* table, Lines& lines)
 {
     const uint8_t* value = line.colour;
     if constexpr (B != kSolid) {
 #ifdef KAF_SPRITE_SSE
-        if (gSpriteSimd >= SpriteSimd::kSse2) {
-            // The rest, fewer than 16, the ordinary way.
-            const int32_t done = blendSelect<B, K>(d, line, n, table);
-            if (done == n)
-                return;
-            d += done;
-            n -= done;
-            const Shaded rest = {line.colour + done, line.mask ? line.mask + done : nullptr};
-            blendLine<B>(d, rest.colour, n, table, lines.blended);
-            selectLine<K>(d, lines.blended, rest.colour, rest.mask, n);
+        if (gSpriteSimd >= SpriteSimd::kSse2 && n >= 16) {
+            blendSelect<B, K>(d, line, n, table);
             return;
         }
 #endif
@@ -447,6 +447,43 @@ __attribute__((target("avx2"))) void selectWideRows(uint8_t* page, int32_t y, in
 }
 #endif
 
+// Whether pixel i of a keyed line is transparent.
+template <Key K>
+bool transparentAt(const Shaded& line, int32_t i)
+{
+    return K == kKeyColour ? line.colour[i] == 255 : line.mask[i] != 0;
+}
+
+#ifdef KAF_SPRITE_SSE
+// Bit j set where pixel i + j of a keyed line is transparent.
+template <Key K>
+uint32_t transparent16(const Shaded& line, int32_t i)
+{
+    const __m128i v = _mm_loadu_si128((const __m128i*)((K == kKeyColour ? line.colour : line.mask) + i));
+    return (uint32_t)_mm_movemask_epi8(K == kKeyColour ? _mm_cmpeq_epi8(v, _mm_set1_epi8((char)255)) : v);
+}
+#endif
+
+// [first, end): the keyed line without its transparent ends, which a draw
+// leaves as they are (first == end when it is all transparent).
+template <Key K>
+void keyedExtent(const Shaded& line, int32_t n, int32_t* first, int32_t* end)
+{
+    int32_t a = 0, b = n;
+#ifdef KAF_SPRITE_SSE
+    for (uint32_t t; a + 16 <= b && (t = transparent16<K>(line, a)) == 0xFFFF;)
+        a += 16;
+    for (uint32_t t; b - 16 >= a && (t = transparent16<K>(line, b - 16)) == 0xFFFF;)
+        b -= 16;
+#endif
+    while (a < b && transparentAt<K>(line, a))
+        a++;
+    while (b > a && transparentAt<K>(line, b - 1))
+        b--;
+    *first = a;
+    *end = b;
+}
+
 // writeLine into count screen rows from y on, at x.
 template <Blend B, Key K>
 void writeRows(uint8_t* page, int32_t x, int32_t y, int32_t count, const Shaded& line, int32_t n,
@@ -460,6 +497,15 @@ void writeRows(uint8_t* page, int32_t x, int32_t y, int32_t count, const Shaded&
         }
     }
 #endif
+    if constexpr (B != kSolid && K != kOpaque) {
+        // A blend costs a table lookup a pixel: none for the transparent ends.
+        int32_t first, end;
+        keyedExtent<K>(line, n, &first, &end);
+        const Shaded inner = {line.colour + first, line.mask ? line.mask + first : nullptr};
+        for (int32_t j = 0; j < count && first < end; j++)
+            writeLine<B, K>(page + ylookup[y + j] + x + first, inner, end - first, table, lines);
+        return;
+    }
     for (int32_t j = 0; j < count; j++)
         writeLine<B, K>(page + ylookup[y + j] + x, line, n, table, lines);
 }
@@ -545,6 +591,47 @@ __attribute__((target("ssse3"))) void spreadRow(const uint8_t* row, const Spread
     }
 }
 
+// spreadRow and selectWideRows in one pass for unshaded solid lines of n >=
+// 32 pixels: two spread blocks make 32 screen pixels in one register, keyed
+// once and written to every row. A last piece short of 32 is spread into
+// scratch and written as the 32 pixels that end the line (solid writes of the
+// pixels it shares come out the same).
+template <Key K>
+__attribute__((target("avx2"), always_inline)) inline void selectRows32(uint8_t* page, int32_t y, int32_t count,
+                                                                       int32_t at, const __m256i& v)
+{
+    const __m256i keep = K == kKeyColour ? _mm256_cmpeq_epi8(v, _mm256_set1_epi8((char)255)) : _mm256_setzero_si256();
+    for (int32_t r = 0; r < count; r++) {
+        __m256i* const d = (__m256i*)(page + ylookup[y + r] + at);
+        if constexpr (K == kOpaque)
+            _mm256_storeu_si256(d, v);
+        else
+            _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
+    }
+}
+
+template <Key K>
+__attribute__((target("avx2"))) void spreadSelectRows(uint8_t* page, int32_t y, int32_t count, const uint8_t* row,
+                                                       const Spread* spread, int32_t n, uint8_t* scratch)
+{
+    const int32_t pairs = n / 32;
+    for (int32_t p = 0; p < pairs; p++) {
+        const Spread& a = spread[2 * p];
+        const Spread& b = spread[2 * p + 1];
+        const __m256i v = _mm256_loadu2_m128i((const __m128i*)(row + b.base), (const __m128i*)(row + a.base));
+        const __m256i pick = _mm256_set_m128i(_mm_load_si128((const __m128i*)b.pick), _mm_load_si128((const __m128i*)a.pick));
+        selectRows32<K>(page, y, count, 32 * p, _mm256_shuffle_epi8(v, pick));
+    }
+    if (n % 32) {
+        const int32_t nBlocks = (n + 15) / 16;
+        for (int32_t j = (n - 32) / 16; j < nBlocks; j++)
+            _mm_storeu_si128((__m128i*)(scratch + 16 * j),
+                             _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)(row + spread[j].base)),
+                                              _mm_load_si128((const __m128i*)spread[j].pick)));
+        selectRows32<K>(page, y, count, n - 32, _mm256_loadu_si256((const __m256i*)(scratch + n - 32)));
+    }
+}
+
 template <Blend B, Key K>
 void drawUnturned(uint8_t* page, const Mapping& m, const Pixel& px);
 
@@ -581,6 +668,9 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
             for (int k = 0; k < 16; k++)
                 spread[j].pick[k] = (uint8_t)(cols[k] - base);
         }
+        // Unshaded solid lines are spread straight onto the screen rows.
+        const bool spreadToScreen =
+            B == kSolid && !px.row && m.dux != kOne && n >= 32 && gSpriteSimd >= SpriteSimd::kAvx2;
         int32_t rs = INT32_MIN;  // first tile row of the strip
         int32_t y = ya;
         for (int32_t k = 0; k < nRuns; k++) {
@@ -591,6 +681,13 @@ void drawUnturnedStrips(uint8_t* page, const Mapping& m, const Pixel& px, int32_
             }
             // At 1:1 the strip row is the line itself.
             const uint8_t* raw = strip + (r - rs) * stride;
+            if constexpr (B == kSolid && K != kKeyMask) {
+                if (spreadToScreen) {
+                    spreadSelectRows<K>(page + x, y, runs[k].count, raw, spread, n, lines.raw);
+                    y += runs[k].count;
+                    continue;
+                }
+            }
             if (m.dux != kOne) {
                 spreadRow(raw, spread, nBlocks, lines.raw);
                 raw = lines.raw;
