@@ -432,7 +432,10 @@ void tilePreloadTile(int32_t nTile)
 void tileMarkDirty(int32_t nTile)
 {
     nodeOf(nTile);
-    ts.tileFileDirty[tilefilenum[nTile]] = 1;
+    // A tile of no file that opened (a damaged file is skipped) has nothing
+    // to save.
+    if (ts.hTileFile[tilefilenum[nTile]] != -1)
+        ts.tileFileDirty[tilefilenum[nTile]] = 1;
 }
 
 void tileMarkDirtyAll()
@@ -470,10 +473,9 @@ bool tileSaveArtInfo()
 {
     bool ok = true;
     for (int32_t i = 0; i < ts.nTileFiles; i++) {
-        if (!ts.tileFileDirty[i])
+        const int32_t hFile = ts.hTileFile[i];
+        if (!ts.tileFileDirty[i] || hFile == -1)
             continue;
-        int32_t hFile = ts.hTileFile[i];
-        dassert(hFile != -1);
         std::vector<uint8_t> tables = artTables(i);
         if (::lseek(hFile, 0, SEEK_SET) == 0 && FileWrite(hFile, tables.data(), (uint32_t)tables.size()))
             ts.tileFileDirty[i] = 0;

@@ -288,6 +288,26 @@ TEST_F(TileTest, SaveArtInfoRewritesTheTablesInPlace)
     EXPECT_EQ(tileLoadTile(1)[0], 2);
 }
 
+// A damaged first file is skipped; marking a tile that no open file holds
+// leaves nothing to save, and the good file's tables are still rewritten.
+TEST_F(TileTest, SaveArtInfoPassesOverASkippedFile)
+{
+    std::vector<uint8_t> backwards = artwriter::artImage(1, 9216, 0, solidTiles(1, 2, 2, 1));
+    backwards[12] = backwards[13] = backwards[14] = backwards[15] = 0xFF;  // last tile -1 < first
+    ASSERT_TRUE(artwriter::writeBytes(artPath(0), backwards));
+    writeArt(1, 0, solidTiles(2, 2, 2, 5));
+    ASSERT_EQ(tileInit(), 2);
+    picanm[1] = artwriter::picanmWord(3, 2, 1, -1, 2, 0);
+    tileMarkDirty(500);
+    tileMarkDirty(1);
+    ASSERT_TRUE(tileSaveArtInfo());
+    EXPECT_EQ(fileBytes(artPath(0)), backwards);
+    tileReset();
+    ASSERT_EQ(tileInit(), 2);
+    EXPECT_EQ(picanm[1], artwriter::picanmWord(3, 2, 1, -1, 2, 0));
+    EXPECT_EQ(tileLoadTile(1)[0], 6);
+}
+
 TEST_F(TileTest, TermClosesTheFiles)
 {
     writeArt(0, 0, solidTiles(2, 2, 2, 1));
