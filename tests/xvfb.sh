@@ -25,3 +25,39 @@ start_xvfb() {
     DISPLAY=":$(head -n 1 "$1/display")"
     export DISPLAY
 }
+
+# find_window NAME     prints the id of the visible window called NAME once
+#                      the same one has been seen twice 0.2 s apart (SDL may
+#                      replace its first window with one for its renderer);
+#                      fails after about 20 s
+find_window() {
+    last=""
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
+        if [ -n "$found" ] && [ "$found" = "$last" ] &&
+            xdotool getwindowgeometry "$found" >/dev/null 2>&1; then
+            echo "$found"
+            return 0
+        fi
+        last=$found
+        sleep 0.2
+    done
+    return 1
+}
+
+# focus_window ID      gives the window the keyboard, waiting at most 10 s
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || timeout 10 xdotool windowfocus "$1"
+}
+
+# stop_process PID     ends a process: asked first, killed after 2 s (an
+#                      editor holding unsaved changes asks before it quits)
+stop_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 20); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null
+}

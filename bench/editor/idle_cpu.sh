@@ -19,8 +19,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kafidle.XXXXXX")
 xvfb_pid=""
 editor_pid=""
 cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_process "$editor_pid"
+    stop_process "$xvfb_pid"
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -31,10 +31,7 @@ start_xvfb "$work"
 
 SDL_AUDIODRIVER=dummy "$editor" -C "$work/data" >/dev/null 2>&1 &
 editor_pid=$!
-for _ in $(seq 100); do
-    xdotool search --name "KAF Animation Editor" >/dev/null 2>&1 && break
-    sleep 0.1
-done
+find_window "KAF Animation Editor" >/dev/null || { echo "no kafedit window appeared"; exit 1; }
 sleep 2
 
 # Fields 14 and 15 of /proc/PID/stat (after the command name in brackets).

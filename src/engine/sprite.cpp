@@ -116,21 +116,24 @@ public:
             return;
         b_ = std::abs(range.step);
         q0_ = {start, b_, range.inv};
-        q1_ = {start - range.limit, b_, range.inv};
+        limit_ = {range.limit, b_, range.inv};
         dq_ = floorDiv(delta, b_, range.inv);
         dr_ = delta - dq_ * b_;
     }
 
-    void find(int64_t* lo, int64_t* hi) const { range_.fromQuotients(start_, q0_.q, q1_.q, lo, hi); }
+    // With start = q0 * b + r0 and limit = qL * b + rL, the second quotient
+    // floor((start - limit) / b) is q0 - qL, one less when r0 < rL.
+    void find(int64_t* lo, int64_t* hi) const
+    {
+        range_.fromQuotients(start_, q0_.q, q0_.q - limit_.q - (q0_.r < limit_.r), lo, hi);
+    }
 
     // On to the next row.
     void next()
     {
         start_ += delta_;
-        if (range_.step) {
+        if (range_.step)
             q0_.add(dq_, dr_, b_);
-            q1_.add(dq_, dr_, b_);
-        }
     }
 
 private:
@@ -152,7 +155,7 @@ private:
     const StepRange& range_;
     int64_t start_, delta_;
     int64_t b_ = 0, dq_ = 0, dr_ = 0;
-    Quotient q0_, q1_;
+    Quotient q0_, limit_;
 };
 
 int64_t toFixed(double v)

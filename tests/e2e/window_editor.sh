@@ -21,8 +21,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kafeditwin.XXXXXX")
 xvfb_pid=""
 editor_pid=""
 cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_process "$editor_pid"
+    stop_process "$xvfb_pid"
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -44,14 +44,8 @@ start_editor() {
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
         "$editor" -C "$work/data" >"$work/out.txt" 2>"$work/err.txt" &
     editor_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --name "KAF Animation Editor" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no kafedit window appeared"
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
+    focus_window "$window" || fail "cannot focus the kafedit window"
     sleep 1
 }
 
@@ -68,7 +62,7 @@ wait_exit() {
 }
 
 key() {
-    xdotool key --delay 80 "$@"
+    timeout 10 xdotool key --delay 80 "$@" || fail "xdotool key $* failed"
     sleep 0.4
 }
 
@@ -78,10 +72,10 @@ start_editor
 key v
 key Right
 key Return
-import -window "$window" "$work/frame.png" || fail "screenshot failed"
+timeout 20 import -window "$window" "$work/frame.png" || fail "screenshot failed"
 # F2 without a name opens "Save As".
 key F2
-xdotool type --delay 80 walk
+timeout 10 xdotool type --delay 80 walk || fail "xdotool type failed"
 sleep 0.3
 key Return
 [ -f "$work/data/walk.KAF" ] || fail "walk.KAF was not written: $(ls "$work/data")"
@@ -101,7 +95,7 @@ if [ -z "$wm_close" ]; then
 fi
 start_editor
 key equal
-"$wm_close" "$window" || fail "wm_close failed"
+timeout 10 "$wm_close" "$window" || fail "wm_close failed"
 sleep 1
 kill -0 "$editor_pid" 2>/dev/null || fail "closing the window lost the unsaved change"
 key n

@@ -29,18 +29,14 @@ editor_pid=""
 # A stuck editor gets SIGTERM, then SIGKILL if it is still there 3 s later.
 stop_editor() {
     [ -n "$editor_pid" ] || return 0
-    kill "$editor_pid" 2>/dev/null
-    for _ in $(seq 30); do
-        kill -0 "$editor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor_pid" 2>/dev/null && kill -9 "$editor_pid"
+    stop_process "$editor_pid"
     wait "$editor_pid" 2>/dev/null
     editor_pid=""
 }
 cleanup() {
     stop_editor
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_process "$xvfb_pid"
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -107,10 +103,8 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
     "$editor" -C "$work/data" SHOTGUN.KAF >"$work/out.txt" 2>"$work/err.txt" &
 editor_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name "KAF Animation Editor" 2>/dev/null | head -n 1)
-[ -n "$window" ] || fail "no kafedit window appeared"
-timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || timeout 10 xdotool windowfocus "$window" ||
-    fail "cannot focus the kafedit window"
+window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
+focus_window "$window" || fail "cannot focus the kafedit window"
 for _ in $(seq 50); do
     [ -s "$raw" ] && break
     sleep 0.1

@@ -13,8 +13,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kafwindow.XXXXXX")
 xvfb_pid=""
 demo_pid=""
 cleanup() {
-    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_process "$demo_pid"
+    stop_process "$xvfb_pid"
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -35,14 +35,8 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dum
     "$demo" >"$work/out.txt" 2>"$work/err.txt" &
 demo_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "KAF Animation Editor" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no platdemo window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+window=$(find_window "KAF Animation Editor") || fail "no platdemo window appeared"
+focus_window "$window" || fail "cannot focus the platdemo window"
 sleep 0.5
 
 # Reads the window's geometry and the colour of screen pixel (x, y) of the
