@@ -912,10 +912,17 @@ public:
     // writes them to the screen, over all of it or where they are not 255.
     enum class Out { kLine, kOpaque, kKeyed };
 
-    // For the n >= 16 pixels of a row whose first pixel lies at (u, v), all
-    // of them inside the tile: their colours into to[0..n) as O says.
+    // n >= 16 pixels of a row whose first pixel lies at (u, v), all of them
+    // inside the tile, and where their colours go.
+    struct Piece {
+        int64_t u, v;
+        uint8_t* to;
+        int32_t n;
+    };
+
+    // The colours of each piece into its to[0..n), as O says.
     template <Out O>
-    void run(int64_t u, int64_t v, int32_t n, uint8_t* to) const;
+    void run(const Piece* pieces, int32_t count) const;
 
 private:
     static constexpr int64_t kMaxArea = 1 << 20;
@@ -949,13 +956,13 @@ private:
     };
 
     template <Out O, int Span>
-    static void runBlocks(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    static void runBlocks(const TurnedBlocks& b, const Piece* pieces, int32_t count);
     template <Out O, int Span>
-    static void runBlocksSsse3(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    static void runBlocksSsse3(const TurnedBlocks& b, const Piece* pieces, int32_t count);
     template <Out O, int Span>
-    static void runBlocksAvx2(const TurnedBlocks& b, int64_t p, int64_t l, int32_t n, uint8_t* to);
+    static void runBlocksAvx2(const TurnedBlocks& b, const Piece* pieces, int32_t count);
     template <Out O, int Span>
-    void runSpan(int64_t p, int64_t l, int32_t n, uint8_t* to) const;
+    void runSpan(const Piece* pieces, int32_t count) const;
 
     bool ready_ = false;
     bool majorU_ = true;
@@ -1007,8 +1014,8 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i pickLines(const u
 
 template <TurnedBlocks::Out O, int Span>
 __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlocks(const TurnedBlocks& b,
-                                                                                     int64_t p, int64_t l,
-                                                                                     int32_t n, uint8_t* to)
+                                                                                     const Piece* pieces,
+                                                                                     int32_t count)
 {
     const Axis& along = b.position_;
     const Axis& across = b.line_;
@@ -1018,27 +1025,32 @@ __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlo
     const int64_t stride = b.stride_;
     const uint8_t* const lines = copy().data() + stride + 16 + across.base * stride + along.base;
     const int64_t alongStep = 16 * along.step, acrossStep = 16 * across.step;
-    for (int32_t at = 0;; at += 16, p += alongStep, l += acrossStep) {
-        // The last block ends with the row, overlapping the one before (a
-        // pixel written twice comes out the same).
-        if (at > n - 16) {
-            if (at >= n)
-                break;
-            p -= (at - (n - 16)) * along.step;
-            l -= (at - (n - 16)) * across.step;
-            at = n - 16;
-        }
-        const __m128i position = blockWholes((const __m128i*)along.threshold, alongWhole, (uint32_t)p);
-        const __m128i line = blockWholes((const __m128i*)across.threshold, acrossWhole, (uint32_t)l);
-        // The block's lines, numbered from floor(l) + base.
-        const uint8_t* src = lines + (l >> 32) * stride + (p >> 32);
-        const __m128i colours = pickLines<Span>(src, stride, across.span, position, line);
-        __m128i* const d = (__m128i*)(to + at);
-        if constexpr (O == Out::kKeyed) {
-            const __m128i keep = _mm_cmpeq_epi8(colours, clear);
-            _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(d)), _mm_andnot_si128(keep, colours)));
-        } else {
-            _mm_storeu_si128(d, colours);
+    for (const Piece* piece = pieces; piece < pieces + count; piece++) {
+        int64_t p = b.majorU_ ? piece->u : piece->v, l = b.majorU_ ? piece->v : piece->u;
+        const int32_t n = piece->n;
+        for (int32_t at = 0;; at += 16, p += alongStep, l += acrossStep) {
+            // The last block ends with the row, overlapping the one before
+            // (a pixel written twice comes out the same).
+            if (at > n - 16) {
+                if (at >= n)
+                    break;
+                p -= (at - (n - 16)) * along.step;
+                l -= (at - (n - 16)) * across.step;
+                at = n - 16;
+            }
+            const __m128i position = blockWholes((const __m128i*)along.threshold, alongWhole, (uint32_t)p);
+            const __m128i line = blockWholes((const __m128i*)across.threshold, acrossWhole, (uint32_t)l);
+            // The block's lines, numbered from floor(l) + base.
+            const uint8_t* src = lines + (l >> 32) * stride + (p >> 32);
+            const __m128i colours = pickLines<Span>(src, stride, across.span, position, line);
+            __m128i* const d = (__m128i*)(piece->to + at);
+            if constexpr (O == Out::kKeyed) {
+                const __m128i keep = _mm_cmpeq_epi8(colours, clear);
+                _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(d)),
+                                                 _mm_andnot_si128(keep, colours)));
+            } else {
+                _mm_storeu_si128(d, colours);
+            }
         }
     }
 }
@@ -1046,42 +1058,41 @@ __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlo
 // runBlocks built for SSSE3 and for AVX2 (the same instructions, in the
 // encoding that spares register copies).
 template <TurnedBlocks::Out O, int Span>
-__attribute__((target("ssse3"))) void TurnedBlocks::runBlocksSsse3(const TurnedBlocks& b, int64_t p, int64_t l,
-                                                                    int32_t n, uint8_t* to)
+__attribute__((target("ssse3"))) void TurnedBlocks::runBlocksSsse3(const TurnedBlocks& b, const Piece* pieces,
+                                                                    int32_t count)
 {
-    runBlocks<O, Span>(b, p, l, n, to);
+    runBlocks<O, Span>(b, pieces, count);
 }
 
 template <TurnedBlocks::Out O, int Span>
-__attribute__((target("avx2"))) void TurnedBlocks::runBlocksAvx2(const TurnedBlocks& b, int64_t p, int64_t l,
-                                                                  int32_t n, uint8_t* to)
+__attribute__((target("avx2"))) void TurnedBlocks::runBlocksAvx2(const TurnedBlocks& b, const Piece* pieces,
+                                                                  int32_t count)
 {
-    runBlocks<O, Span>(b, p, l, n, to);
+    runBlocks<O, Span>(b, pieces, count);
 }
 
 template <TurnedBlocks::Out O, int Span>
-void TurnedBlocks::runSpan(int64_t p, int64_t l, int32_t n, uint8_t* to) const
+void TurnedBlocks::runSpan(const Piece* pieces, int32_t count) const
 {
     if (gSpriteSimd >= SpriteSimd::kAvx2)
-        runBlocksAvx2<O, Span>(*this, p, l, n, to);
+        runBlocksAvx2<O, Span>(*this, pieces, count);
     else
-        runBlocksSsse3<O, Span>(*this, p, l, n, to);
+        runBlocksSsse3<O, Span>(*this, pieces, count);
 }
 
 template <TurnedBlocks::Out O>
-void TurnedBlocks::run(int64_t u, int64_t v, int32_t n, uint8_t* to) const
+void TurnedBlocks::run(const Piece* pieces, int32_t count) const
 {
-    const int64_t p = majorU_ ? u : v, l = majorU_ ? v : u;
     switch (line_.span) {
-    case 1: runSpan<O, 1>(p, l, n, to); break;
-    case 2: runSpan<O, 2>(p, l, n, to); break;
-    case 3: runSpan<O, 3>(p, l, n, to); break;
-    case 4: runSpan<O, 4>(p, l, n, to); break;
-    case 5: runSpan<O, 5>(p, l, n, to); break;
-    case 6: runSpan<O, 6>(p, l, n, to); break;
-    case 7: runSpan<O, 7>(p, l, n, to); break;
-    case 8: runSpan<O, 8>(p, l, n, to); break;
-    default: runSpan<O, 0>(p, l, n, to); break;
+    case 1: runSpan<O, 1>(pieces, count); break;
+    case 2: runSpan<O, 2>(pieces, count); break;
+    case 3: runSpan<O, 3>(pieces, count); break;
+    case 4: runSpan<O, 4>(pieces, count); break;
+    case 5: runSpan<O, 5>(pieces, count); break;
+    case 6: runSpan<O, 6>(pieces, count); break;
+    case 7: runSpan<O, 7>(pieces, count); break;
+    case 8: runSpan<O, 8>(pieces, count); break;
+    default: runSpan<O, 0>(pieces, count); break;
     }
 }
 #endif
@@ -1118,7 +1129,8 @@ public:
         }
 #ifdef KAF_SPRITE_SSE
         if (blocks_.ready() && n >= 16) {
-            blocks_.run<TurnedBlocks::Out::kLine>(u, v, n, raw);
+            const TurnedBlocks::Piece piece = {u, v, raw, n};
+            blocks_.run<TurnedBlocks::Out::kLine>(&piece, 1);
             return raw;
         }
         if (gSpriteSimd >= SpriteSimd::kSse2) {
@@ -1152,8 +1164,12 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
     StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
     const RowGather rows(m);
 #ifdef KAF_SPRITE_SSE
-    // Unshaded solid draws go from the blocks straight to the screen.
+    // Unshaded solid draws go from the blocks straight to the screen, all
+    // their rows in one call once their pieces are known (the rows are apart,
+    // so their order does not matter).
     const TurnedBlocks* const direct = B == kSolid && K != kKeyMask && !px.row ? rows.blocks() : nullptr;
+    TurnedBlocks::Piece pieces[1200];
+    int32_t nPieces = 0;
 #endif
     Lines lines;
     for (int32_t y = m.y0; y <= m.y1; y++, spanU.next(), spanV.next()) {
@@ -1167,9 +1183,8 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 #ifdef KAF_SPRITE_SSE
         if constexpr (B == kSolid && K != kKeyMask) {
             if (direct && hi - lo >= 16) {
-                constexpr auto kOut = K == kOpaque ? TurnedBlocks::Out::kOpaque : TurnedBlocks::Out::kKeyed;
-                direct->run<kOut>(uRow + lo * m.dux, vRow + lo * m.dvx, (int32_t)(hi - lo),
-                                  page + ylookup[y] + m.x0 + lo);
+                pieces[nPieces++] = {uRow + lo * m.dux, vRow + lo * m.dvx, page + ylookup[y] + m.x0 + lo,
+                                     (int32_t)(hi - lo)};
                 continue;
             }
         }
@@ -1181,6 +1196,12 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
             writeLine<B, K>(page + ylookup[y] + m.x0 + k, line, n, px.table, lines);
         }
     }
+#ifdef KAF_SPRITE_SSE
+    if constexpr (B == kSolid && K != kKeyMask) {
+        if (nPieces)
+            direct->run<K == kOpaque ? TurnedBlocks::Out::kOpaque : TurnedBlocks::Out::kKeyed>(pieces, nPieces);
+    }
+#endif
 }
 
 template <Blend B, Key K>
