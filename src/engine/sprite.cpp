@@ -995,21 +995,27 @@ struct LineNumbers {
 };
 constexpr LineNumbers kLineNumbers;
 
+typedef char Bytes16 __attribute__((vector_size(16)));
+
 // The colours of a block from its lines, Span of them (0: span lines, not
-// known when compiled); the lines are disjoint, so their picks add up.
+// known when compiled): each line's picks replace the ones before wherever a
+// pixel lies on that line or beyond, so each pixel ends with its own line's.
+// The choice is written as a vector ?: so that it becomes one blend where
+// the instructions allow it.
 template <int Span>
 __attribute__((target("ssse3"), always_inline)) inline __m128i pickLines(const uint8_t* src, int64_t stride,
                                                                           int32_t span, __m128i position,
                                                                           __m128i line)
 {
-    __m128i out = _mm_setzero_si128();
+    Bytes16 out = (Bytes16)_mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)src), position);
     const int32_t n = Span ? Span : span;
-    for (int32_t r = 0; r < n; r++, src += stride) {
-        const __m128i picked = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)src), position);
-        const __m128i on = _mm_cmpeq_epi8(line, _mm_load_si128((const __m128i*)kLineNumbers.r[r]));
-        out = _mm_or_si128(out, _mm_and_si128(picked, on));
+    for (int32_t r = 1; r < n; r++) {
+        src += stride;
+        const Bytes16 picked = (Bytes16)_mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)src), position);
+        const Bytes16 on = (Bytes16)line >= (Bytes16)_mm_load_si128((const __m128i*)kLineNumbers.r[r]);
+        out = on ? picked : out;
     }
-    return out;
+    return (__m128i)out;
 }
 
 template <TurnedBlocks::Out O, int Span>
@@ -1028,6 +1034,7 @@ __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlo
     for (const Piece* piece = pieces; piece < pieces + count; piece++) {
         int64_t p = b.majorU_ ? piece->u : piece->v, l = b.majorU_ ? piece->v : piece->u;
         const int32_t n = piece->n;
+
         for (int32_t at = 0;; at += 16, p += alongStep, l += acrossStep) {
             // The last block ends with the row, overlapping the one before
             // (a pixel written twice comes out the same).
