@@ -370,20 +370,43 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
 {
     const __m128i screen = _mm_loadu_si128((const __m128i*)(d + i));
     const __m128i tile = _mm_loadu_si128((const __m128i*)(line.colour + i));
-    alignas(16) uint16_t offset[16];
-    _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
-    _mm_store_si128((__m128i*)offset + 1,
-                    B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
-    // Kept in memory: the compiler would take them out of the registers.
-    __asm__("" : "+m"(offset));
-    // Four results to a 32-bit word: the shortest chains of shifts and ors
-    // that keep the lookups going.
-    uint32_t word[4];
-    for (int w = 0; w < 4; w++) {
-        const uint16_t* const o = offset + 4 * w;
-        word[w] = table[o[0]] | table[o[1]] << 8 | table[o[2]] << 16 | (uint32_t)table[o[3]] << 24;
+    const __m128i high = _mm_set1_epi16((short)0xFF00);
+    // The high byte of each 16-bit lane: where the pixels of a pair differ.
+    const __m128i differ =
+        _mm_and_si128(_mm_or_si128(_mm_xor_si128(tile, _mm_slli_epi16(tile, 8)), _mm_xor_si128(screen, _mm_slli_epi16(screen, 8))), high);
+    __m128i value;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(differ, _mm_setzero_si128())) == 0xFFFF) {
+        // Every pair shows one tile colour over one screen colour (so does
+        // whatever is drawn doubled, as all of the editor's 320 x 200 space
+        // at 640 x 400): one lookup a pair. A lane's high byte is the pair's
+        // screen (or tile) colour, its low byte the other.
+        alignas(16) uint16_t offset[8];
+        _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_or_si128(_mm_and_si128(screen, high), _mm_andnot_si128(high, tile))
+                                                      : _mm_or_si128(_mm_and_si128(tile, high), _mm_andnot_si128(high, screen)));
+        // Kept in memory: the compiler would take them out of the registers.
+        __asm__("" : "+m"(offset));
+        uint32_t word[2];
+        for (int w = 0; w < 2; w++) {
+            const uint16_t* const o = offset + 4 * w;
+            word[w] = table[o[0]] | table[o[1]] << 8 | table[o[2]] << 16 | (uint32_t)table[o[3]] << 24;
+        }
+        const __m128i eight = _mm_set_epi32(0, 0, (int32_t)word[1], (int32_t)word[0]);
+        value = _mm_unpacklo_epi8(eight, eight);
+    } else {
+        alignas(16) uint16_t offset[16];
+        _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
+        _mm_store_si128((__m128i*)offset + 1,
+                        B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
+        __asm__("" : "+m"(offset));
+        // Four results to a 32-bit word: the shortest chains of shifts and
+        // ors that keep the lookups going.
+        uint32_t word[4];
+        for (int w = 0; w < 4; w++) {
+            const uint16_t* const o = offset + 4 * w;
+            word[w] = table[o[0]] | table[o[1]] << 8 | table[o[2]] << 16 | (uint32_t)table[o[3]] << 24;
+        }
+        value = _mm_set_epi32((int32_t)word[3], (int32_t)word[2], (int32_t)word[1], (int32_t)word[0]);
     }
-    const __m128i value = _mm_set_epi32((int32_t)word[3], (int32_t)word[2], (int32_t)word[1], (int32_t)word[0]);
     if constexpr (K == kOpaque)
         return value;
     const __m128i keep = K == kKeyColour ? _mm_cmpeq_epi8(tile, _mm_set1_epi8((char)255))
