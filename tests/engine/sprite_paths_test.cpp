@@ -163,6 +163,37 @@ TEST_F(SpritePathTest, TheEditorsDoubledLayersDrawThePicturesOfThePerPixelWalk)
     }
 }
 
+// Blends over a screen of equal pairs, as everything drawn doubled leaves it
+// (the drawers take one lookup a pair there): every level draws what the
+// per-pixel walk draws, in pairs and across pair boundaries, keyed, opaque,
+// shaded and reversed.
+TEST_F(SpritePathTest, BlendsOverADoubledScreenDrawThePicturesOfThePerPixelWalk)
+{
+    const struct {
+        int x, y;  // in the 320 x 200 space (stat 2) or on the screen
+        uint8_t stat;
+        int32_t zoom;
+        int8_t shade;
+        uint8_t pal;
+    } draws[] = {{100, 60, 2 | 1, 65536, 0, 0},       {101, 61, 2 | 1 | 32, 65536, 0, 0},
+                 {200, 90, 2 | 1 | 64, 65536, 0, 0},  {40, 150, 2 | 1 | 4, 65536, 7, 0},
+                 {250, 30, 2 | 1, 98304, 0, 3},       {300, 180, 1, 131072, 0, 0},
+                 {301, 181, 1 | 32 | 64, 131072, 0, 0}, {3, 5, 2 | 1 | 16, 65536, 0, 0}};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (SpriteSimd level : levels()) {
+        gSpriteSimd = level;
+        setScreen(640, 400);
+        for (int y = 0; y < 400; y++)
+            for (int x = 0; x < 640; x++)
+                screen[(size_t)y * 640 + x] = (uint8_t)((x / 2) * 7 + (y / 2) * 13);
+        for (const auto& d : draws)
+            rotatesprite(d.x << 16, d.y << 16, d.zoom, 0, kFirst + 1, d.shade, d.pal, d.stat, 0, 0, 639, 399);
+        pictures.push_back(screen);
+    }
+    for (size_t i = 1; i < pictures.size(); i++)
+        EXPECT_EQ(pictures[i], pictures[0]) << "vector level " << i;
+}
+
 // Rows longer than the drawer handles in one piece: a screen 1500 pixels wide
 // covered by magnified tiles at every kind of angle.
 TEST_F(SpritePathTest, RowsWiderThanOnePieceDrawThePicturesOfThePerPixelWalk)
