@@ -1186,12 +1186,38 @@ private:
 #endif
 };
 
+// Each row's run inside the tile: pixels x0 + lo .. x0 + lo + n - 1 of row y.
+struct RowSpan {
+    int32_t y, lo, n;
+};
+
+// The runs of every row of a turned draw that has any, found exactly, in one
+// pass of the trackers (kept apart from the drawing, which needs many
+// registers of its own).
+int32_t findRowSpans(const Mapping& m, RowSpan* spans)
+{
+    const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
+    StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
+    const int64_t width = m.x1 - m.x0 + 1;
+    int32_t count = 0;
+    for (int32_t y = m.y0; y <= m.y1; y++, spanU.next(), spanV.next()) {
+        int64_t lo, hi, lo2, hi2;
+        spanU.find(&lo, &hi);
+        spanV.find(&lo2, &hi2);
+        lo = std::max({lo, lo2, int64_t(0)});
+        hi = std::min({hi, hi2, width});
+        if (lo < hi)
+            spans[count++] = {y, (int32_t)lo, (int32_t)(hi - lo)};
+    }
+    return count;
+}
+
 // Any other angle: row by row, each row's run inside the tile found exactly.
 template <Blend B, Key K>
 void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
 {
-    const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
-    StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
+    RowSpan spans[1200];
+    const int32_t nSpans = findRowSpans(m, spans);
     const RowGather rows(m);
 #ifdef KAF_SPRITE_SSE
     // Unshaded solid draws go from the blocks straight to the screen, all
@@ -1202,28 +1228,24 @@ void drawRows(uint8_t* page, const Mapping& m, const Pixel& px)
     int32_t nPieces = 0;
 #endif
     Lines lines;
-    for (int32_t y = m.y0; y <= m.y1; y++, spanU.next(), spanV.next()) {
-        const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy;
-        const int64_t vRow = m.v0 + int64_t(y - m.y0) * m.dvy;
-        int64_t lo, hi, lo2, hi2;
-        spanU.find(&lo, &hi);
-        spanV.find(&lo2, &hi2);
-        lo = std::max({lo, lo2, int64_t(0)});
-        hi = std::min({hi, hi2, int64_t(m.x1 - m.x0 + 1)});
+    for (const RowSpan* span = spans; span < spans + nSpans; span++) {
+        const int32_t y = span->y;
+        const int64_t uRow = m.u0 + int64_t(y - m.y0) * m.duy + span->lo * m.dux;
+        const int64_t vRow = m.v0 + int64_t(y - m.y0) * m.dvy + span->lo * m.dvx;
+        uint8_t* const d = page + ylookup[y] + m.x0 + span->lo;
 #ifdef KAF_SPRITE_SSE
         if constexpr (B == kSolid && K != kKeyMask) {
-            if (direct && hi - lo >= 16) {
-                pieces[nPieces++] = {uRow + lo * m.dux, vRow + lo * m.dvx, page + ylookup[y] + m.x0 + lo,
-                                     (int32_t)(hi - lo)};
+            if (direct && span->n >= 16) {
+                pieces[nPieces++] = {uRow, vRow, d, span->n};
                 continue;
             }
         }
 #endif
-        for (int64_t k = lo; k < hi; k += kLine) {
-            const int32_t n = (int32_t)std::min<int64_t>(kLine, hi - k);
+        for (int32_t k = 0; k < span->n; k += kLine) {
+            const int32_t n = std::min(kLine, span->n - k);
             const uint8_t* raw = rows.gather(uRow + k * m.dux, vRow + k * m.dvx, n, lines.raw);
             const Shaded line = shadeLine<K>(raw, n, px.row, lines);
-            writeLine<B, K>(page + ylookup[y] + m.x0 + k, line, n, px.table, lines);
+            writeLine<B, K>(d + k, line, n, px.table, lines);
         }
     }
 #ifdef KAF_SPRITE_SSE
