@@ -1075,9 +1075,8 @@ __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlo
             const __m128i colours = pickLines<Span>(src, stride, across.span, position, line);
             __m128i* const d = (__m128i*)(piece->to + at);
             if constexpr (O == Out::kKeyed) {
-                const __m128i keep = _mm_cmpeq_epi8(colours, clear);
-                _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(d)),
-                                                 _mm_andnot_si128(keep, colours)));
+                const Bytes16 keep = (Bytes16)colours == (Bytes16)clear;
+                _mm_storeu_si128(d, (__m128i)(keep ? (Bytes16)_mm_loadu_si128(d) : (Bytes16)colours));
             } else {
                 _mm_storeu_si128(d, colours);
             }
