@@ -497,9 +497,9 @@ void keyedExtent(const Shaded& line, int32_t n, int32_t* first, int32_t* end)
 {
     int32_t a = 0, b = n;
 #ifdef KAF_SPRITE_SSE
-    for (uint32_t t; a + 16 <= b && (t = transparent16<K>(line, a)) == 0xFFFF;)
+    while (a + 16 <= b && transparent16<K>(line, a) == 0xFFFF)
         a += 16;
-    for (uint32_t t; b - 16 >= a && (t = transparent16<K>(line, b - 16)) == 0xFFFF;)
+    while (b - 16 >= a && transparent16<K>(line, b - 16) == 0xFFFF)
         b -= 16;
 #endif
     while (a < b && transparentAt<K>(line, a))
@@ -864,10 +864,13 @@ __attribute__((target_clones("avx2", "default"))) void gatherTurned(const Turned
         const ULanes offset = l.offset;
         // The offsets read two at a time and the eight colours put together
         // in a register, written with one store.
-        alignas(32) uint32_t at[8];
-        std::memcpy(at, &offset, sizeof at);
-        for (int j = 0; j < 8; j++)
-            raw[i + j] = pixels[at[j]];
+        uint64_t pair[4];
+        std::memcpy(pair, &offset, sizeof pair);
+        uint64_t colours = 0;
+        for (int j = 0; j < 4; j++)
+            colours |= (uint64_t)pixels[(uint32_t)pair[j]] << (16 * j) | (uint64_t)pixels[pair[j] >> 32]
+                                                                            << (16 * j + 8);
+        std::memcpy(raw + i, &colours, 8);
         l = addLanes(l, step, h);
     }
     // Lanes past the row's end lie outside the tile and are not read.
