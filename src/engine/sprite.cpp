@@ -360,6 +360,10 @@ void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, in
 }
 
 #ifdef KAF_SPRITE_SSE
+// Sixteen bytes as the compiler's own vector, for choices written as ?:,
+// which become one blend where the instructions allow it.
+typedef char Bytes16 __attribute__((vector_size(16)));
+
 // Sixteen pixels of blendLine and selectLine at once, the screen's as they
 // are in d: the table offsets are stored and read back one by one (cheaper
 // than taking them out of registers), the blends put together in a register
@@ -390,7 +394,7 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
             const uint16_t* const o = offset + 4 * w;
             word[w] = table[o[0]] | table[o[1]] << 8 | table[o[2]] << 16 | (uint32_t)table[o[3]] << 24;
         }
-        const __m128i eight = _mm_set_epi32(0, 0, (int32_t)word[1], (int32_t)word[0]);
+        const __m128i eight = _mm_cvtsi64_si128((int64_t)((uint64_t)word[1] << 32 | word[0]));
         value = _mm_unpacklo_epi8(eight, eight);
     } else {
         alignas(16) uint16_t offset[16];
@@ -411,7 +415,7 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
         return value;
     const __m128i keep = K == kKeyColour ? _mm_cmpeq_epi8(tile, _mm_set1_epi8((char)255))
                                          : _mm_loadu_si128((const __m128i*)(line.mask + i));
-    return _mm_or_si128(_mm_and_si128(keep, screen), _mm_andnot_si128(keep, value));
+    return (__m128i)((Bytes16)keep ? (Bytes16)screen : (Bytes16)value);
 }
 
 // blendLine and selectLine in one pass for n >= 16, so each pixel's screen
@@ -1020,8 +1024,6 @@ struct LineNumbers {
     }
 };
 constexpr LineNumbers kLineNumbers;
-
-typedef char Bytes16 __attribute__((vector_size(16)));
 
 // The colours of a block from its lines, Span of them (0: span lines, not
 // known when compiled): each line's picks replace the ones before wherever a
