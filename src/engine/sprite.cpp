@@ -106,34 +106,54 @@ struct StepRange {
 };
 
 // StepRange::find for the rows of a draw, whose starts grow by the same delta
-// from row to row: the two quotients are carried on with their remainders, so
-// a row costs additions instead of divisions.
+// from row to row: the quotient is carried on with its remainder, so a row
+// costs additions instead of divisions. A backward step is turned into a
+// forward one by counting the coordinate from the far end (0 <= a < limit
+// just when 0 <= limit - 1 - a < limit), so every row takes the same few
+// instructions.
 class StepTracker {
 public:
-    StepTracker(const StepRange& range, int64_t start, int64_t delta) : range_(range), start_(start), delta_(delta)
+    StepTracker(const StepRange& range, int64_t start, int64_t delta) : limit_(range.limit)
     {
-        if (!range.step)
+        if (!range.step) {
+            start_ = start;
+            delta_ = delta;
             return;
+        }
         b_ = std::abs(range.step);
+        if (range.step < 0) {
+            start = range.limit - 1 - start;
+            delta = -delta;
+        }
         q0_ = {start, b_, range.inv};
-        limit_ = {range.limit, b_, range.inv};
+        limitQ_ = {range.limit, b_, range.inv};
         dq_ = floorDiv(delta, b_, range.inv);
         dr_ = delta - dq_ * b_;
     }
 
-    // With start = q0 * b + r0 and limit = qL * b + rL, the second quotient
-    // floor((start - limit) / b) is q0 - qL, one less when r0 < rL.
+    // Steps k inside are those with 0 <= start + k * b < limit: from
+    // -floor(start / b) to -floor((start - limit) / b). With start = q0 * b +
+    // r0 and limit = qL * b + rL, the second quotient is q0 - qL, one less
+    // when r0 < rL.
     void find(int64_t* lo, int64_t* hi) const
     {
-        range_.fromQuotients(start_, q0_.q, q0_.q - limit_.q - (q0_.r < limit_.r), lo, hi);
+        if (!b_) {
+            const bool inside = start_ >= 0 && start_ < limit_;
+            *lo = inside ? INT32_MIN : 0;
+            *hi = inside ? INT32_MAX : 0;
+            return;
+        }
+        *lo = -q0_.q;
+        *hi = limitQ_.q - q0_.q + (q0_.r < limitQ_.r);
     }
 
     // On to the next row.
     void next()
     {
-        start_ += delta_;
-        if (range_.step)
+        if (b_)
             q0_.add(dq_, dr_, b_);
+        else
+            start_ += delta_;
     }
 
 private:
@@ -152,10 +172,10 @@ private:
         }
     };
 
-    const StepRange& range_;
-    int64_t start_, delta_;
+    int64_t limit_;
+    int64_t start_ = 0, delta_ = 0;  // when the step is 0
     int64_t b_ = 0, dq_ = 0, dr_ = 0;
-    Quotient q0_, limit_;
+    Quotient q0_, limitQ_;
 };
 
 int64_t toFixed(double v)
