@@ -471,6 +471,22 @@ void writeLine(uint8_t* d, const Shaded& line, int32_t n, const uint8_t* table, 
 }
 
 #ifdef KAF_SPRITE_SSE
+// 32 pixels v into count screen rows from y on, at byte at of each: where
+// keep is set the screen stays (unless the draw is opaque).
+template <Key K>
+__attribute__((target("avx2"), always_inline)) inline void storeRows32(uint8_t* page, int32_t y, int32_t count,
+                                                                      int32_t at, const __m256i& v,
+                                                                      const __m256i& keep)
+{
+    for (int32_t r = 0; r < count; r++) {
+        __m256i* const d = (__m256i*)(page + ylookup[y + r] + at);
+        if constexpr (K == kOpaque)
+            _mm256_storeu_si256(d, v);
+        else
+            _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
+    }
+}
+
 // selectLine of one unblended row piece into count screen rows from y on,
 // n >= 32: each block of the piece is read and keyed once for all the rows.
 template <Key K>
@@ -486,13 +502,7 @@ __attribute__((target("avx2"))) void selectWideRows(uint8_t* page, int32_t y, in
             keep = _mm256_cmpeq_epi8(v, clear);
         else if constexpr (K == kKeyMask)
             keep = _mm256_loadu_si256((const __m256i*)(mask + j));
-        for (int32_t r = 0; r < count; r++) {
-            __m256i* const d = (__m256i*)(page + ylookup[y + r] + j);
-            if constexpr (K == kOpaque)
-                _mm256_storeu_si256(d, v);
-            else
-                _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
-        }
+        storeRows32<K>(page, y, count, j, v, keep);
     }
 }
 #endif
@@ -651,13 +661,7 @@ __attribute__((target("avx2"), always_inline)) inline void selectRows32(uint8_t*
                                                                        int32_t at, const __m256i& v)
 {
     const __m256i keep = K == kKeyColour ? _mm256_cmpeq_epi8(v, _mm256_set1_epi8((char)255)) : _mm256_setzero_si256();
-    for (int32_t r = 0; r < count; r++) {
-        __m256i* const d = (__m256i*)(page + ylookup[y + r] + at);
-        if constexpr (K == kOpaque)
-            _mm256_storeu_si256(d, v);
-        else
-            _mm256_storeu_si256(d, _mm256_blendv_epi8(v, _mm256_loadu_si256(d), keep));
-    }
+    storeRows32<K>(page, y, count, at, v, keep);
 }
 
 template <Key K>
