@@ -286,43 +286,39 @@ Shaded shadeLine(const uint8_t* raw, int32_t n, const uint8_t* row, Lines& lines
 // the one before when n is not a multiple: a pixel selected twice comes out
 // the same.
 #ifdef KAF_SPRITE_SSE
+// Sixteen and 32 bytes as the compiler's own vectors, for choices written as
+// ?:, which become one blend where the instructions allow it.
+typedef char Bytes16 __attribute__((vector_size(16)));
+typedef char Bytes32 __attribute__((vector_size(32)));
+
+// selectLine in blocks of sizeof(V) pixels, for n >= sizeof(V).
+template <Key K, typename V>
+__attribute__((always_inline)) inline void selectBlocks(uint8_t* d, const uint8_t* value, const uint8_t* colour,
+                                                        const uint8_t* mask, int32_t n)
+{
+    constexpr int32_t kWidth = sizeof(V);
+    for (int32_t i = 0; i < n; i += kWidth) {
+        const int32_t j = std::min(i, n - kWidth);
+        V v;
+        std::memcpy(&v, value + j, kWidth);
+        if constexpr (K != kOpaque) {
+            V keep, old;
+            std::memcpy(&keep, (K == kKeyColour ? colour : mask) + j, kWidth);
+            if constexpr (K == kKeyColour)
+                keep = (V)(keep == (char)255);
+            std::memcpy(&old, d + j, kWidth);
+            v = keep ? old : v;
+        }
+        std::memcpy(d + j, &v, kWidth);
+    }
+}
+
+// selectBlocks in 32-byte vectors.
 template <Key K>
 __attribute__((target("avx2"))) void selectWide(uint8_t* d, const uint8_t* value, const uint8_t* colour,
                                                  const uint8_t* mask, int32_t n)
 {
-    const __m256i clear = _mm256_set1_epi8((char)255);
-    for (int32_t i = 0; i < n; i += 32) {
-        const int32_t j = std::min(i, n - 32);
-        const __m256i v = _mm256_loadu_si256((const __m256i*)(value + j));
-        if constexpr (K == kOpaque) {
-            _mm256_storeu_si256((__m256i*)(d + j), v);
-        } else {
-            const __m256i keep = K == kKeyColour
-                                     ? _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i*)(colour + j)), clear)
-                                     : _mm256_loadu_si256((const __m256i*)(mask + j));
-            const __m256i old = _mm256_loadu_si256((const __m256i*)(d + j));
-            _mm256_storeu_si256((__m256i*)(d + j), _mm256_blendv_epi8(v, old, keep));
-        }
-    }
-}
-
-template <Key K>
-void selectNarrow(uint8_t* d, const uint8_t* value, const uint8_t* colour, const uint8_t* mask, int32_t n)
-{
-    const __m128i clear = _mm_set1_epi8((char)255);
-    for (int32_t i = 0; i < n; i += 16) {
-        const int32_t j = std::min(i, n - 16);
-        const __m128i v = _mm_loadu_si128((const __m128i*)(value + j));
-        if constexpr (K == kOpaque) {
-            _mm_storeu_si128((__m128i*)(d + j), v);
-        } else {
-            const __m128i keep = K == kKeyColour
-                                     ? _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(colour + j)), clear)
-                                     : _mm_loadu_si128((const __m128i*)(mask + j));
-            const __m128i old = _mm_loadu_si128((const __m128i*)(d + j));
-            _mm_storeu_si128((__m128i*)(d + j), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, v)));
-        }
-    }
+    selectBlocks<K, Bytes32>(d, value, colour, mask, n);
 }
 #endif
 
@@ -336,7 +332,7 @@ void selectLine(uint8_t* __restrict d, const uint8_t* __restrict value, const ui
         return;
     }
     if (gSpriteSimd >= SpriteSimd::kSse2 && n >= 16) {
-        selectNarrow<K>(d, value, colour, mask, n);
+        selectBlocks<K, Bytes16>(d, value, colour, mask, n);
         return;
     }
 #endif
@@ -357,33 +353,11 @@ template <Blend B>
 void blendLine(const uint8_t* __restrict d, const uint8_t* __restrict colour, int32_t n,
                const uint8_t* __restrict table, uint8_t* __restrict out)
 {
-    int32_t i = 0;
-#ifdef KAF_SPRITE_SSE
-    // Eight table offsets at a time: interleaving the two bytes makes them.
-    const int32_t vectorEnd = gSpriteSimd >= SpriteSimd::kSse2 ? n - 7 : 0;
-    for (; i < vectorEnd; i += 8) {
-        const __m128i screen = _mm_loadl_epi64((const __m128i*)(d + i));
-        const __m128i tile = _mm_loadl_epi64((const __m128i*)(colour + i));
-        const __m128i offset = B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile);
-        const uint64_t lo = (uint64_t)_mm_cvtsi128_si64(offset);
-        const uint64_t hi = (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset));
-        // The eight results put together in a register, written with one store.
-        uint64_t eight = 0;
-        for (int j = 0; j < 4; j++)
-            eight |= (uint64_t)table[(lo >> (16 * j)) & 0xFFFF] << (8 * j) |
-                     (uint64_t)table[(hi >> (16 * j)) & 0xFFFF] << (8 * j + 32);
-        std::memcpy(out + i, &eight, 8);
-    }
-#endif
-    for (; i < n; i++)
+    for (int32_t i = 0; i < n; i++)
         out[i] = B == kBlend ? table[(d[i] << 8) | colour[i]] : table[(colour[i] << 8) | d[i]];
 }
 
 #ifdef KAF_SPRITE_SSE
-// Sixteen bytes as the compiler's own vector, for choices written as ?:,
-// which become one blend where the instructions allow it.
-typedef char Bytes16 __attribute__((vector_size(16)));
-
 // Sixteen pixels of blendLine and selectLine at once, the screen's as they
 // are in d: the table offsets are stored and read back one by one (cheaper
 // than taking them out of registers), the blends put together in a register
