@@ -15,7 +15,8 @@ inline std::string testFile(const std::string& name)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string testName = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
     for (char& c : testName)
-        if (c == '/') c = '_';  // parameterised tests have slashes in their names
+        if (c == '/')
+            c = '_';  // parameterised tests have slashes in their names
     std::string folder = ::testing::TempDir() + "kaf-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
     folder += "/" + testName;

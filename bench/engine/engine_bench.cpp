@@ -84,10 +84,10 @@ struct Job {
 };
 
 const Job kJobs[] = {
-    {"1:1", 65536, 0, false, kSize * kSize},
-    {"zoomed 2:1", 131072, 0, false, 4 * kSize * kSize},
-    {"rotated 30", 65536, kAngle30, false, kSize * kSize},
-    {"translucent", 65536, 0, true, kSize * kSize},
+    {"1:1", 65536, 0, false, kSize* kSize},
+    {"zoomed 2:1", 131072, 0, false, 4 * kSize* kSize},
+    {"rotated 30", 65536, kAngle30, false, kSize* kSize},
+    {"translucent", 65536, 0, true, kSize* kSize},
 };
 
 void BM_rotatesprite(benchmark::State& state)
@@ -170,11 +170,11 @@ struct Frame {
         kaf->nFrames = 1;
         const struct {
             int x, y, flags, angle;
-        } layers[8] = {{-120, -60, 0, 0}, {-60, -60, 0, 0}, {0, -60, 0, 0}, {60, -60, 0, 0},
+        } layers[8] = {{-120, -60, 0, 0}, {-60, -60, 0, 0},   {0, -60, 0, 0}, {60, -60, 0, 0},
                        {-90, 10, 0, 171}, {-20, 10, 0, 1800}, {40, 10, 1, 0}, {100, 10, 256, 0}};
         for (int j = 0; j < 8; j++) {
-            kaf->frames[0].layers[j] = {kLayerTile, layers[j].x, layers[j].y, 65536, layers[j].flags, 0, 0,
-                                        (uint16_t)layers[j].angle};
+            kaf->frames[0].layers[j] = {kLayerTile,      layers[j].x, layers[j].y, 65536,
+                                        layers[j].flags, 0,           0,           (uint16_t)layers[j].angle};
             drawnPixels += 128 * 128;
         }
     }
@@ -235,8 +235,8 @@ void BM_kafLayer(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 128 * 128);
-    static const char* const kinds[8] = {"plain", "plain", "plain", "plain", "turned 30", "turned 316",
-                                         "translucent", "mirrored left to right"};
+    static const char* const kinds[8] = {"plain",     "plain",      "plain",       "plain",
+                                         "turned 30", "turned 316", "translucent", "mirrored left to right"};
     state.SetLabel(kinds[state.range(0)]);
 }
 
@@ -305,8 +305,8 @@ int main(int argc, char** argv)
         std::string n = std::to_string(i);
         double ours = reporter.rate["BM_rotatesprite/" + n], theirs = reporter.rate["BM_sdlSoftware/" + n];
         if (ours > 0 && theirs > 0)
-            std::printf("%-12s %12.3f %12.3f %7.2fx %7.1fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9,
-                        ours / theirs, i == 0 ? 1.5 : 3.0);
+            std::printf("%-12s %12.3f %12.3f %7.2fx %7.1fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9, ours / theirs,
+                        i == 0 ? 1.5 : 3.0);
     }
     double draw = reporter.rate["BM_kafDraw"], floorRate = reporter.rate["BM_kafFloor"];
     if (draw > 0 && floorRate > 0)

@@ -13,9 +13,13 @@
 namespace {
 
 std::atomic<int64_t> calls{0};
-void onTick() { calls++; }
+void onTick()
+{
+    calls++;
+}
 
-void BM_Ticker120Hz(benchmark::State& state) {
+void BM_Ticker120Hz(benchmark::State& state)
+{
     constexpr int kRate = 120;
     PlatOptions options;
     options.backend = PlatBackend::Sdl;

@@ -27,7 +27,7 @@ struct Request {
 };
 
 struct Workload {
-    std::vector<int32_t> sizes;     // per node
+    std::vector<int32_t> sizes;  // per node
     std::vector<Request> requests;
 };
 
@@ -177,6 +177,6 @@ void BM_CacheChurn(benchmark::State& state)
 
 BENCHMARK(BM_CacheChurn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

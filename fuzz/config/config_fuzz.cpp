@@ -47,7 +47,7 @@ void putEditorKeys(int32_t handle)
     SCRIPT_PutNumber(handle, "Setup", "GlobalShade", INT32_MIN);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

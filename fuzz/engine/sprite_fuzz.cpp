@@ -49,18 +49,18 @@ struct FixedTile {
 const FixedTile kTiles[] = {
     {0, 1, 1, 0, true},
     {1, 8, 6, anim(0, 0, -128, 127), true},
-    {2, 0, 5, 0, true},                       // no width
-    {3, 5, 0, 0, true},                       // no height
+    {2, 0, 5, 0, true},  // no width
+    {3, 5, 0, 0, true},  // no height
     {4, 2048, 2048, anim(0, 0, 127, -128), true},
     {5, 32767, 1, 0, true},
     {6, 1, 32767, 0, true},
     {7, 16, 16, 0, false},
-    {8, 3, 7, anim(31, 3, 0, 0), true},       // backward: frames 8 down to -23
-    {10, 9, 4, anim(3, 1, 2, -3, 1), true},   // oscillating over 10 to 13
+    {8, 3, 7, anim(31, 3, 0, 0), true},      // backward: frames 8 down to -23
+    {10, 9, 4, anim(3, 1, 2, -3, 1), true},  // oscillating over 10 to 13
     {11, 4, 9, 0, true},
     {12, 1, 2, 0, true},
     {13, 64, 1, 0, true},
-    {9200, 7, 7, anim(31, 2, 0, 0), true},    // forward: up to 9231
+    {9200, 7, 7, anim(31, 2, 0, 0), true},  // forward: up to 9231
     {9215, 3, 3, anim(31, 2, -1, -1, 15), true},
     {-1, 0, 0, 0, false},
 };
@@ -136,8 +136,8 @@ struct Reader {
 };
 
 // Pixels of a page outside the box (inclusive, cut to the screen) unchanged.
-bool outsideUnchanged(const std::vector<uint8_t>& page, const std::vector<uint8_t>& before, int32_t cx1,
-                      int32_t cy1, int32_t cx2, int32_t cy2)
+bool outsideUnchanged(const std::vector<uint8_t>& page, const std::vector<uint8_t>& before, int32_t cx1, int32_t cy1,
+                      int32_t cx2, int32_t cy2)
 {
     const int width = xdim, height = ydim;
     const uint8_t* now = page.data();

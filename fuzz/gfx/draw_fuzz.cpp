@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 400;
 
-void bindFrame(std::vector<uint8_t>& frame) {
+void bindFrame(std::vector<uint8_t>& frame)
+{
     if (!Video.Init)
         gFindMode(320, 200, 256, CHAIN256);
     gPageTable[0].begin = frame.data();
@@ -26,7 +27,8 @@ const int32_t kPositions[][2] = {{0, 0}, {-300, -300}, {630, 390}, {-3, 200}, {3
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static std::vector<uint8_t> frame(kWidth * kHeight);
     bindFrame(frame);
     // Copied so the structs are aligned as the resource cache aligns them.

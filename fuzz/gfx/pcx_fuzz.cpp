@@ -8,7 +8,8 @@
 
 #include "gfx/pcx.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static const std::string path = "/tmp/kaf-fuzz-pcx-" + std::to_string(getpid()) + ".pcx";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)

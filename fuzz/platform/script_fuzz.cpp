@@ -10,9 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     ScriptParseResult result = scriptParse(text, keyCodeByName);
-    if (result.errorLine != 0 && result.error.empty()) __builtin_trap();
+    if (result.errorLine != 0 && result.error.empty())
+        __builtin_trap();
     for (const ScriptCommand& command : result.commands) {
-        if (command.line <= 0) __builtin_trap();
+        if (command.line <= 0)
+            __builtin_trap();
     }
     return 0;
 }

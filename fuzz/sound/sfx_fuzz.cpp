@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Copy into a block of exactly the input's size so the sanitizer sees a
     // read past the record.
     uint8_t* record = new uint8_t[size ? size : 1];
-    if (size) std::memcpy(record, data, size);
+    if (size)
+        std::memcpy(record, data, size);
     for (size_t nameSize : {size_t(1), size_t(9), sizeof(name)}) {
         if (sndReadEffect(record, int32_t(size), &header, name, nameSize) == EffectRecord::Ok) {
-            if (std::memchr(name, 0, nameSize) == nullptr) __builtin_trap();
+            if (std::memchr(name, 0, nameSize) == nullptr)
+                __builtin_trap();
         }
     }
     delete[] record;

@@ -111,9 +111,12 @@ struct Draw {
 // turned, mirrored, translucent both ways and opaque, across the clip box's
 // edges. The box is small so that large tiles cost little to draw.
 const Draw kDraws[] = {
-    {320, 200, 65536, 0, 0, 0},         {300, 180, 65536, 0, 5, 16},
-    {160, 100, 131072, 0, 0, 2},        {150, 90, 20000, 300, 10, 2 | 4},
-    {260, 190, 65536, 1024, 0, 1 | 64}, {380, 250, 100000, 777, 63, 1 | 32 | 16},
+    {320, 200, 65536, 0, 0, 0},
+    {300, 180, 65536, 0, 5, 16},
+    {160, 100, 131072, 0, 0, 2},
+    {150, 90, 20000, 300, 10, 2 | 4},
+    {260, 190, 65536, 1024, 0, 1 | 64},
+    {380, 250, 100000, 777, 63, 1 | 32 | 16},
     {330, 170, 65536, 1536, -5, 4 | 16 | 64},
 };
 constexpr int32_t kClipX1 = 280, kClipY1 = 160, kClipX2 = 375, kClipY2 = 239;
@@ -146,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         for (const Draw& d : kDraws)
             guarded([&] {
-                rotatesprite(d.x << 16, d.y << 16, d.z, d.a, (int16_t)t, d.shade, 0, d.stat, kClipX1, kClipY1,
-                             kClipX2, kClipY2);
+                rotatesprite(d.x << 16, d.y << 16, d.z, d.a, (int16_t)t, d.shade, 0, d.stat, kClipX1, kClipY1, kClipX2,
+                             kClipY2);
             });
     }
 

@@ -87,8 +87,7 @@ void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags)
     // Positions wrap like the 32-bit arithmetic they are, never overflow.
     int32_t sx = (int32_t)((uint32_t)((int64_t)x + layer->x) << 16);
     int32_t sy = (int32_t)((uint32_t)((int64_t)y + layer->y) << 16);
-    rotatesprite(sx, sy, layer->zoom, (int16_t)a,
-                 (int16_t)layer->id, (int8_t)s, layer->pal, (uint8_t)(f & 255),
+    rotatesprite(sx, sy, layer->zoom, (int16_t)a, (int16_t)layer->id, (int8_t)s, layer->pal, (uint8_t)(f & 255),
                  windowx1, windowy1, windowx2, windowy2);
 }
 

@@ -20,21 +20,21 @@ enum : int32_t {
 };
 
 struct SOUNDINFO {
-    int32_t id;        // "SFX" resource id; 0 or less: none
+    int32_t id;  // "SFX" resource id; 0 or less: none
     uint8_t priority;
-    uint8_t mute;      // 0 "NO", 1 "SAME PRI", 2 "ALL"
-    uint8_t range;     // 0..15, random offset added to id
+    uint8_t mute;   // 0 "NO", 1 "SAME PRI", 2 "ALL"
+    uint8_t range;  // 0..15, random offset added to id
     uint8_t reserved;
 };
 
 struct TILE_FRAME {
-    int32_t id;        // tile number; the layer is in use when above 0
-    int32_t x, y;      // offset from the origin, 320 x 200 units
-    int32_t zoom;      // 16.16
+    int32_t id;    // tile number; the layer is in use when above 0
+    int32_t x, y;  // offset from the origin, 320 x 200 units
+    int32_t zoom;  // 16.16
     int32_t flags;
     int8_t shade;
     uint8_t pal;
-    uint16_t angle;    // 0..2047
+    uint16_t angle;  // 0..2047
 };
 
 struct FRAMEINFO {
@@ -77,18 +77,15 @@ struct KAF {
 };
 
 static_assert(sizeof(SOUNDINFO) == 8);
-static_assert(offsetof(SOUNDINFO, priority) == 4 && offsetof(SOUNDINFO, mute) == 5 &&
-              offsetof(SOUNDINFO, range) == 6);
+static_assert(offsetof(SOUNDINFO, priority) == 4 && offsetof(SOUNDINFO, mute) == 5 && offsetof(SOUNDINFO, range) == 6);
 static_assert(sizeof(TILE_FRAME) == 24);
-static_assert(offsetof(TILE_FRAME, x) == 4 && offsetof(TILE_FRAME, y) == 8 &&
-              offsetof(TILE_FRAME, zoom) == 12 && offsetof(TILE_FRAME, flags) == 16 &&
-              offsetof(TILE_FRAME, shade) == 20 && offsetof(TILE_FRAME, pal) == 21 &&
-              offsetof(TILE_FRAME, angle) == 22);
+static_assert(offsetof(TILE_FRAME, x) == 4 && offsetof(TILE_FRAME, y) == 8 && offsetof(TILE_FRAME, zoom) == 12 &&
+              offsetof(TILE_FRAME, flags) == 16 && offsetof(TILE_FRAME, shade) == 20 &&
+              offsetof(TILE_FRAME, pal) == 21 && offsetof(TILE_FRAME, angle) == 22);
 static_assert(sizeof(FRAMEINFO) == 204);
 static_assert(offsetof(FRAMEINFO, sound) == 4 && offsetof(FRAMEINFO, layers) == 12);
-static_assert(offsetof(KAF, version) == 4 && offsetof(KAF, nFrames) == 8 &&
-              offsetof(KAF, ticksPerFrame) == 12 && offsetof(KAF, duration) == 16 &&
-              offsetof(KAF, originX) == 20 && offsetof(KAF, originY) == 24 &&
+static_assert(offsetof(KAF, version) == 4 && offsetof(KAF, nFrames) == 8 && offsetof(KAF, ticksPerFrame) == 12 &&
+              offsetof(KAF, duration) == 16 && offsetof(KAF, originX) == 20 && offsetof(KAF, originY) == 24 &&
               offsetof(KAF, reserved2) == 28);
 constexpr int32_t kKafHeaderSize = offsetof(KAF, frames);
 static_assert(kKafHeaderSize == 36);

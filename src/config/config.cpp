@@ -66,14 +66,11 @@ uint8_t gSlopeTilting;
 int32_t scripthandle;
 
 const char* const gamefunctions[kNumGameFunctions] = {
-    "Forward",     "Backward",    "Left",          "Right",         "Jump",
-    "Crouch",      "Strafe",      "Fire",          "AltFire",       "Open",
-    "Run",         "AutoRun",     "LookUp",        "LookDown",      "StrafeLeft",
-    "StrafeRight", "AimUp",       "AimDown",       "AimCenter",     "Weapon1",
-    "Weapon2",     "Weapon3",     "Weapon4",       "Weapon5",       "Weapon6",
-    "Weapon7",     "Weapon8",     "Weapon9",       "Weapon10",      "HolsterWeapon",
-    "Map",         "ItemLeft",    "ItemRight",     "ItemUse",       "MedicinePouch",
-    "JumpBoots",   "CrystalBall",
+    "Forward",   "Backward", "Left",          "Right",     "Jump",        "Crouch",        "Strafe",     "Fire",
+    "AltFire",   "Open",     "Run",           "AutoRun",   "LookUp",      "LookDown",      "StrafeLeft", "StrafeRight",
+    "AimUp",     "AimDown",  "AimCenter",     "Weapon1",   "Weapon2",     "Weapon3",       "Weapon4",    "Weapon5",
+    "Weapon6",   "Weapon7",  "Weapon8",       "Weapon9",   "Weapon10",    "HolsterWeapon", "Map",        "ItemLeft",
+    "ItemRight", "ItemUse",  "MedicinePouch", "JumpBoots", "CrystalBall",
 };
 
 namespace {
@@ -235,7 +232,7 @@ void readJoystickPort(int32_t handle)
     CONTROL_JoystickPort = uint8_t(port);
 }
 
-} // namespace
+}  // namespace
 
 void SCRIPT_GetBool(int32_t handle, const char* section, const char* key, uint8_t* setting)
 {
@@ -275,8 +272,7 @@ void CONFIG_ReadKeys(int32_t handle)
             continue;
         char key1[kScriptMaxString + 1] = "";
         char key2[kScriptMaxString + 1] = "";
-        SCRIPT_GetDoubleString(handle, "KeyDefinitions", entry, key1, sizeof key1, key2,
-                               sizeof key2);
+        SCRIPT_GetDoubleString(handle, "KeyDefinitions", entry, key1, sizeof key1, key2, sizeof key2);
         uint8_t code1 = key1[0] ? KB_StringToScanCode(key1) : 0;
         uint8_t code2 = key2[0] ? KB_StringToScanCode(key2) : 0;
         CONTROL_MapKey(function, code1, code2);
@@ -389,8 +385,7 @@ void CONFIG_ReadSetup()
 {
     CONTROL_ClearAssignments();
     if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0) {
-        ThrowError("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n",
-                   SetupFilename);
+        ThrowError("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
         return;
     }
     char message[256] = "";

@@ -16,27 +16,27 @@ constexpr size_t kRTSNameSize = 16;                      // 15 characters
 
 // The Sound Blaster settings, passed to the sound library as one record.
 struct BlasterConfig {
-    int32_t address;    // port address
-    int32_t type;       // card type
+    int32_t address;  // port address
+    int32_t type;     // card type
     int32_t interrupt;
-    int32_t dma8;       // 8-bit DMA channel
-    int32_t dma16;      // 16-bit DMA channel
-    int32_t midi;       // MIDI port; no setup key, stays 0
-    int32_t emu;        // emulation port
+    int32_t dma8;   // 8-bit DMA channel
+    int32_t dma16;  // 16-bit DMA channel
+    int32_t midi;   // MIDI port; no setup key, stays 0
+    int32_t emu;    // emulation port
 };
 
 // [Screen Setup]
 extern int32_t ScreenMode;
 extern int32_t ScreenWidth;
 extern int32_t ScreenHeight;
-extern int32_t gViewSize;          // "Size", default 1
-extern int32_t gGamma;             // gamma level
+extern int32_t gViewSize;  // "Size", default 1
+extern int32_t gGamma;     // gamma level
 
 // [Sound Setup]
-extern int32_t FXDevice;           // -1: no effects
-extern int32_t MusicDevice;        // -1: no music
-extern int32_t FXVolume;           // 0 to 255
-extern int32_t MusicVolume;        // 0 to 255
+extern int32_t FXDevice;     // -1: no effects
+extern int32_t MusicDevice;  // -1: no music
+extern int32_t FXVolume;     // 0 to 255
+extern int32_t MusicVolume;  // 0 to 255
 extern int32_t NumVoices;
 extern int32_t NumChannels;
 extern int32_t NumBits;
@@ -70,18 +70,18 @@ extern int32_t gShade;                       // "GlobalShade", default 15; writt
 
 // [Options]
 extern int32_t gDetail;
-extern uint8_t gViewInterpolate;   // "Interpolation", default 1
-extern uint8_t gViewHBobbing;      // default 1
-extern uint8_t gViewVBobbing;      // default 1
-extern uint8_t gFriendlyFire;      // default 1
+extern uint8_t gViewInterpolate;  // "Interpolation", default 1
+extern uint8_t gViewHBobbing;     // default 1
+extern uint8_t gViewVBobbing;     // default 1
+extern uint8_t gFriendlyFire;     // default 1
 extern uint8_t gOverlayMap;
 extern uint8_t gRotateMap;
 extern uint8_t gGraphNumbers;
-extern uint8_t gAutoAim;           // default 1
+extern uint8_t gAutoAim;  // default 1
 extern uint8_t gInfiniteAmmo;
 extern uint8_t gAimReticle;
 extern uint8_t gSuperGib;
-extern uint8_t gSlopeTilting;      // default 1
+extern uint8_t gSlopeTilting;  // default 1
 
 // The store CONFIG_ReadSetup loaded; it stays loaded for the whole run.
 extern int32_t scripthandle;

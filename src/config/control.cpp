@@ -34,11 +34,20 @@ struct ControlState {
 
 ControlState gControl;
 
-bool isFunction(int32_t function) { return function >= 0 && function < kNumGameFunctions; }
-bool isButton(int32_t button) { return button >= 0 && button < kControlButtons; }
-bool isAxis(int32_t axis) { return axis >= 0 && axis < kControlAxes; }
+bool isFunction(int32_t function)
+{
+    return function >= 0 && function < kNumGameFunctions;
+}
+bool isButton(int32_t button)
+{
+    return button >= 0 && button < kControlButtons;
+}
+bool isAxis(int32_t axis)
+{
+    return axis >= 0 && axis < kControlAxes;
+}
 
-} // namespace
+}  // namespace
 
 void CONTROL_ClearAssignments()
 {

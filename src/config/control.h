@@ -6,17 +6,17 @@
 #include <cstdint>
 
 constexpr int kNumGameFunctions = 37;
-constexpr int kControlButtons = 8;  // mouse buttons 0 to 2, joystick buttons 0 to 7
-constexpr int kControlAxes = 4;     // mouse axes 0 and 1, joystick axes 0 to 3
+constexpr int kControlButtons = 8;                   // mouse buttons 0 to 2, joystick buttons 0 to 7
+constexpr int kControlAxes = 4;                      // mouse axes 0 and 1, joystick axes 0 to 3
 constexpr int32_t kControlDefaultAxisScale = 65536;  // 1.0 in 16.16
-constexpr int32_t kControlNone = -1;  // no function mapped
+constexpr int32_t kControlNone = -1;                 // no function mapped
 
 struct ControlTable {
-    uint8_t keys[kNumGameFunctions][2];          // scan codes, 0 for none
-    int32_t buttonPress[kControlButtons];        // game function or kControlNone
+    uint8_t keys[kNumGameFunctions][2];    // scan codes, 0 for none
+    int32_t buttonPress[kControlButtons];  // game function or kControlNone
     int32_t buttonClick[kControlButtons];
-    int32_t analogAxis[kControlAxes];            // analog function or kControlNone
-    int32_t digitalAxis[kControlAxes][2];        // game function per direction
+    int32_t analogAxis[kControlAxes];      // analog function or kControlNone
+    int32_t digitalAxis[kControlAxes][2];  // game function per direction
     int32_t axisScale[kControlAxes];
     int32_t mouseSensitivity;
 };

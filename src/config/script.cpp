@@ -62,8 +62,14 @@ ScriptState gScript;
 constexpr char kQuote = '"';
 constexpr int kMessageSize = 256;
 
-bool isBlank(uint8_t c) { return c <= 32; }
-bool isControl(uint8_t c) { return c < 32 || c == 127; }
+bool isBlank(uint8_t c)
+{
+    return c <= 32;
+}
+bool isControl(uint8_t c)
+{
+    return c < 32 || c == 127;
+}
 
 std::string lowerCase(const std::string& text)
 {
@@ -116,8 +122,7 @@ const std::string* findValue(int32_t handle, const char* section, const char* ke
 
 // Sets the value of key in section s; a key it lacks is added to its entries,
 // and its line goes to insertAt (an index into the lines, or npos for the end).
-void setEntry(ScriptFile& file, size_t s, const std::string& key, const std::string& value,
-              size_t insertAt)
+void setEntry(ScriptFile& file, size_t s, const std::string& key, const std::string& value, size_t insertAt)
 {
     ScriptSection& section = file.sections[s];
     auto [it, added] = section.byKey.emplace(lowerCase(key), section.entries.size());
@@ -148,8 +153,7 @@ int32_t newFile(std::string* error)
 
 // Parses the whole file into an empty store; false with the message on a
 // malformed line.
-bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filename,
-           std::string* error)
+bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filename, std::string* error)
 {
     const size_t none = size_t(-1);
     size_t current = none;
@@ -176,8 +180,7 @@ bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filen
             const uint8_t* close = static_cast<const uint8_t*>(memchr(line + 1, ']', length - 1));
             if (!close) {
                 std::string rest(reinterpret_cast<const char*>(line + 1), length - 1);
-                *error = format("No matching bracket found for section %s in file %s\n",
-                                rest.c_str(), filename);
+                *error = format("No matching bracket found for section %s in file %s\n", rest.c_str(), filename);
                 return false;
             }
             std::string name(reinterpret_cast<const char*>(line + 1), size_t(close - line - 1));
@@ -192,9 +195,8 @@ bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filen
             size_t stop = 1;
             while (stop < length && !isControl(line[stop]))
                 stop++;
-            file.lines.push_back(ScriptLine{
-                LineKind::Comment, current, 0,
-                std::string(reinterpret_cast<const char*>(line + 1), stop - 1)});
+            file.lines.push_back(ScriptLine{LineKind::Comment, current, 0,
+                                            std::string(reinterpret_cast<const char*>(line + 1), stop - 1)});
             continue;
         }
 
@@ -207,8 +209,7 @@ bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filen
         while (p < length && isBlank(line[p]))
             p++;
         if (p >= length || line[p] != '=') {
-            *error = format("No entry separator found for %s in %s\n",
-                            file.sections[current].name.c_str(), filename);
+            *error = format("No entry separator found for %s in %s\n", file.sections[current].name.c_str(), filename);
             return false;
         }
         p++;
@@ -217,8 +218,7 @@ bool parse(ScriptFile& file, const uint8_t* data, size_t size, const char* filen
         size_t start = p;
         while (p < length && !isControl(line[p]))
             p++;
-        setEntry(file, current, key,
-                 std::string(reinterpret_cast<const char*>(line + start), p - start), none);
+        setEntry(file, current, key, std::string(reinterpret_cast<const char*>(line + start), p - start), none);
     }
     return true;
 }
@@ -320,7 +320,7 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+}  // namespace
 
 int32_t SCRIPT_LoadBuffer(const void* data, size_t size, const char* filename, std::string* error)
 {
@@ -421,8 +421,8 @@ bool SCRIPT_Save(int32_t handle, const char* filename, std::string* error)
         writeErrno = errno;
     }
     if (!written) {
-        *error = format("File write failure %s writing %ld bytes to file %s", strerror(writeErrno),
-                        long(text.size()), filename);
+        *error = format("File write failure %s writing %ld bytes to file %s", strerror(writeErrno), long(text.size()),
+                        filename);
         unlink(temp.c_str());
         return false;
     }
@@ -453,8 +453,7 @@ void SCRIPT_GetBoolean(int32_t handle, const char* section, const char* key, int
 
 // The error paths below keep no objects with destructors alive: a fatal error
 // handler may leave them without returning.
-void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char* dest,
-                      size_t destSize)
+void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char* dest, size_t destSize)
 {
     const std::string* value = findValue(handle, section, key);
     if (!value)
@@ -472,8 +471,8 @@ void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char
     copyCut(dest, destSize, text);
 }
 
-void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key, char* dest1,
-                            size_t size1, char* dest2, size_t size2)
+void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key, char* dest1, size_t size1,
+                            char* dest2, size_t size2)
 {
     const std::string* value = findValue(handle, section, key);
     if (!value)
@@ -539,7 +538,7 @@ void putValue(int32_t handle, const char* section, const char* key, const std::s
     setEntry(file, s, key, value, after);
 }
 
-} // namespace
+}  // namespace
 
 void SCRIPT_PutNumber(int32_t handle, const char* section, const char* key, int32_t number)
 {

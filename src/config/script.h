@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kScriptMaxFiles = 20;     // stores loaded at a time
-constexpr size_t kScriptMaxLine = 126;  // bytes of one line
-constexpr size_t kScriptMaxString = 80; // characters between the quotes of a string
+constexpr int kScriptMaxFiles = 20;      // stores loaded at a time
+constexpr size_t kScriptMaxLine = 126;   // bytes of one line
+constexpr size_t kScriptMaxString = 80;  // characters between the quotes of a string
 
 // Loads the file into a new store and returns its handle, or -1 with the
 // message in *error. The name is found case-insensitively when the exact name
@@ -56,8 +56,8 @@ void SCRIPT_GetBoolean(int32_t handle, const char* section, const char* key, int
 void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char* dest, size_t destSize);
 // Two quoted strings, the second starting within kScriptMaxString characters
 // after the first.
-void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key, char* dest1,
-                            size_t size1, char* dest2, size_t size2);
+void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key, char* dest1, size_t size1,
+                            char* dest2, size_t size2);
 
 // Entries of a section in file order: their count (0 when the section is
 // absent) and the key of entry n (null when out of range).

@@ -34,8 +34,7 @@ constexpr int kMaxPictureSide = INT16_MAX;
 void showCannotLoad()
 {
     char text[kMessageBufferSize];
-    std::snprintf(text, sizeof(text), "Background file %s%02d.PCX cannot be load", gBackground,
-                  gBackgroundIndex);
+    std::snprintf(text, sizeof(text), "Background file %s%02d.PCX cannot be load", gBackground, gBackgroundIndex);
     scrSetMessage(text);
 }
 
@@ -99,8 +98,7 @@ bool loadBackground()
     std::snprintf(fileName, sizeof(fileName), "%s%02d.PCX", gBackground, gBackgroundIndex);
 
     int width = kMaxPictureSide, height = kMaxPictureSide;
-    if (ReadPCX(fileName, nullptr, &width, &height, nullptr) != PCX_OK ||
-        !pictureFitsHeap(width, height)) {
+    if (ReadPCX(fileName, nullptr, &width, &height, nullptr) != PCX_OK || !pictureFitsHeap(width, height)) {
         showCannotLoad();
         return true;
     }
@@ -129,9 +127,8 @@ void drawBackground()
     int32_t h = tilesizy[kBackgroundTile];
     if (w < 200 || h < 320)
         return;
-    rotatesprite(160 << 16, 100 << 16, backgroundZoom(w, h), 512, kBackgroundTile,
-                 (int8_t)gShade, (uint8_t)gBackgroundPlu, 2 | 4, windowx1, windowy1, windowx2,
-                 windowy2);
+    rotatesprite(160 << 16, 100 << 16, backgroundZoom(w, h), 512, kBackgroundTile, (int8_t)gShade,
+                 (uint8_t)gBackgroundPlu, 2 | 4, windowx1, windowy1, windowx2, windowy2);
 }
 
 void backgroundCommand(uint8_t key, bool shift, bool ctrl, bool alt)
@@ -139,15 +136,14 @@ void backgroundCommand(uint8_t key, bool shift, bool ctrl, bool alt)
     if (key != kKeyQ)
         return;
     if (alt && ctrl) {
-        gBackgroundPal = std::clamp(numberBox("Screen palette (0 ... %d)", kMaxPalette, gBackgroundPal),
-                                    0, kMaxPalette);
+        gBackgroundPal =
+            std::clamp(numberBox("Screen palette (0 ... %d)", kMaxPalette, gBackgroundPal), 0, kMaxPalette);
         scrSetPalette(gBackgroundPal);
         scrSetDac();
         saveSetup();
     } else if (alt) {
         if (gShowBackground) {
-            gBackgroundPlu = std::clamp(numberBox("Background PLU (0 ... %d)", kMaxPlu, gBackgroundPlu),
-                                        0, kMaxPlu);
+            gBackgroundPlu = std::clamp(numberBox("Background PLU (0 ... %d)", kMaxPlu, gBackgroundPlu), 0, kMaxPlu);
         } else {
             scrSetMessage("You must enable background first!");
         }

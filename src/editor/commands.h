@@ -47,7 +47,7 @@ int zoomStep(const EditKeys& keys);
 uint16_t angleBack(uint16_t angle, int step);     // the previous multiple of step
 uint16_t angleForward(uint16_t angle, int step);  // the next multiple of step
 int32_t zoomIn(int32_t zoom, int step);
-int32_t zoomOut(int32_t zoom, int step);          // never below step
+int32_t zoomOut(int32_t zoom, int step);  // never below step
 // Translucency 0 (flag 1 clear), 1 (flag 1), 2 (flags 1 and 32), in turn.
 int32_t nextTranslucency(int32_t flags);
 

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kViewWidth = 320;   // animation units
+constexpr int kViewWidth = 320;  // animation units
 constexpr int kViewHeight = 200;
-constexpr int kPitch = 7;         // pixels per character of the status texts
+constexpr int kPitch = 7;  // pixels per character of the status texts
 constexpr uint8_t kKeyO = 0x18;
 
 // Fixed entries of the game palette used by the status lines.
@@ -165,8 +165,7 @@ void myGfxDrawText(int x, int y, int colour, const char* text, const ZFONT* font
     gColor = colour;
     for (const char* p = text; *p; p++, x += 6) {
         uint8_t ch = static_cast<uint8_t>(*p);
-        if (ch >= 128 || x < clipRect.left || x + 6 > clipRect.right || y < clipRect.top ||
-            y + 6 > clipRect.bottom)
+        if (ch >= 128 || x < clipRect.left || x + 6 > clipRect.right || y < clipRect.top || y + 6 > clipRect.bottom)
             continue;
         // The cell is 8 x 8 while only its 6 x 6 box was checked, so each
         // pixel is clipped on its own.
@@ -200,8 +199,8 @@ void statusLayerLabel(char* out, int layerIndex)
 
 void statusLayerValues(char* out, const TILE_FRAME& layer)
 {
-    std::snprintf(out, kMessageBufferSize, "TILE=%4d SHADE=%+4d PAL=%2d ZOOM=%4d ANG=%4d X%+4d,Y%+4d ",
-                  layer.id, layer.shade, layer.pal, layer.zoom >> 9, layer.angle, layer.x, layer.y);
+    std::snprintf(out, kMessageBufferSize, "TILE=%4d SHADE=%+4d PAL=%2d ZOOM=%4d ANG=%4d X%+4d,Y%+4d ", layer.id,
+                  layer.shade, layer.pal, layer.zoom >> 9, layer.angle, layer.x, layer.y);
 }
 
 void statusFrame(char* out, int frameIndex, int nFrames)
@@ -259,8 +258,7 @@ void drawRightAligned(int right, int y, int colour, const char* text, const ZFON
 
 bool frameHasLayers(const FRAMEINFO& frame)
 {
-    return std::any_of(std::begin(frame.layers), std::end(frame.layers),
-                       [](const TILE_FRAME& l) { return l.id > 0; });
+    return std::any_of(std::begin(frame.layers), std::end(frame.layers), [](const TILE_FRAME& l) { return l.id > 0; });
 }
 
 void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer)
@@ -299,8 +297,7 @@ void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer
     myGfxDrawText(x, 22, frame.sound.id != 0 ? kSoundColour : gStdColor[7], text, pFont1, kPitch);
     x += myGfxGetTextLen(text, pFont1, kPitch);
     statusPriority(text, frame);
-    myGfxDrawText(x, 22, frame.sound.priority != 0 ? kPriorityColour : gStdColor[7], text, pFont1,
-                  kPitch);
+    myGfxDrawText(x, 22, frame.sound.priority != 0 ? kPriorityColour : gStdColor[7], text, pFont1, kPitch);
     x += myGfxGetTextLen(text, pFont1, kPitch) - 2;
     statusMute(text, frame);
     myGfxDrawText(x, 22, frame.sound.mute != 0 ? kMuteColour : gStdColor[7], text, pFont1, kPitch);

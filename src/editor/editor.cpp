@@ -26,9 +26,18 @@ constexpr const char* kCompileDate = __DATE__;
 }  // namespace
 
 extern const char gBuildDate[12] = {
-    kCompileDate[0], kCompileDate[1], kCompileDate[2], kCompileDate[3],
-    kCompileDate[4] == ' ' ? '0' : kCompileDate[4], kCompileDate[5], kCompileDate[6],
-    kCompileDate[7], kCompileDate[8], kCompileDate[9], kCompileDate[10], '\0',
+    kCompileDate[0],
+    kCompileDate[1],
+    kCompileDate[2],
+    kCompileDate[3],
+    kCompileDate[4] == ' ' ? '0' : kCompileDate[4],
+    kCompileDate[5],
+    kCompileDate[6],
+    kCompileDate[7],
+    kCompileDate[8],
+    kCompileDate[9],
+    kCompileDate[10],
+    '\0',
 };
 
 void editorNewAnimation()

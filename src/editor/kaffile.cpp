@@ -79,8 +79,7 @@ mode_t modeForNewFile(const char* path)
 // Writes count bytes of data to a new temporary file in the folder of path;
 // its name in *tempPath. false (and no temporary file left) on failure, with
 // *created telling whether the file could be made at all.
-bool writeTemporary(const char* path, const void* data, uint32_t count, std::string* tempPath,
-                    bool* created)
+bool writeTemporary(const char* path, const void* data, uint32_t count, std::string* tempPath, bool* created)
 {
     int handle = platMakeTempFile(folderOf(path), tempPath);
     *created = handle >= 0;
@@ -165,8 +164,7 @@ bool SaveKAF()
     int32_t size = gKAF->PrepareSave();
     std::string tempPath;
     bool created = false;
-    if (isNonFile(fileName) ||
-        !writeTemporary(fileName, gKAF, (uint32_t)size, &tempPath, &created)) {
+    if (isNonFile(fileName) || !writeTemporary(fileName, gKAF, (uint32_t)size, &tempPath, &created)) {
         scrSetMessage(created ? "Error writing KAF file" : "Error creating KAF file");
         return false;
     }
@@ -250,11 +248,8 @@ bool ChangeAcknowledge()
     window.client->Insert(new TextButton(132, 4, 60, 20, "&Cancel", mrCancel));
     switch (ShowModal(&window)) {
     case mrYes:
-    case mrOk:
-        return SaveAs();
-    case mrCancel:
-        return false;
-    default:
-        return true;
+    case mrOk: return SaveAs();
+    case mrCancel: return false;
+    default: return true;
     }
 }

@@ -71,8 +71,7 @@ void playSound(int id, int range, int priority, uint8_t quiet)
     if (!soundArchiveExists()) {
         if (!quiet) {
             char text[kMessageBufferSize];
-            std::snprintf(text, sizeof(text), "There is no sound resource archive (%s) found!",
-                          gSoundsRFF);
+            std::snprintf(text, sizeof(text), "There is no sound resource archive (%s) found!", gSoundsRFF);
             scrSetMessage(text);
         }
         return;
@@ -169,8 +168,7 @@ void PlayIt(uint8_t loop)
         }
 
         char text[kMessageBufferSize];
-        std::snprintf(text, sizeof(text), "%2d:%03d  TPF=%2d", (int)(t / 120), (int)(t % 120),
-                      kaf.ticksPerFrame);
+        std::snprintf(text, sizeof(text), "%2d:%03d  TPF=%2d", (int)(t / 120), (int)(t % 120), kaf.ticksPerFrame);
         gfxDrawText(512, 8, gStdColor[11], text, nullptr);
 
         showPage();

@@ -14,8 +14,15 @@
 namespace {
 
 enum : uint8_t {
-    kR = 0x13, kP = 0x19, kS = 0x1F, kF = 0x21, kM = 0x32, kF10 = 0x44,
-    kPadMinus = 0x4A, kPadPlus = 0x4E, kPad0 = 0x52,
+    kR = 0x13,
+    kP = 0x19,
+    kS = 0x1F,
+    kF = 0x21,
+    kM = 0x32,
+    kF10 = 0x44,
+    kPadMinus = 0x4A,
+    kPadPlus = 0x4E,
+    kPad0 = 0x52,
 };
 
 constexpr int kShadeDarkest = 127;

@@ -12,9 +12,9 @@
 bool propertyCommand(uint8_t key, const EditKeys& keys);
 
 // ---- the rules behind the commands ---------------------------------------------
-int8_t clampShade(int shade);            // -128..127
-uint8_t nextPalookup(uint8_t pal);       // the next of the lookup tables 0..14
-uint8_t nextMute(uint8_t mute);          // 1 -> 2 -> 0, anything else -> 1
-uint8_t soundRange(int entered);         // the entry's low 8 bits, at most 15
+int8_t clampShade(int shade);       // -128..127
+uint8_t nextPalookup(uint8_t pal);  // the next of the lookup tables 0..14
+uint8_t nextMute(uint8_t mute);     // 1 -> 2 -> 0, anything else -> 1
+uint8_t soundRange(int entered);    // the entry's low 8 bits, at most 15
 // Sets the global shade (clamped), shows it and saves the setup file.
 void setGlobalShade(int shade);

@@ -10,12 +10,12 @@ struct Error;
 struct CommandLine {
     enum class Action { Run, Help, Version };
     Action action = Action::Run;
-    std::string folder;      // -C: the folder to work in
+    std::string folder;  // -C: the folder to work in
     bool headless = false;
-    std::string script;      // headless: the input script
-    int flipTicks = 2;       // headless: ticks of virtual time per page flip
-    std::string wavFile;     // headless: where the sound goes
-    std::string file;        // the animation to open ("" = none)
+    std::string script;   // headless: the input script
+    int flipTicks = 2;    // headless: ticks of virtual time per page flip
+    std::string wavFile;  // headless: where the sound goes
+    std::string file;     // the animation to open ("" = none)
 };
 
 // Reads the arguments; false with a message in *error when they are wrong.

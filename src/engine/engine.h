@@ -13,8 +13,8 @@ extern int16_t tilesizy[kMaxTiles];
 // bits 0-4 frame count, 6-7 animation kind, 8-15 signed x offset, 16-23 signed
 // y offset, 24-27 speed, 28-30 view kind
 extern int32_t picanm[kMaxTiles];
-extern uint8_t* waloff[kMaxTiles];   // pixels column by column, or null
-extern uint8_t picsiz[kMaxTiles];    // floor(log2) of width (low nibble), height (high nibble)
+extern uint8_t* waloff[kMaxTiles];  // pixels column by column, or null
+extern uint8_t picsiz[kMaxTiles];   // floor(log2) of width (low nibble), height (high nibble)
 extern uint8_t tilefilenum[kMaxTiles];
 extern int32_t tilefileoffs[kMaxTiles];
 extern uint8_t gotpic[(kMaxTiles + 7) / 8];
@@ -23,18 +23,18 @@ extern int32_t numtiles;
 extern int32_t artversion;
 
 // ---- palettes and lookups --------------------------------------------------------
-extern uint8_t palette[768];                 // RGB, 6-bit components
-extern uint8_t* palookup[kMaxPalookups];     // shade tables (64 rows of 256), or null
+extern uint8_t palette[768];              // RGB, 6-bit components
+extern uint8_t* palookup[kMaxPalookups];  // shade tables (64 rows of 256), or null
 extern int16_t numpalookups;
-extern uint8_t* transluc;                    // 256 x 256 blend table, or null
+extern uint8_t* transluc;  // 256 x 256 blend table, or null
 extern uint8_t paletteloaded;
 extern int32_t parallaxvisibility;
 
 // ---- the screen ------------------------------------------------------------------
 extern int32_t xdim, ydim;
-extern uint8_t* frameplace;      // the page being drawn
-extern int32_t ylookup[1200];    // byte offset of each row in the page
-extern uint8_t vidoption;        // 1 VESA, 2 or 6 the 320 x 200 modes; 0 before a mode is set
+extern uint8_t* frameplace;                             // the page being drawn
+extern int32_t ylookup[1200];                           // byte offset of each row in the page
+extern uint8_t vidoption;                               // 1 VESA, 2 or 6 the 320 x 200 modes; 0 before a mode is set
 extern int32_t windowx1, windowy1, windowx2, windowy2;  // clip box, inclusive
 
 // ---- map tables (the editor never loads a map; the tile picker reads them) ------
@@ -54,7 +54,7 @@ struct walltype {
 };
 
 struct spritetype {
-    int16_t cstat;    // drawing flags
+    int16_t cstat;  // drawing flags
     int16_t picnum;
     int16_t statnum;  // status list
 };
@@ -94,13 +94,11 @@ void clearview(int32_t colour);
 //   64  opaque; else colour 255 of the tile is not drawn
 //   128 drawn on every page
 // Nothing is drawn when z < 17, the box is empty or the tile has no size.
-void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum,
-                  int8_t dashade, uint8_t dapalnum, uint8_t dastat,
-                  int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2);
+void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum, int8_t dashade, uint8_t dapalnum,
+                  uint8_t dastat, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2);
 // Text 8 rows high, 8 (font 0) or 4 (font 1) pixels per character, clipped to
 // the screen; backcol -1 leaves the background.
-void printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol,
-                 const char* text, int8_t fontsize);
+void printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol, const char* text, int8_t fontsize);
 // 1 when a mouse answers, else 0.
 int32_t initmouse();
 // Column copies through a lookup row, used by the tile picker. A column
@@ -110,8 +108,7 @@ int32_t initmouse();
 void setupvlineasm(int32_t shift);
 // count pixels: p[i * pitch] = pal[bufplc[vplc >> shift]], vplc += vinc.
 // Returns the position after the last pixel.
-uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc,
-                   const uint8_t* bufplc, uint8_t* p);
+uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc, const uint8_t* bufplc, uint8_t* p);
 // The same for the four neighbouring columns p[0..3]; column c reads
 // bufplce[c], vplce[c], vince[c], palookupoffse[c] and leaves its final
 // position in vplce[c].

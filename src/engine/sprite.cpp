@@ -197,10 +197,10 @@ struct Pixel {
 
 // Scratch lines of one row piece.
 struct Lines {
-    uint8_t raw[kLine];     // tile colours
-    uint8_t colour[kLine];  // shaded colours
-    uint8_t mask[kLine];    // for kKeyMask
-    uint8_t blended[kLine]; // shaded colours blended with the screen
+    uint8_t raw[kLine];      // tile colours
+    uint8_t colour[kLine];   // shaded colours
+    uint8_t mask[kLine];     // for kKeyMask
+    uint8_t blended[kLine];  // shaded colours blended with the screen
 };
 
 // A row piece ready to be written.
@@ -215,8 +215,8 @@ struct Shaded {
 // the row is a byte shuffle picked by a colour's low four bits; its high
 // four bits then choose among the sixteen results, one bit at a time, by
 // blends that read each byte's top bit.
-__attribute__((target("avx2"))) void lookupWide(const uint8_t* __restrict in, int32_t n,
-                                                 const uint8_t* __restrict row, uint8_t* __restrict out)
+__attribute__((target("avx2"))) void lookupWide(const uint8_t* __restrict in, int32_t n, const uint8_t* __restrict row,
+                                                uint8_t* __restrict out)
 {
     __m256i part[16];
     for (int k = 0; k < 16; k++)
@@ -316,7 +316,7 @@ __attribute__((always_inline)) inline void selectBlocks(uint8_t* d, const uint8_
 // selectBlocks in 32-byte vectors.
 template <Key K>
 __attribute__((target("avx2"))) void selectWide(uint8_t* d, const uint8_t* value, const uint8_t* colour,
-                                                 const uint8_t* mask, int32_t n)
+                                                const uint8_t* mask, int32_t n)
 {
     selectBlocks<K, Bytes32>(d, value, colour, mask, n);
 }
@@ -370,8 +370,9 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
     const __m128i tile = _mm_loadu_si128((const __m128i*)(line.colour + i));
     const __m128i high = _mm_set1_epi16((short)0xFF00);
     // The high byte of each 16-bit lane: where the pixels of a pair differ.
-    const __m128i differ =
-        _mm_and_si128(_mm_or_si128(_mm_xor_si128(tile, _mm_slli_epi16(tile, 8)), _mm_xor_si128(screen, _mm_slli_epi16(screen, 8))), high);
+    const __m128i differ = _mm_and_si128(
+        _mm_or_si128(_mm_xor_si128(tile, _mm_slli_epi16(tile, 8)), _mm_xor_si128(screen, _mm_slli_epi16(screen, 8))),
+        high);
     __m128i value;
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(differ, _mm_setzero_si128())) == 0xFFFF) {
         // Every pair shows one tile colour over one screen colour (so does
@@ -379,8 +380,9 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
         // at 640 x 400): one lookup a pair. A lane's high byte is the pair's
         // screen (or tile) colour, its low byte the other.
         alignas(16) uint16_t offset[8];
-        _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_or_si128(_mm_and_si128(screen, high), _mm_andnot_si128(high, tile))
-                                                      : _mm_or_si128(_mm_and_si128(tile, high), _mm_andnot_si128(high, screen)));
+        _mm_store_si128((__m128i*)offset,
+                        B == kBlend ? _mm_or_si128(_mm_and_si128(screen, high), _mm_andnot_si128(high, tile))
+                                    : _mm_or_si128(_mm_and_si128(tile, high), _mm_andnot_si128(high, screen)));
         // Kept in memory: the compiler would take them out of the registers.
         __asm__("" : "+m"(offset));
         uint32_t word[2];
@@ -392,7 +394,8 @@ __attribute__((always_inline)) inline __m128i blend16(const uint8_t* d, const Sh
         value = _mm_unpacklo_epi8(eight, eight);
     } else {
         alignas(16) uint16_t offset[16];
-        _mm_store_si128((__m128i*)offset, B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
+        _mm_store_si128((__m128i*)offset,
+                        B == kBlend ? _mm_unpacklo_epi8(tile, screen) : _mm_unpacklo_epi8(screen, tile));
         _mm_store_si128((__m128i*)offset + 1,
                         B == kBlend ? _mm_unpackhi_epi8(tile, screen) : _mm_unpackhi_epi8(screen, tile));
         __asm__("" : "+m"(offset));
@@ -448,9 +451,8 @@ void writeLine(uint8_t* d, const Shaded& line, int32_t n, const uint8_t* table, 
 // 32 pixels v into count screen rows from y on, at byte at of each: where
 // keep is set the screen stays (unless the draw is opaque).
 template <Key K>
-__attribute__((target("avx2"), always_inline)) inline void storeRows32(uint8_t* page, int32_t y, int32_t count,
-                                                                      int32_t at, const __m256i& v,
-                                                                      const __m256i& keep)
+__attribute__((target("avx2"), always_inline)) inline void
+storeRows32(uint8_t* page, int32_t y, int32_t count, int32_t at, const __m256i& v, const __m256i& keep)
 {
     for (int32_t r = 0; r < count; r++) {
         __m256i* const d = (__m256i*)(page + ylookup[y + r] + at);
@@ -465,7 +467,7 @@ __attribute__((target("avx2"), always_inline)) inline void storeRows32(uint8_t* 
 // n >= 32: each block of the piece is read and keyed once for all the rows.
 template <Key K>
 __attribute__((target("avx2"))) void selectWideRows(uint8_t* page, int32_t y, int32_t count, const uint8_t* colour,
-                                                     const uint8_t* mask, int32_t n)
+                                                    const uint8_t* mask, int32_t n)
 {
     const __m256i clear = _mm256_set1_epi8((char)255);
     for (int32_t i = 0; i < n; i += 32) {
@@ -520,8 +522,8 @@ void keyedExtent(const Shaded& line, int32_t n, int32_t* first, int32_t* end)
 
 // writeLine into count screen rows from y on, at x.
 template <Blend B, Key K>
-void writeRows(uint8_t* page, int32_t x, int32_t y, int32_t count, const Shaded& line, int32_t n,
-               const uint8_t* table, Lines& lines)
+void writeRows(uint8_t* page, int32_t x, int32_t y, int32_t count, const Shaded& line, int32_t n, const uint8_t* table,
+               Lines& lines)
 {
 #ifdef KAF_SPRITE_SSE
     if constexpr (B == kSolid) {
@@ -615,13 +617,11 @@ struct Spread {
     alignas(16) uint8_t pick[16];
 };
 
-__attribute__((target("ssse3"))) void spreadRow(const uint8_t* row, const Spread* spread, int32_t nBlocks,
-                                                 uint8_t* out)
+__attribute__((target("ssse3"))) void spreadRow(const uint8_t* row, const Spread* spread, int32_t nBlocks, uint8_t* out)
 {
     for (int32_t j = 0; j < nBlocks; j++) {
         const __m128i v = _mm_loadu_si128((const __m128i*)(row + spread[j].base));
-        _mm_storeu_si128((__m128i*)(out + 16 * j),
-                         _mm_shuffle_epi8(v, _mm_load_si128((const __m128i*)spread[j].pick)));
+        _mm_storeu_si128((__m128i*)(out + 16 * j), _mm_shuffle_epi8(v, _mm_load_si128((const __m128i*)spread[j].pick)));
     }
 }
 
@@ -632,7 +632,7 @@ __attribute__((target("ssse3"))) void spreadRow(const uint8_t* row, const Spread
 // pixels it shares come out the same).
 template <Key K>
 __attribute__((target("avx2"), always_inline)) inline void selectRows32(uint8_t* page, int32_t y, int32_t count,
-                                                                       int32_t at, const __m256i& v)
+                                                                        int32_t at, const __m256i& v)
 {
     const __m256i keep = K == kKeyColour ? _mm256_cmpeq_epi8(v, _mm256_set1_epi8((char)255)) : _mm256_setzero_si256();
     storeRows32<K>(page, y, count, at, v, keep);
@@ -640,14 +640,15 @@ __attribute__((target("avx2"), always_inline)) inline void selectRows32(uint8_t*
 
 template <Key K>
 __attribute__((target("avx2"))) void spreadSelectRows(uint8_t* page, int32_t y, int32_t count, const uint8_t* row,
-                                                       const Spread* spread, int32_t n, uint8_t* scratch)
+                                                      const Spread* spread, int32_t n, uint8_t* scratch)
 {
     const int32_t pairs = n / 32;
     for (int32_t p = 0; p < pairs; p++) {
         const Spread& a = spread[2 * p];
         const Spread& b = spread[2 * p + 1];
         const __m256i v = _mm256_loadu2_m128i((const __m128i*)(row + b.base), (const __m128i*)(row + a.base));
-        const __m256i pick = _mm256_set_m128i(_mm_load_si128((const __m128i*)b.pick), _mm_load_si128((const __m128i*)a.pick));
+        const __m256i pick =
+            _mm256_set_m128i(_mm_load_si128((const __m128i*)b.pick), _mm_load_si128((const __m128i*)a.pick));
         selectRows32<K>(page, y, count, 32 * p, _mm256_shuffle_epi8(v, pick));
     }
     if (n % 32) {
@@ -825,8 +826,10 @@ struct TurnedPlan {
     }
 
     explicit TurnedPlan(const Mapping& m)
-        : lane(distances(m.dux, m.dvx, (uint32_t)m.h, 0, 1)), step(distances(m.dux, m.dvx, (uint32_t)m.h, 8, 0)),
-          pixels(m.pixels), h((uint32_t)m.h)
+        : lane(distances(m.dux, m.dvx, (uint32_t)m.h, 0, 1)),
+          step(distances(m.dux, m.dvx, (uint32_t)m.h, 8, 0)),
+          pixels(m.pixels),
+          h((uint32_t)m.h)
     {
     }
 };
@@ -837,8 +840,7 @@ struct TurnedPlan {
 // Always inlined, and its vectors go by reference: a call from the AVX2 clone
 // of gatherTurned into a copy built without AVX would otherwise disagree on
 // where 32-byte vectors are passed (it did, in builds that do not inline).
-__attribute__((always_inline)) inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b,
-                                                           const ULanes& h)
+__attribute__((always_inline)) inline TurnedLanes addLanes(const TurnedLanes& a, const TurnedLanes& b, const ULanes& h)
 {
     TurnedLanes r;
     r.fu = (Lanes)((ULanes)a.fu + ((ULanes)b.fu ^ 0x80000000u));
@@ -850,7 +852,7 @@ __attribute__((always_inline)) inline TurnedLanes addLanes(const TurnedLanes& a,
 
 // Tile colours of n pixels of a turned row from (u, v).
 __attribute__((target_clones("avx2", "default"))) void gatherTurned(const TurnedPlan& p, int64_t u, int64_t v,
-                                                                     int32_t n, uint8_t* raw)
+                                                                    int32_t n, uint8_t* raw)
 {
     TurnedLanes first;
     first.fu = (Lanes){} + (int32_t)((uint32_t)u ^ 0x80000000u);
@@ -871,7 +873,7 @@ __attribute__((target_clones("avx2", "default"))) void gatherTurned(const Turned
         uint64_t colours = 0;
         for (int j = 0; j < 4; j++)
             colours |= (uint64_t)pixels[(uint32_t)pair[j]] << (16 * j) | (uint64_t)pixels[pair[j] >> 32]
-                                                                            << (16 * j + 8);
+                                                                             << (16 * j + 8);
         std::memcpy(raw + i, &colours, 8);
         l = addLanes(l, step, h);
     }
@@ -999,8 +1001,8 @@ private:
 };
 
 // The sixteen relative whole parts of one axis as bytes.
-__attribute__((target("ssse3"), always_inline)) inline __m128i blockWholes(const __m128i* threshold,
-                                                                              __m128i whole, uint32_t fraction)
+__attribute__((target("ssse3"), always_inline)) inline __m128i blockWholes(const __m128i* threshold, __m128i whole,
+                                                                           uint32_t fraction)
 {
     const __m128i f = _mm_set1_epi32((int32_t)(fraction ^ 0x80000000u));
     const __m128i c0 = _mm_cmpgt_epi32(f, _mm_load_si128(threshold));
@@ -1030,8 +1032,7 @@ constexpr LineNumbers kLineNumbers;
 // the instructions allow it.
 template <int Span>
 __attribute__((target("ssse3"), always_inline)) inline __m128i pickLines(const uint8_t* src, int64_t stride,
-                                                                          int32_t span, __m128i position,
-                                                                          __m128i line)
+                                                                         int32_t span, __m128i position, __m128i line)
 {
     Bytes16 out = (Bytes16)_mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)src), position);
     const int32_t n = Span ? Span : span;
@@ -1046,8 +1047,7 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i pickLines(const u
 
 template <TurnedBlocks::Out O, int Span>
 __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlocks(const TurnedBlocks& b,
-                                                                                     const Piece* pieces,
-                                                                                     int32_t count)
+                                                                                    const Piece* pieces, int32_t count)
 {
     const Axis& along = b.position_;
     const Axis& across = b.line_;
@@ -1091,14 +1091,14 @@ __attribute__((target("ssse3"), always_inline)) inline void TurnedBlocks::runBlo
 // encoding that spares register copies).
 template <TurnedBlocks::Out O, int Span>
 __attribute__((target("ssse3"))) void TurnedBlocks::runBlocksSsse3(const TurnedBlocks& b, const Piece* pieces,
-                                                                    int32_t count)
+                                                                   int32_t count)
 {
     runBlocks<O, Span>(b, pieces, count);
 }
 
 template <TurnedBlocks::Out O, int Span>
 __attribute__((target("avx2"))) void TurnedBlocks::runBlocksAvx2(const TurnedBlocks& b, const Piece* pieces,
-                                                                  int32_t count)
+                                                                 int32_t count)
 {
     runBlocks<O, Span>(b, pieces, count);
 }
@@ -1177,7 +1177,10 @@ public:
 
 #ifdef KAF_SPRITE_SSE
     // The blocks of this draw, or null when it does not suit them.
-    const TurnedBlocks* blocks() const { return blocks_.ready() ? &blocks_ : nullptr; }
+    const TurnedBlocks* blocks() const
+    {
+        return blocks_.ready() ? &blocks_ : nullptr;
+    }
 #endif
 
 private:
@@ -1280,9 +1283,8 @@ void drawBlend(uint8_t* page, const Mapping& m, const Pixel& px, bool keyed)
 
 }  // namespace
 
-void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum,
-                  int8_t dashade, uint8_t dapalnum, uint8_t dastat,
-                  int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2)
+void rotatesprite(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum, int8_t dashade, uint8_t dapalnum,
+                  uint8_t dastat, int32_t cx1, int32_t cy1, int32_t cx2, int32_t cy2)
 {
     if (z < 17 || !frameplace || picnum < 0 || picnum >= kMaxTiles)
         return;

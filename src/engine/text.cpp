@@ -123,8 +123,7 @@ static_assert(kSmall.rows['1' - kFirstChar][2] == 0xC0, "small 1 second row");
 
 }  // namespace
 
-void printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol,
-                 const char* text, int8_t fontsize)
+void printext256(int32_t xpos, int32_t ypos, int16_t col, int16_t backcol, const char* text, int8_t fontsize)
 {
     if (!frameplace || !text)
         return;

@@ -15,8 +15,7 @@ void setupvlineasm(int32_t shift)
     gEngine.vlineShift = shift & 31;
 }
 
-uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc,
-                   const uint8_t* bufplc, uint8_t* p)
+uint32_t vlineasm1(int32_t vinc, const uint8_t* pal, int32_t count, uint32_t vplc, const uint8_t* bufplc, uint8_t* p)
 {
     const int32_t shift = gEngine.vlineShift;
     const ptrdiff_t pitch = ylookup[1];

@@ -37,7 +37,7 @@ struct ZGLYPH {
     uint8_t cols;     // width; also the bytes of one row (type 1) or one band (type 0)
     uint8_t rows;
     uint8_t advance;
-    int8_t yOffset;   // top row relative to the baseline-adjusted y
+    int8_t yOffset;  // top row relative to the baseline-adjusted y
 };
 static_assert(sizeof(ZGLYPH) == 8);
 

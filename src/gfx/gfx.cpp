@@ -13,7 +13,8 @@ Rect clipRect = {0, 0, 320, 200};
 int32_t clipX0 = 0, clipY0 = 0, clipX1 = 320 * 256 - 1, clipY1 = 200 * 256 - 1;
 const uint8_t* fontTable = kCharset8x8;
 
-void gfxSetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void gfxSetClip(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
     clipRect = {left, top, right, bottom};
     clipX0 = left * 256;
     clipY0 = top * 256;
@@ -21,7 +22,8 @@ void gfxSetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     clipY1 = bottom * 256 - 1;
 }
 
-void gfxReset() {
+void gfxReset()
+{
     gfxSetClip(0, 0, 320, 200);
     fontTable = kCharset8x8;
 }
@@ -29,64 +31,80 @@ void gfxReset() {
 namespace {
 
 // A box clipped as gfxFillBox clips: false when nothing is left.
-bool clipBox(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) {
-    if (x0 < clipRect.left) x0 = clipRect.left;
-    if (y0 < clipRect.top) y0 = clipRect.top;
-    if (x1 > clipRect.right) x1 = clipRect.right;
-    if (y1 > clipRect.bottom) y1 = clipRect.bottom;
+bool clipBox(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1)
+{
+    if (x0 < clipRect.left)
+        x0 = clipRect.left;
+    if (y0 < clipRect.top)
+        y0 = clipRect.top;
+    if (x1 > clipRect.right)
+        x1 = clipRect.right;
+    if (y1 > clipRect.bottom)
+        y1 = clipRect.bottom;
     return x0 < x1 && y0 < y1;
 }
 
-bool inside(int32_t x, int32_t y) {
+bool inside(int32_t x, int32_t y)
+{
     return x >= clipRect.left && x < clipRect.right && y >= clipRect.top && y < clipRect.bottom;
 }
 
 // A run along one axis clipped to [low, high); false when nothing is left.
-bool clipRun(int32_t& a0, int32_t& a1, int32_t low, int32_t high) {
-    if (a0 < low) a0 = low;
-    if (a1 > high - 1) a1 = high - 1;
+bool clipRun(int32_t& a0, int32_t& a1, int32_t low, int32_t high)
+{
+    if (a0 < low)
+        a0 = low;
+    if (a1 > high - 1)
+        a1 = high - 1;
     return a0 <= a1;
 }
 
 }  // namespace
 
-void gfxPixel(int32_t x, int32_t y) {
+void gfxPixel(int32_t x, int32_t y)
+{
     if (inside(x, y))
         Video.SetPixel(0, x, y);
 }
 
-void gfxDrawPixel(int32_t x, int32_t y, int32_t color) {
+void gfxDrawPixel(int32_t x, int32_t y, int32_t color)
+{
     if (inside(x, y)) {
         gColor = color;
         Video.SetPixel(0, x, y);
     }
 }
 
-void gfxHLine(int32_t y, int32_t x0, int32_t x1) {
+void gfxHLine(int32_t y, int32_t x0, int32_t x1)
+{
     if (y < clipRect.top || y >= clipRect.bottom || !clipRun(x0, x1, clipRect.left, clipRect.right))
         return;
     Video.HLine(0, y, x0, x1);
 }
 
-void gfxVLine(int32_t x, int32_t y0, int32_t y1) {
+void gfxVLine(int32_t x, int32_t y0, int32_t y1)
+{
     if (x < clipRect.left || x >= clipRect.right || !clipRun(y0, y1, clipRect.top, clipRect.bottom))
         return;
     Video.VLine(0, x, y0, y1);
 }
 
-void gfxHLineROP(int32_t y, int32_t x0, int32_t x1) {
+void gfxHLineROP(int32_t y, int32_t x0, int32_t x1)
+{
     if (y < clipRect.top || y >= clipRect.bottom || !clipRun(x0, x1, clipRect.left, clipRect.right))
         return;
     Video.HLineROP(0, y, x0, x1);
 }
 
-void gfxVLineROP(int32_t x, int32_t y0, int32_t y1) {
+void gfxVLineROP(int32_t x, int32_t y0, int32_t y1)
+{
     if (x < clipRect.left || x >= clipRect.right || !clipRun(y0, y1, clipRect.top, clipRect.bottom))
         return;
     Video.VLineROP(0, x, y0, y1);
 }
 
-void gfxFillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+void gfxFillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
     if (clipBox(x0, y0, x1, y1))
         Video.FillBox(0, x0, y0, x1, y1);
 }
@@ -95,7 +113,8 @@ namespace {
 
 enum { kAbove = 8, kBelow = 4, kLeft = 2, kRight = 1 };
 
-int outcode(int32_t x, int32_t y) {
+int outcode(int32_t x, int32_t y)
+{
     int code = 0;
     if (y < clipY0)
         code |= kAbove;
@@ -110,7 +129,8 @@ int outcode(int32_t x, int32_t y) {
 
 // Moves (x, y) along the line towards (ox, oy) onto the first boundary its
 // outcode names. The product is taken in 64 bits; the division truncates.
-void moveToBoundary(int code, int32_t& x, int32_t& y, int32_t ox, int32_t oy) {
+void moveToBoundary(int code, int32_t& x, int32_t& y, int32_t ox, int32_t oy)
+{
     if (code & (kAbove | kBelow)) {
         int32_t edge = (code & kAbove) ? clipY0 : clipY1;
         x += static_cast<int32_t>(int64_t(edge - y) * (ox - x) / (oy - y));
@@ -124,7 +144,8 @@ void moveToBoundary(int code, int32_t& x, int32_t& y, int32_t ox, int32_t oy) {
 
 }  // namespace
 
-void gfxDrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t color) {
+void gfxDrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t color)
+{
     for (;;) {
         int code0 = outcode(x0, y0);
         int code1 = outcode(x1, y1);
@@ -140,17 +161,26 @@ void gfxDrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t color) 
     gColor = color;
     int32_t px0 = x0 >> 8, py0 = y0 >> 8, px1 = x1 >> 8, py1 = y1 >> 8;
     if (y0 == y1) {
-        if (px0 > px1) { int32_t t = px0; px0 = px1; px1 = t; }
+        if (px0 > px1) {
+            int32_t t = px0;
+            px0 = px1;
+            px1 = t;
+        }
         Video.HLine(0, py0, px0, px1);
     } else if (x0 == x1) {
-        if (py0 > py1) { int32_t t = py0; py0 = py1; py1 = t; }
+        if (py0 > py1) {
+            int32_t t = py0;
+            py0 = py1;
+            py1 = t;
+        }
         Video.VLine(0, px0, py0, py1);
     } else {
         Video.Line(0, px0, py0, px1, py1);
     }
 }
 
-void gfxDrawBitmap(const ZBITMAP* zbm, int32_t x, int32_t y) {
+void gfxDrawBitmap(const ZBITMAP* zbm, int32_t x, int32_t y)
+{
     dassert(zbm != NULL);
     int32_t left = x, top = y, right = x + zbm->cols, bottom = y + zbm->rows;
     if (!clipBox(left, top, right, bottom))
@@ -162,7 +192,8 @@ void gfxDrawBitmap(const ZBITMAP* zbm, int32_t x, int32_t y) {
         Video.BlitMT2V(source, zbm->tcolor, zbm->stride, right - left, bottom - top, 0, left, top);
 }
 
-void printChar(int32_t x, int32_t y, uint8_t ch) {
+void printChar(int32_t x, int32_t y, uint8_t ch)
+{
     // The table holds codes 0 to 127 only; higher codes would read past it.
     if (ch >= kCharsetChars)
         return;
@@ -175,14 +206,19 @@ void printChar(int32_t x, int32_t y, uint8_t ch) {
 
 namespace {
 
-inline uint8_t code(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t code(char c)
+{
+    return static_cast<uint8_t>(c);
+}
 
-inline int32_t advance(const ZFONT* font, char c) {
+inline int32_t advance(const ZFONT* font, char c)
+{
     return font->glyphs[code(c)].advance + font->charSpace;
 }
 
 // One glyph at the pen, y already moved to the baseline.
-void drawGlyph(const ZFONT* font, const ZGLYPH& glyph, int32_t x, int32_t y) {
+void drawGlyph(const ZFONT* font, const ZGLYPH& glyph, int32_t x, int32_t y)
+{
     int32_t top0 = y + glyph.yOffset;
     int32_t left = x, top = top0, right = x + glyph.cols, bottom = top0 + glyph.rows;
     if (!clipBox(left, top, right, bottom))
@@ -190,15 +226,15 @@ void drawGlyph(const ZFONT* font, const ZGLYPH& glyph, int32_t x, int32_t y) {
     int32_t sx = left - x, sy = top - top0;
     const uint8_t* picture = font->data + glyph.offset;
     if (font->type == FONT_MONO)
-        Video.BlitMono(picture + (sy / 8) * glyph.cols + sx, 1 << (sy % 8), glyph.cols,
-                       right - left, bottom - top, 0, left, top);
+        Video.BlitMono(picture + (sy / 8) * glyph.cols + sx, 1 << (sy % 8), glyph.cols, right - left, bottom - top, 0,
+                       left, top);
     else if (font->type == FONT_COLOR)
-        Video.BlitMT2V(picture + sy * glyph.cols + sx, font->tcolor, glyph.cols, right - left,
-                       bottom - top, 0, left, top);
+        Video.BlitMT2V(picture + sy * glyph.cols + sx, font->tcolor, glyph.cols, right - left, bottom - top, 0, left,
+                       top);
 }
 
-void drawString(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font,
-                bool label) {
+void drawString(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font, bool label)
+{
     gColor = color;
     if (font)
         y += font->baseline;
@@ -209,8 +245,7 @@ void drawString(int32_t x, int32_t y, int32_t color, const char* text, const ZFO
             continue;
         }
         if (!font) {
-            if (x >= clipRect.left && x + 8 <= clipRect.right && y >= clipRect.top &&
-                y + 8 <= clipRect.bottom)
+            if (x >= clipRect.left && x + 8 <= clipRect.right && y >= clipRect.top && y + 8 <= clipRect.bottom)
                 printChar(x, y, code(*p));
             if (marked)
                 gfxHLine(y + 8, x, x + 6);
@@ -228,15 +263,18 @@ void drawString(int32_t x, int32_t y, int32_t color, const char* text, const ZFO
 
 }  // namespace
 
-void gfxDrawText(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font) {
+void gfxDrawText(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font)
+{
     drawString(x, y, color, text, font, false);
 }
 
-void gfxDrawLabel(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font) {
+void gfxDrawLabel(int32_t x, int32_t y, int32_t color, const char* text, const ZFONT* font)
+{
     drawString(x, y, color, text, font, true);
 }
 
-int32_t gfxGetTextLen(const char* text, const ZFONT* font) {
+int32_t gfxGetTextLen(const char* text, const ZFONT* font)
+{
     if (!font)
         return 8 * static_cast<int32_t>(std::strlen(text));
     int32_t width = -font->charSpace;
@@ -245,14 +283,16 @@ int32_t gfxGetTextLen(const char* text, const ZFONT* font) {
     return width;
 }
 
-int32_t gfxGetTextNLen(const char* text, const ZFONT* font, int32_t n) {
+int32_t gfxGetTextNLen(const char* text, const ZFONT* font, int32_t n)
+{
     int32_t width = font ? -font->charSpace : 0;
     for (const char* p = text; *p && p - text < n; p++)
         width += font ? advance(font, *p) : 8;
     return width;
 }
 
-int32_t gfxGetLabelLen(const char* text, const ZFONT* font) {
+int32_t gfxGetLabelLen(const char* text, const ZFONT* font)
+{
     int32_t width = font ? -font->charSpace : 0;
     for (const char* p = text; *p; p++)
         if (*p != '&')
@@ -260,7 +300,8 @@ int32_t gfxGetLabelLen(const char* text, const ZFONT* font) {
     return width;
 }
 
-int32_t gfxFindTextPos(const char* text, const ZFONT* font, int32_t pos) {
+int32_t gfxFindTextPos(const char* text, const ZFONT* font, int32_t pos)
+{
     int32_t length = static_cast<int32_t>(std::strlen(text));
     if (!font) {
         // A caret position: never before the text's start nor past its end.
@@ -278,22 +319,24 @@ int32_t gfxFindTextPos(const char* text, const ZFONT* font, int32_t pos) {
     return count;
 }
 
-bool gfxFontValid(const ZFONT* font, int32_t size) {
+bool gfxFontValid(const ZFONT* font, int32_t size)
+{
     if (!font || size < kZFontHeader)
         return false;
     int64_t dataSize = size - kZFontHeader;
     for (const ZGLYPH& glyph : font->glyphs) {
         if (glyph.cols == 0 || glyph.rows == 0)
             continue;
-        int64_t bytes = font->type == FONT_MONO ? int64_t(glyph.cols) * ((glyph.rows + 7) / 8)
-                                                : int64_t(glyph.cols) * glyph.rows;
+        int64_t bytes =
+            font->type == FONT_MONO ? int64_t(glyph.cols) * ((glyph.rows + 7) / 8) : int64_t(glyph.cols) * glyph.rows;
         if (int64_t(glyph.offset) + bytes > dataSize)
             return false;
     }
     return true;
 }
 
-bool gfxBitmapValid(const ZBITMAP* bitmap, int32_t size) {
+bool gfxBitmapValid(const ZBITMAP* bitmap, int32_t size)
+{
     if (!bitmap || size < kZBitmapHeader)
         return false;
     int64_t dataSize = size - kZBitmapHeader;

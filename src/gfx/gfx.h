@@ -8,9 +8,9 @@
 
 #include "gfx/formats.h"
 
-extern Rect clipRect;                                // right and bottom exclusive
-extern int32_t clipX0, clipY0, clipX1, clipY1;       // the same in 1/256 pixel, inclusive
-extern const uint8_t* fontTable;                     // the 8 x 8 character set, codes 0..127
+extern Rect clipRect;                           // right and bottom exclusive
+extern int32_t clipX0, clipY0, clipX1, clipY1;  // the same in 1/256 pixel, inclusive
+extern const uint8_t* fontTable;                // the 8 x 8 character set, codes 0..127
 
 void gfxSetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
 

@@ -42,7 +42,8 @@ static_assert(offsetof(PcxHeader, filler) == 74);
 // Closes the file on every way out.
 struct FileCloser {
     FILE* file;
-    ~FileCloser() {
+    ~FileCloser()
+    {
         if (file)
             std::fclose(file);
     }
@@ -52,7 +53,8 @@ struct FileCloser {
 // width of each row are the picture; false when the bytes do not give exactly
 // that many pixels. Runs may go on from one row into the next.
 bool decode(const unsigned char* coded, size_t codedSize, unsigned char* out, size_t width, size_t height,
-            size_t stride) {
+            size_t stride)
+{
     const size_t count = stride * height;
     size_t in = 0, done = 0, col = 0;
     unsigned char* row = out;
@@ -87,7 +89,8 @@ bool decode(const unsigned char* coded, size_t codedSize, unsigned char* out, si
 
 }  // namespace
 
-int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned char** pixels) {
+int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned char** pixels)
+{
     std::string path = platResolveName(name);
     FileCloser f{std::fopen(path.c_str(), "rb")};
     if (!f.file)
@@ -131,8 +134,7 @@ int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned ch
         if (!*pixels)
             return PCX_NO_MEMORY;
     }
-    if (std::fseek(f.file, kHeaderSize, SEEK_SET) != 0 ||
-        std::fread(coded.get(), 1, codedSize, f.file) != codedSize)
+    if (std::fseek(f.file, kHeaderSize, SEEK_SET) != 0 || std::fread(coded.get(), 1, codedSize, f.file) != codedSize)
         return PCX_BAD_DATA;
     std::fclose(f.file);
     f.file = nullptr;
@@ -148,7 +150,8 @@ int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned ch
     return PCX_BAD_DATA;
 }
 
-int WritePCX(const char* name, const RGB* palette, int width, int height, const unsigned char* pixels) {
+int WritePCX(const char* name, const RGB* palette, int width, int height, const unsigned char* pixels)
+{
     dassert(width > 0 && width <= 32767 && height > 0 && height <= 32767);
     FileCloser f{std::fopen(name, "wb")};
     if (!f.file)

@@ -10,20 +10,21 @@
 
 enum {
     PCX_OK = 0,
-    PCX_CANT_OPEN = 1,      // could not be opened (created, for writing)
-    PCX_NOT_PCX = 2,        // shorter than the header, first byte not 0Ah, or no picture size
+    PCX_CANT_OPEN = 1,  // could not be opened (created, for writing)
+    PCX_NOT_PCX = 2,    // shorter than the header, first byte not 0Ah, or no picture size
     PCX_NOT_8BIT = 3,
-    PCX_NO_PALETTE = 4,     // no 0Ch mark 769 bytes before the end, or no room for it
+    PCX_NO_PALETTE = 4,  // no 0Ch mark 769 bytes before the end, or no room for it
     PCX_NO_MEMORY = 5,
-    PCX_BAD_DATA = 6,       // the coded pixels do not match the picture size
-    PCX_TOO_LARGE = 7,      // larger than the limits given
+    PCX_BAD_DATA = 6,   // the coded pixels do not match the picture size
+    PCX_TOO_LARGE = 7,  // larger than the limits given
 };
 
 // One block of general heap memory, freed when the holder goes.
 class TBuffer {
 public:
     explicit TBuffer(size_t size) : block(std::malloc(size ? size : 1)) {}
-    ~TBuffer() {
+    ~TBuffer()
+    {
         if (block)
             std::free(block);
     }

@@ -11,14 +11,14 @@ namespace {
 
 bool IsHotKey(const GEVENT* event, char hotKey)
 {
-    return event->type == evKey && hotKey != 0 &&
-           ScanToAsciiShifted[event->keyCode] == static_cast<uint8_t>(hotKey);
+    return event->type == evKey && hotKey != 0 && ScanToAsciiShifted[event->keyCode] == static_cast<uint8_t>(hotKey);
 }
 
 }  // namespace
 
 Button::Button(int left, int top, int width, int height, MODAL_RESULT result)
-    : Widget(left, top, width, height), result(result)
+    : Widget(left, top, width, height),
+      result(result)
 {
 }
 
@@ -72,13 +72,13 @@ void Button::HandleEvent(GEVENT* event)
         pressed = Contains(event->x, event->y);
         event->type = evNone;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 TextButton::TextButton(int left, int top, int width, int height, const char* caption, MODAL_RESULT result)
-    : Button(left, top, width, height, result), caption(caption)
+    : Button(left, top, width, height, result),
+      caption(caption)
 {
     canFocus = 1;
     hotKey = GetHotKey(caption);
@@ -118,7 +118,8 @@ void TextButton::HandleEvent(GEVENT* event)
 }
 
 BitButton::BitButton(int left, int top, int width, int height, DICTNODE* picture)
-    : Button(left, top, width, height, mrNone), picture(picture)
+    : Button(left, top, width, height, mrNone),
+      picture(picture)
 {
 }
 
@@ -148,18 +149,13 @@ void ScrollButton::HandleEvent(GEVENT* event)
         if (clickProc != nullptr)
             clickProc(this);
         break;
-    case evMouseUp:
-        pressed = 0;
-        break;
+    case evMouseUp: pressed = 0; break;
     case evMouseRepeat:
         if (pressed && clickProc != nullptr)
             clickProc(this);
         break;
-    case evMouseDrag:
-        pressed = Contains(event->x, event->y);
-        break;
-    default:
-        break;
+    case evMouseDrag: pressed = Contains(event->x, event->y); break;
+    default: break;
     }
 }
 
@@ -170,17 +166,10 @@ void ThumbButton::HandleEvent(GEVENT* event)
     if (!IsMouseEvent(event->type) || event->button != 0)
         return;
     switch (event->type) {
-    case evMouseDown:
-        pressed = 1;
-        break;
-    case evMouseUp:
-        pressed = 0;
-        break;
-    case evMouseDrag:
-        MoveTo(event->y - height / 2);
-        break;
-    default:
-        break;
+    case evMouseDown: pressed = 1; break;
+    case evMouseUp: pressed = 0; break;
+    case evMouseDrag: MoveTo(event->y - height / 2); break;
+    default: break;
     }
 }
 

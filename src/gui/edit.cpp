@@ -21,8 +21,7 @@ constexpr uint8_t kKeyDelete = 0xD3;
 
 }  // namespace
 
-EditText::EditText(int left, int top, int width, int height, const char* text)
-    : Widget(left, top, width, height)
+EditText::EditText(int left, int top, int width, int height, const char* text) : Widget(left, top, width, height)
 {
     length = cursor = CopyText(this->text, text);
     maxLength = width / 8 - 1;
@@ -54,10 +53,8 @@ bool EditText::IsEditingKey(uint8_t code)
     case kKeyLeft:
     case kKeyRight:
     case kKeyEnd:
-    case kKeyDelete:
-        return true;
-    default:
-        return false;
+    case kKeyDelete: return true;
+    default: return false;
     }
 }
 
@@ -92,9 +89,7 @@ void EditText::HandleEvent(GEVENT* event)
             --length;
         }
         break;
-    case kKeyHome:
-        cursor = 0;
-        break;
+    case kKeyHome: cursor = 0; break;
     case kKeyLeft:
         if (cursor > 0)
             --cursor;
@@ -103,9 +98,7 @@ void EditText::HandleEvent(GEVENT* event)
         if (cursor < length)
             ++cursor;
         break;
-    case kKeyEnd:
-        cursor = length;
-        break;
+    case kKeyEnd: cursor = length; break;
     case kKeyDelete:
         if (cursor < length) {
             std::memmove(text + cursor, text + cursor + 1, length - cursor);
@@ -123,7 +116,8 @@ void EditText::HandleEvent(GEVENT* event)
 }
 
 EditNumber::EditNumber(int left, int top, int width, int height, int32_t value)
-    : EditText(left, top, width, height, ""), value(value)
+    : EditText(left, top, width, height, ""),
+      value(value)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));

@@ -39,17 +39,10 @@ bool HandleLoopKey(const GEVENT& event, Container* desktop, Container* dialog)
     if (event.type != evKey)
         return false;
     switch (event.ascii) {
-    case kEnter:
-        dialog->EndModal(mrOk);
-        return true;
-    case kEsc:
-        dialog->EndModal(mrCancel);
-        return true;
-    case kTab:
-        FocusStep(desktop, event.shift ? -1 : 1);
-        return true;
-    default:
-        return false;
+    case kEnter: dialog->EndModal(mrOk); return true;
+    case kEsc: dialog->EndModal(mrCancel); return true;
+    case kTab: FocusStep(desktop, event.shift ? -1 : 1); return true;
+    default: return false;
     }
 }
 

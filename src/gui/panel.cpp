@@ -9,7 +9,10 @@
 #include "video/video.h"
 
 Panel::Panel(int left, int top, int width, int height, int outerBevel, int bevelGap, int innerBevel)
-    : Container(left, top, width, height), outerBevel(outerBevel), bevelGap(bevelGap), innerBevel(innerBevel)
+    : Container(left, top, width, height),
+      outerBevel(outerBevel),
+      bevelGap(bevelGap),
+      innerBevel(innerBevel)
 {
 }
 
@@ -30,8 +33,7 @@ void Panel::Paint(int x, int y, uint8_t focus)
     Container::Paint(x, y, focus);
 }
 
-Window::Window(int left, int top, int width, int height, const char* title)
-    : Panel(left, top, width, height, 1, 1, -1)
+Window::Window(int left, int top, int width, int height, const char* title) : Panel(left, top, width, height, 1, 1, -1)
 {
     titleBar = new TitleBar(3, 3, width - 6, 12, title);
     client = new Container(3, 15, width - 6, height - 18);
@@ -40,7 +42,10 @@ Window::Window(int left, int top, int width, int height, const char* title)
 }
 
 ScrollBar::ScrollBar(int left, int top, int height, int a, int b, int c)
-    : Container(left, top, 13, height), a(a), b(b), c(c)
+    : Container(left, top, 13, height),
+      a(a),
+      b(b),
+      c(c)
 {
     upButton = new ScrollButton(1, 1, 11, 10, gGuiRes.Lookup("UPARROW", "ZBM"), ScrollLineUp);
     downButton = new ScrollButton(1, height - 11, 11, 10, gGuiRes.Lookup("DNARROW", "ZBM"), ScrollLineDown);

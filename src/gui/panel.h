@@ -22,7 +22,7 @@ protected:
 
 class Window : public Panel {
 public:
-    Container* client;   // callers insert their widgets here; it starts at (3, 15)
+    Container* client;  // callers insert their widgets here; it starts at (3, 15)
     TitleBar* titleBar;
 
     // A raised ring, a gap and a sunken ring, a 12-pixel title bar across the

@@ -15,8 +15,7 @@ void Label::Paint(int x, int y, uint8_t)
     gfxDrawLabel(x, y, gStdColor[0], text, pFont);
 }
 
-TitleBar::TitleBar(int left, int top, int width, int height, const char* title)
-    : Widget(left, top, width, height)
+TitleBar::TitleBar(int left, int top, int width, int height, const char* title) : Widget(left, top, width, height)
 {
     CopyText(text, title);
 }

@@ -13,10 +13,7 @@ int CopyText(char (&field)[kTextSize], const char* text)
     return n;
 }
 
-Widget::Widget(int left, int top, int width, int height)
-    : left(left), top(top), width(width), height(height)
-{
-}
+Widget::Widget(int left, int top, int width, int height) : left(left), top(top), width(width), height(height) {}
 
 void Widget::EndModal(MODAL_RESULT result)
 {
@@ -24,8 +21,7 @@ void Widget::EndModal(MODAL_RESULT result)
         owner->EndModal(result);
 }
 
-Container::Container(int left, int top, int width, int height)
-    : Widget(left, top, width, height), focus(&head)
+Container::Container(int left, int top, int width, int height) : Widget(left, top, width, height), focus(&head)
 {
     isContainer = 1;
     head.next = head.prev = &head;

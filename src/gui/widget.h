@@ -18,7 +18,10 @@ enum GEVENT_TYPE : uint16_t {
 };
 
 // A type whose low 8 bits are not 0 is a mouse event.
-constexpr bool IsMouseEvent(unsigned type) { return (type & 0xFF) != 0; }
+constexpr bool IsMouseEvent(unsigned type)
+{
+    return (type & 0xFF) != 0;
+}
 
 enum MODAL_RESULT : int8_t {
     mrNone = 0,
@@ -30,14 +33,13 @@ enum MODAL_RESULT : int8_t {
 
 struct GEVENT {
     GEVENT_TYPE type;
-    char ascii;        // key events: the key's character, 0 for none
-    uint8_t keyCode;   // key events: the key code
+    char ascii;       // key events: the key's character, 0 for none
+    uint8_t keyCode;  // key events: the key code
     // key events: the modifiers held when the key was taken
-    uint16_t shift : 1, ctrl : 1, alt : 1, lShift : 1, rShift : 1, lCtrl : 1, rCtrl : 1,
-        lAlt : 1, rAlt : 1, : 7;
-    int32_t button;    // mouse events: 0 left, 1 right, 2 middle
-    int32_t x, y;      // mouse position; relative to each container passed through
-    int32_t dx, dy;    // movement of the last mouse read
+    uint16_t shift : 1, ctrl : 1, alt : 1, lShift : 1, rShift : 1, lCtrl : 1, rCtrl : 1, lAlt : 1, rAlt : 1, : 7;
+    int32_t button;  // mouse events: 0 left, 1 right, 2 middle
+    int32_t x, y;    // mouse position; relative to each container passed through
+    int32_t dx, dy;  // movement of the last mouse read
     uint8_t doubleClick;
 };
 static_assert(offsetof(GEVENT, ascii) == 2 && offsetof(GEVENT, keyCode) == 3);
@@ -54,14 +56,14 @@ class Container;
 
 class Widget {
 public:
-    int32_t left, top;      // relative to the owner's top-left corner
+    int32_t left, top;  // relative to the owner's top-left corner
     int32_t width, height;
     Widget* prev = nullptr;  // links of the owner's child ring
     Widget* next = nullptr;
     Container* owner = nullptr;
     uint8_t canFocus = 0;
     uint8_t isContainer = 0;
-    char hotKey = 0;         // upper-case hot-key character, 0 for none
+    char hotKey = 0;  // upper-case hot-key character, 0 for none
 
     Widget(int left, int top, int width, int height);
     virtual ~Widget() {}
@@ -74,10 +76,7 @@ public:
     virtual void EndModal(MODAL_RESULT result);
 
     // True when the point, in the owner's coordinates, lies inside the widget.
-    bool Contains(int x, int y) const
-    {
-        return left <= x && x < left + width && top <= y && y < top + height;
-    }
+    bool Contains(int x, int y) const { return left <= x && x < left + width && top <= y && y < top + height; }
 
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;

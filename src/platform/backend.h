@@ -13,7 +13,7 @@
 struct PlatFrame {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // width * height palette indices
-    uint8_t palette[768] = {};     // 6-bit DAC values
+    uint8_t palette[768] = {};    // 6-bit DAC values
 };
 
 class PlatformBackend {

@@ -4,10 +4,14 @@
 
 namespace {
 
-char fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char fold(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // Glob match with '*' and '?', iterative with one backtrack point.
-bool globMatch(std::string_view pattern, std::string_view text) {
+bool globMatch(std::string_view pattern, std::string_view text)
+{
     size_t p = 0, t = 0;
     size_t starP = std::string_view::npos, starT = 0;
     while (t < text.size()) {
@@ -24,11 +28,13 @@ bool globMatch(std::string_view pattern, std::string_view text) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') p++;
+    while (p < pattern.size() && pattern[p] == '*')
+        p++;
     return p == pattern.size();
 }
 
-void splitExtension(std::string_view name, std::string_view* base, std::string_view* ext) {
+void splitExtension(std::string_view name, std::string_view* base, std::string_view* ext)
+{
     size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) {
         *base = name;
@@ -41,7 +47,8 @@ void splitExtension(std::string_view name, std::string_view* base, std::string_v
 
 }  // namespace
 
-bool platDosPatternMatch(std::string_view pattern, std::string_view name) {
+bool platDosPatternMatch(std::string_view pattern, std::string_view name)
+{
     std::string_view patternBase, patternExt, nameBase, nameExt;
     splitExtension(pattern, &patternBase, &patternExt);
     splitExtension(name, &nameBase, &nameExt);

@@ -26,7 +26,8 @@ constexpr int64_t kTicksPerSecond = 120;
 constexpr int kExitScriptDone = 4;
 constexpr int kExitScriptError = 2;
 
-[[noreturn]] void endRun(int status) {
+[[noreturn]] void endRun(int status)
+{
     platShutdown();
     std::fflush(nullptr);
     _exit(status);
@@ -34,7 +35,8 @@ constexpr int kExitScriptError = 2;
 
 class HeadlessBackend final : public PlatformBackend {
 public:
-    bool init(const PlatOptions& options) override {
+    bool init(const PlatOptions& options) override
+    {
         flipTicks_ = std::max(options.flipTicks, 1);
         scriptFile_ = options.scriptFile;
         wavFile_ = options.wavFile;
@@ -51,7 +53,8 @@ public:
         return true;
     }
 
-    void shutdown() override {
+    void shutdown() override
+    {
         tickerStop();
         audioClose();
     }
@@ -59,7 +62,8 @@ public:
     bool displayOpen(int, int) override { return true; }
     void displayClose() override {}
 
-    void present(const PlatFrame& frame, bool) override {
+    void present(const PlatFrame& frame, bool) override
+    {
         advanceTicker();
         advanceAudio();
         stepScript(frame);
@@ -68,19 +72,24 @@ public:
     void waitRetrace() override {}
     void pumpEvents() override {}
 
-    void tickerStart() override {
-        if (tickerRunning_) return;
+    void tickerStart() override
+    {
+        if (tickerRunning_)
+            return;
         tickerRunning_ = true;
         tickerAccumulator_ = 0;
     }
-    void tickerSetRate(int ratePerSecond) override {
-        if (ratePerSecond == tickerRate_) return;
+    void tickerSetRate(int ratePerSecond) override
+    {
+        if (ratePerSecond == tickerRate_)
+            return;
         tickerRate_ = ratePerSecond;
         tickerAccumulator_ = 0;
     }
     void tickerStop() override { tickerRunning_ = false; }
 
-    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override {
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override
+    {
         audioClose();
         if (!wavFile_.empty() && !wav_.open(wavFile_, rate)) {
             std::fprintf(stderr, "cannot write %s\n", wavFile_.c_str());
@@ -90,10 +99,12 @@ public:
         mix_ = mix;
         mixUser_ = user;
         audioAccumulator_ = 0;
-        if (obtainedRate) *obtainedRate = rate;
+        if (obtainedRate)
+            *obtainedRate = rate;
         return true;
     }
-    void audioClose() override {
+    void audioClose() override
+    {
         mix_ = nullptr;
         wav_.close();
     }
@@ -102,19 +113,24 @@ public:
     void audioUnlock() override {}
 
 private:
-    void advanceTicker() {
-        if (!tickerRunning_) return;
+    void advanceTicker()
+    {
+        if (!tickerRunning_)
+            return;
         int64_t num = tickerRate_ > 0 ? tickerRate_ : kPlatBiosRateNum;
         int64_t den = tickerRate_ > 0 ? 1 : kPlatBiosRateDen;
         tickerAccumulator_ += flipTicks_ * num;
         int64_t unit = kTicksPerSecond * den;
         int64_t calls = tickerAccumulator_ / unit;
         tickerAccumulator_ %= unit;
-        for (int64_t i = 0; i < calls; i++) platCallTimerHandler();
+        for (int64_t i = 0; i < calls; i++)
+            platCallTimerHandler();
     }
 
-    void advanceAudio() {
-        if (!mix_) return;
+    void advanceAudio()
+    {
+        if (!mix_)
+            return;
         audioAccumulator_ += static_cast<int64_t>(audioRate_) * flipTicks_;
         int64_t frames = audioAccumulator_ / kTicksPerSecond;
         audioAccumulator_ %= kTicksPerSecond;
@@ -129,16 +145,19 @@ private:
         }
     }
 
-    [[noreturn]] void scriptError(int line, const std::string& message) {
+    [[noreturn]] void scriptError(int line, const std::string& message)
+    {
         std::fprintf(stderr, "script %s line %d: %s\n", scriptFile_.c_str(), line, message.c_str());
         endRun(kExitScriptError);
     }
 
-    void stepScript(const PlatFrame& frame) {
+    void stepScript(const PlatFrame& frame)
+    {
         if (!parsed_) {
             parsed_ = true;
             ScriptParseResult result = scriptParse(scriptText_, platKeyCodeByName);
-            if (result.errorLine) scriptError(result.errorLine, result.error);
+            if (result.errorLine)
+                scriptError(result.errorLine, result.error);
             commands_ = std::move(result.commands);
         }
         if (waitLeft_ > 0) {
@@ -146,58 +165,58 @@ private:
             return;
         }
         if (!active_ && next_ == commands_.size()) {
-            if (exhausted_) endRun(kExitScriptDone);
+            if (exhausted_)
+                endRun(kExitScriptDone);
             exhausted_ = true;  // the program's next flip ends the run
-            if (commands_.empty()) endRun(kExitScriptDone);
+            if (commands_.empty())
+                endRun(kExitScriptDone);
             return;
         }
-        if (!platKeyStreamEmpty()) return;
+        if (!platKeyStreamEmpty())
+            return;
         if (active_) {
             stepChord();
         } else {
             const ScriptCommand& command = commands_[next_++];
             run(command, frame);
         }
-        if (!active_ && next_ == commands_.size()) exhausted_ = true;
+        if (!active_ && next_ == commands_.size())
+            exhausted_ = true;
     }
 
     // One chord of the active key command goes down, or the one down comes up.
-    void stepChord() {
+    void stepChord()
+    {
         const std::vector<uint8_t>& chord = active_->chords[chord_];
         if (!chordDown_) {
-            for (uint8_t code : chord) platFeedKey(code, true);
+            for (uint8_t code : chord)
+                platFeedKey(code, true);
             chordDown_ = true;
             return;
         }
-        for (auto it = chord.rbegin(); it != chord.rend(); ++it) platFeedKey(*it, false);
+        for (auto it = chord.rbegin(); it != chord.rend(); ++it)
+            platFeedKey(*it, false);
         chordDown_ = false;
-        if (++chord_ == active_->chords.size()) active_ = nullptr;
+        if (++chord_ == active_->chords.size())
+            active_ = nullptr;
     }
 
-    void run(const ScriptCommand& command, const PlatFrame& frame) {
+    void run(const ScriptCommand& command, const PlatFrame& frame)
+    {
         switch (command.op) {
         case ScriptOp::Keys:
-            if (command.chords.empty()) break;  // type ""
+            if (command.chords.empty())
+                break;  // type ""
             active_ = &command;
             chord_ = 0;
             chordDown_ = false;
             stepChord();
             break;
-        case ScriptOp::Hold:
-            platFeedKey(command.code, true);
-            break;
-        case ScriptOp::Release:
-            platFeedKey(command.code, false);
-            break;
-        case ScriptOp::Mouse:
-            platAddMouseMotion(command.dx, command.dy);
-            break;
-        case ScriptOp::Button:
-            platSetMouseButton(command.button, command.down);
-            break;
-        case ScriptOp::Wait:
-            waitLeft_ = command.count;
-            break;
+        case ScriptOp::Hold: platFeedKey(command.code, true); break;
+        case ScriptOp::Release: platFeedKey(command.code, false); break;
+        case ScriptOp::Mouse: platAddMouseMotion(command.dx, command.dy); break;
+        case ScriptOp::Button: platSetMouseButton(command.button, command.down); break;
+        case ScriptOp::Wait: waitLeft_ = command.count; break;
         case ScriptOp::Snap:
             if (!platWritePng(command.file, frame.width, frame.height, frame.pixels.data(), frame.palette))
                 scriptError(command.line, "cannot write " + command.file);
@@ -230,4 +249,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlatformBackend> platMakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<PlatformBackend> platMakeHeadlessBackend()
+{
+    return std::make_unique<HeadlessBackend>();
+}

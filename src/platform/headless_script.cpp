@@ -14,7 +14,8 @@ struct TypedKey {
     bool shift;
 };
 
-bool typedKeyFor(char c, TypedKey* key) {
+bool typedKeyFor(char c, TypedKey* key)
+{
     static const char kUnshifted[] = "1234567890-=[];'`\\,./";
     static const char kShifted[] = "!@#$%^&*()_+{}:\"~|<>?";
     key->shift = false;
@@ -33,7 +34,8 @@ bool typedKeyFor(char c, TypedKey* key) {
         key->shift = true;
         return true;
     }
-    if (c == 0) return false;
+    if (c == 0)
+        return false;
     if (const char* p = std::strchr(kUnshifted, c)) {
         key->name[0] = *p;
         key->name[1] = 0;
@@ -50,8 +52,8 @@ bool typedKeyFor(char c, TypedKey* key) {
 
 // Splits the line into words; a word starting with '"' runs to the closing
 // quote, with \" and \\ as escapes, and is returned without its quotes.
-bool splitWords(const std::string& text, std::vector<std::string>* words,
-                std::vector<bool>* quoted, std::string* error) {
+bool splitWords(const std::string& text, std::vector<std::string>* words, std::vector<bool>* quoted, std::string* error)
+{
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -69,7 +71,8 @@ bool splitWords(const std::string& text, std::vector<std::string>* words,
                     closed = true;
                     break;
                 }
-                if (d == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) d = text[i++];
+                if (d == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\'))
+                    d = text[i++];
                 word += d;
             }
             if (!closed) {
@@ -82,7 +85,8 @@ bool splitWords(const std::string& text, std::vector<std::string>* words,
             }
             quoted->push_back(true);
         } else {
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) word += text[i++];
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+                word += text[i++];
             quoted->push_back(false);
         }
         words->push_back(word);
@@ -90,7 +94,8 @@ bool splitWords(const std::string& text, std::vector<std::string>* words,
     return true;
 }
 
-bool lookupKey(const std::string& name, ScriptKeyLookup lookup, uint8_t* code, std::string* error) {
+bool lookupKey(const std::string& name, ScriptKeyLookup lookup, uint8_t* code, std::string* error)
+{
     int value = lookup ? lookup(name.c_str()) : -1;
     if (value < 1 || value > 255) {
         *error = "unknown key name \"" + name + "\"";
@@ -102,8 +107,8 @@ bool lookupKey(const std::string& name, ScriptKeyLookup lookup, uint8_t* code, s
 
 // Key names joined by '+'. A '+' that would leave an empty name belongs to
 // the name before it, so "Pad+" and "LCtrl+Pad+" name the keypad plus key.
-bool parseChord(const std::string& word, ScriptKeyLookup lookup, std::vector<uint8_t>* chord,
-                std::string* error) {
+bool parseChord(const std::string& word, ScriptKeyLookup lookup, std::vector<uint8_t>* chord, std::string* error)
+{
     std::vector<std::string> names;
     size_t start = 0;
     while (true) {
@@ -118,7 +123,8 @@ bool parseChord(const std::string& word, ScriptKeyLookup lookup, std::vector<uin
         } else {
             names.push_back(part);
         }
-        if (plus == std::string::npos) break;
+        if (plus == std::string::npos)
+            break;
         start = plus + 1;
         if (start == word.size()) {
             // A '+' at the very end: part of the last name ("Pad+").
@@ -128,34 +134,42 @@ bool parseChord(const std::string& word, ScriptKeyLookup lookup, std::vector<uin
     }
     for (const std::string& name : names) {
         uint8_t code;
-        if (!lookupKey(name, lookup, &code, error)) return false;
+        if (!lookupKey(name, lookup, &code, error))
+            return false;
         chord->push_back(code);
     }
     return true;
 }
 
-bool parseInt(const std::string& word, long low, long high, int* value) {
-    if (word.empty()) return false;
+bool parseInt(const std::string& word, long low, long high, int* value)
+{
+    if (word.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(word.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < low || v > high) return false;
+    if (errno != 0 || *end != 0 || v < low || v > high)
+        return false;
     *value = static_cast<int>(v);
     return true;
 }
 
 }  // namespace
 
-bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
-                     ScriptCommand* command, bool* isCommand, std::string* error) {
+bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup, ScriptCommand* command, bool* isCommand,
+                     std::string* error)
+{
     *isCommand = false;
     std::vector<std::string> words;
     std::vector<bool> quoted;
     size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] == '#') return true;
-    if (!splitWords(text, &words, &quoted, error)) return false;
+    if (first == std::string::npos || text[first] == '#')
+        return true;
+    if (!splitWords(text, &words, &quoted, error))
+        return false;
     // Other white space (a form feed, a vertical tab) may leave no word at all.
-    if (words.empty()) return true;
+    if (words.empty())
+        return true;
 
     ScriptCommand cmd;
     cmd.line = line;
@@ -167,15 +181,18 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
     };
 
     if (verb == "key") {
-        if (args == 0) return wrongArgs("key CHORD [CHORD ...]");
+        if (args == 0)
+            return wrongArgs("key CHORD [CHORD ...]");
         cmd.op = ScriptOp::Keys;
         for (size_t i = 1; i < words.size(); i++) {
             std::vector<uint8_t> chord;
-            if (!parseChord(words[i], lookup, &chord, error)) return false;
+            if (!parseChord(words[i], lookup, &chord, error))
+                return false;
             cmd.chords.push_back(chord);
         }
     } else if (verb == "type") {
-        if (args != 1 || !quoted[1]) return wrongArgs("type \"TEXT\"");
+        if (args != 1 || !quoted[1])
+            return wrongArgs("type \"TEXT\"");
         cmd.op = ScriptOp::Keys;
         uint8_t shift = 0;
         for (char c : words[1]) {
@@ -186,39 +203,51 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
             }
             std::vector<uint8_t> chord;
             if (typed.shift) {
-                if (!shift && !lookupKey("LShift", lookup, &shift, error)) return false;
+                if (!shift && !lookupKey("LShift", lookup, &shift, error))
+                    return false;
                 chord.push_back(shift);
             }
             uint8_t code;
-            if (!lookupKey(typed.name, lookup, &code, error)) return false;
+            if (!lookupKey(typed.name, lookup, &code, error))
+                return false;
             chord.push_back(code);
             cmd.chords.push_back(chord);
         }
     } else if (verb == "hold" || verb == "release") {
-        if (args != 1) return wrongArgs(verb == "hold" ? "hold NAME" : "release NAME");
+        if (args != 1)
+            return wrongArgs(verb == "hold" ? "hold NAME" : "release NAME");
         cmd.op = verb == "hold" ? ScriptOp::Hold : ScriptOp::Release;
-        if (!lookupKey(words[1], lookup, &cmd.code, error)) return false;
+        if (!lookupKey(words[1], lookup, &cmd.code, error))
+            return false;
     } else if (verb == "mouse") {
-        if (args != 2 || !parseInt(words[1], -32768, 32767, &cmd.dx) ||
-            !parseInt(words[2], -32768, 32767, &cmd.dy))
+        if (args != 2 || !parseInt(words[1], -32768, 32767, &cmd.dx) || !parseInt(words[2], -32768, 32767, &cmd.dy))
             return wrongArgs("mouse DX DY (whole numbers from -32768 to 32767)");
         cmd.op = ScriptOp::Mouse;
     } else if (verb == "button") {
-        if (args != 2) return wrongArgs("button left|right|middle down|up");
+        if (args != 2)
+            return wrongArgs("button left|right|middle down|up");
         cmd.op = ScriptOp::Button;
-        if (words[1] == "left") cmd.button = 1;
-        else if (words[1] == "right") cmd.button = 2;
-        else if (words[1] == "middle") cmd.button = 4;
-        else return wrongArgs("button left|right|middle down|up");
-        if (words[2] == "down") cmd.down = true;
-        else if (words[2] == "up") cmd.down = false;
-        else return wrongArgs("button left|right|middle down|up");
+        if (words[1] == "left")
+            cmd.button = 1;
+        else if (words[1] == "right")
+            cmd.button = 2;
+        else if (words[1] == "middle")
+            cmd.button = 4;
+        else
+            return wrongArgs("button left|right|middle down|up");
+        if (words[2] == "down")
+            cmd.down = true;
+        else if (words[2] == "up")
+            cmd.down = false;
+        else
+            return wrongArgs("button left|right|middle down|up");
     } else if (verb == "wait") {
         if (args != 1 || !parseInt(words[1], 0, INT_MAX, &cmd.count))
             return wrongArgs("wait N (a whole number of flips, 0 or more)");
         cmd.op = ScriptOp::Wait;
     } else if (verb == "snap") {
-        if (args != 1 || words[1].empty()) return wrongArgs("snap FILE.png");
+        if (args != 1 || words[1].empty())
+            return wrongArgs("snap FILE.png");
         cmd.op = ScriptOp::Snap;
         cmd.file = words[1];
     } else {
@@ -230,13 +259,15 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
     return true;
 }
 
-ScriptParseResult scriptParse(const std::string& text, ScriptKeyLookup lookup) {
+ScriptParseResult scriptParse(const std::string& text, ScriptKeyLookup lookup)
+{
     ScriptParseResult result;
     size_t start = 0;
     int line = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         line++;
         ScriptCommand command;
         bool isCommand;
@@ -246,8 +277,10 @@ ScriptParseResult scriptParse(const std::string& text, ScriptKeyLookup lookup) {
             result.error = error;
             return result;
         }
-        if (isCommand) result.commands.push_back(command);
-        if (end == text.size()) break;
+        if (isCommand)
+            result.commands.push_back(command);
+        if (end == text.size())
+            break;
         start = end + 1;
     }
     return result;

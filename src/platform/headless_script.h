@@ -45,8 +45,8 @@ struct ScriptParseResult {
 // Parses one line. Returns false with a message on a syntax error or an
 // unknown key name; true otherwise, with *isCommand false for comments and
 // blank lines. lookup may be null (every key name is then unknown).
-bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup,
-                     ScriptCommand* command, bool* isCommand, std::string* error);
+bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup, ScriptCommand* command, bool* isCommand,
+                     std::string* error);
 
 // Parses a whole script; stops at the first error.
 ScriptParseResult scriptParse(const std::string& text, ScriptKeyLookup lookup);

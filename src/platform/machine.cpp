@@ -18,16 +18,19 @@
 
 namespace {
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
 
 // The entry of folder whose name equals want ignoring case, the first in
 // byte order when several do; "" when none does.
-std::string findFolded(const std::string& folder, const std::string& want) {
+std::string findFolded(const std::string& folder, const std::string& want)
+{
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
+    if (!dir)
+        return {};
     std::string best;
     while (dirent* entry = ::readdir(dir)) {
         if (::strcasecmp(entry->d_name, want.c_str()) == 0 && (best.empty() || best > entry->d_name))
@@ -39,7 +42,8 @@ std::string findFolded(const std::string& folder, const std::string& want) {
 
 }  // namespace
 
-uint64_t platFreeMemory() {
+uint64_t platFreeMemory()
+{
     if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
         char line[256];
         unsigned long long kb = 0;
@@ -47,29 +51,37 @@ uint64_t platFreeMemory() {
         while (!found && std::fgets(line, sizeof line, meminfo))
             found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
         std::fclose(meminfo);
-        if (found) return static_cast<uint64_t>(kb) * 1024;
+        if (found)
+            return static_cast<uint64_t>(kb) * 1024;
     }
     long pages = ::sysconf(_SC_AVPHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
-int platFileHandles(int wanted) {
+int platFileHandles(int wanted)
+{
     struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
     if (wanted > 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < static_cast<rlim_t>(wanted)) {
         struct rlimit raised = limit;
         raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? static_cast<rlim_t>(wanted)
-                                                           : std::min(limit.rlim_max, static_cast<rlim_t>(wanted));
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+                                                          : std::min(limit.rlim_max, static_cast<rlim_t>(wanted));
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
     }
-    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 0x7FFFFFFF) return 0x7FFFFFFF;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 0x7FFFFFFF)
+        return 0x7FFFFFFF;
     return static_cast<int>(limit.rlim_cur);
 }
 
-std::string platResolveName(const std::string& name) {
-    if (name.empty() || exists(name)) return name;
+std::string platResolveName(const std::string& name)
+{
+    if (name.empty() || exists(name))
+        return name;
     // Walk the path one component at a time, keeping components that exist as
     // given and replacing the others by their case-insensitive match.
     std::string resolved;
@@ -86,35 +98,43 @@ std::string platResolveName(const std::string& name) {
             std::string candidate = resolved + component;
             if (component != "." && component != ".." && !exists(candidate)) {
                 std::string match = findFolded(resolved, component);
-                if (match.empty()) return name;
+                if (match.empty())
+                    return name;
                 candidate = resolved + match;
             }
             resolved = candidate;
-            if (!last) resolved += '/';
+            if (!last)
+                resolved += '/';
         }
-        if (last) break;
+        if (last)
+            break;
         start = slash + 1;
     }
     return resolved;
 }
 
-std::vector<PlatDirEntry> platListDir(const std::string& pattern) {
+std::vector<PlatDirEntry> platListDir(const std::string& pattern)
+{
     std::vector<PlatDirEntry> entries;
     size_t slash = pattern.rfind('/');
     std::string folder, prefix, filePattern = pattern;
     if (slash != std::string::npos) {
         folder = platResolveName(pattern.substr(0, slash + 1));
-        if (folder.empty() || folder.back() != '/') folder += '/';
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
         prefix = folder;
         filePattern = pattern.substr(slash + 1);
     }
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return entries;
+    if (!dir)
+        return entries;
     while (dirent* entry = ::readdir(dir)) {
         std::string fileName = entry->d_name;
-        if (fileName == "." || fileName == ".." || !platDosPatternMatch(filePattern, fileName)) continue;
+        if (fileName == "." || fileName == ".." || !platDosPatternMatch(filePattern, fileName))
+            continue;
         struct stat st;
-        if (::stat((prefix + fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::stat((prefix + fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
         PlatDirEntry listed;
         listed.name = prefix + fileName;
         size_t dot = fileName.rfind('.');
@@ -131,19 +151,24 @@ std::vector<PlatDirEntry> platListDir(const std::string& pattern) {
     return entries;
 }
 
-int platMakeTempFile(const std::string& folder, std::string* path) {
+int platMakeTempFile(const std::string& folder, std::string* path)
+{
     std::string pattern = (folder.empty() ? std::string(".") : folder);
-    if (pattern.back() != '/') pattern += '/';
+    if (pattern.back() != '/')
+        pattern += '/';
     pattern += "KAFXXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
     int fd = ::mkstemp(buffer.data());
-    if (fd < 0) return -1;
-    if (path) *path = buffer.data();
+    if (fd < 0)
+        return -1;
+    if (path)
+        *path = buffer.data();
     return fd;
 }
 
-uint64_t platMillis() {
+uint64_t platMillis()
+{
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

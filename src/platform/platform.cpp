@@ -27,7 +27,8 @@ struct PlatState {
     bool quitRequested = false;
 
     // The machine goes away; the registered handlers stay.
-    void resetMachine() {
+    void resetMachine()
+    {
         backend.reset();
         kind = PlatBackend::Sdl;
         displayOpen = false;
@@ -38,7 +39,8 @@ struct PlatState {
         buttons = 0;
         quitRequested = false;
     }
-    void reset() {
+    void reset()
+    {
         resetMachine();
         keyHandler = nullptr;
         timerHandler = nullptr;
@@ -49,8 +51,10 @@ struct PlatState {
 
 PlatState state;
 
-void shutdownBackend() {
-    if (state.backend) state.backend->shutdown();
+void shutdownBackend()
+{
+    if (state.backend)
+        state.backend->shutdown();
     state.resetMachine();
 }
 
@@ -58,7 +62,8 @@ void shutdownBackend() {
 
 // ---- lifetime ---------------------------------------------------------------
 
-bool platInit(const PlatOptions& options) {
+bool platInit(const PlatOptions& options)
+{
     shutdownBackend();
     state.kind = options.backend;
     state.backend = options.backend == PlatBackend::Headless ? platMakeHeadlessBackend() : platMakeSdlBackend();
@@ -69,42 +74,68 @@ bool platInit(const PlatOptions& options) {
     return true;
 }
 
-void platShutdown() {
+void platShutdown()
+{
     shutdownBackend();
     state.reset();
 }
 
-PlatBackend platBackend() { return state.kind; }
+PlatBackend platBackend()
+{
+    return state.kind;
+}
 
-void platSetKeyHandler(void (*handler)(uint8_t byte)) { state.keyHandler = handler; }
-void platSetTimerHandler(void (*handler)()) { state.timerHandler = handler; }
-void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name)) {
+void platSetKeyHandler(void (*handler)(uint8_t byte))
+{
+    state.keyHandler = handler;
+}
+void platSetTimerHandler(void (*handler)())
+{
+    state.timerHandler = handler;
+}
+void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name))
+{
     state.streamEmpty = streamEmpty;
     state.codeByName = codeByName;
 }
 
-void platFeedKeyByte(uint8_t byte) {
-    if (state.keyHandler) state.keyHandler(byte);
+void platFeedKeyByte(uint8_t byte)
+{
+    if (state.keyHandler)
+        state.keyHandler(byte);
 }
 
-void platFeedKey(uint8_t code, bool make) {
+void platFeedKey(uint8_t code, bool make)
+{
     uint8_t bytes[6];
     int n = platKeyBytes(code, make, bytes);
-    for (int i = 0; i < n; i++) platFeedKeyByte(bytes[i]);
+    for (int i = 0; i < n; i++)
+        platFeedKeyByte(bytes[i]);
 }
 
-void platCallTimerHandler() {
-    if (auto handler = state.timerHandler.load()) handler();
+void platCallTimerHandler()
+{
+    if (auto handler = state.timerHandler.load())
+        handler();
 }
 
-bool platKeyStreamEmpty() { return state.streamEmpty ? state.streamEmpty() : true; }
-int platKeyCodeByName(const char* name) { return state.codeByName ? state.codeByName(name) : -1; }
+bool platKeyStreamEmpty()
+{
+    return state.streamEmpty ? state.streamEmpty() : true;
+}
+int platKeyCodeByName(const char* name)
+{
+    return state.codeByName ? state.codeByName(name) : -1;
+}
 
 // ---- display ----------------------------------------------------------------
 
-bool platDisplayOpen(int width, int height) {
-    if (!state.backend || width <= 0 || height <= 0) return false;
-    if (!state.backend->displayOpen(width, height)) return false;
+bool platDisplayOpen(int width, int height)
+{
+    if (!state.backend || width <= 0 || height <= 0)
+        return false;
+    if (!state.backend->displayOpen(width, height))
+        return false;
     state.displayOpen = true;
     state.shown.width = width;
     state.shown.height = height;
@@ -113,22 +144,32 @@ bool platDisplayOpen(int width, int height) {
     return true;
 }
 
-void platDisplayClose() {
-    if (!state.displayOpen) return;
+void platDisplayClose()
+{
+    if (!state.displayOpen)
+        return;
     state.backend->displayClose();
     state.displayOpen = false;
 }
 
-bool platDisplayIsOpen() { return state.displayOpen; }
-
-void platDisplaySetPalette(int first, int count, const uint8_t* rgb6) {
-    if (first < 0 || count <= 0 || first >= 256) return;
-    count = std::min(count, 256 - first);
-    for (int i = 0; i < count * 3; i++) state.palette[first * 3 + i] = rgb6[i] & 63;
+bool platDisplayIsOpen()
+{
+    return state.displayOpen;
 }
 
-void platDisplayPresent(const uint8_t* pixels, int pitch) {
-    if (!state.displayOpen) return;
+void platDisplaySetPalette(int first, int count, const uint8_t* rgb6)
+{
+    if (first < 0 || count <= 0 || first >= 256)
+        return;
+    count = std::min(count, 256 - first);
+    for (int i = 0; i < count * 3; i++)
+        state.palette[first * 3 + i] = rgb6[i] & 63;
+}
+
+void platDisplayPresent(const uint8_t* pixels, int pitch)
+{
+    if (!state.displayOpen)
+        return;
     PlatFrame& shown = state.shown;
     bool changed = !state.anyShown || std::memcmp(shown.palette, state.palette, sizeof state.palette) != 0;
     for (int y = 0; y < shown.height; y++) {
@@ -139,72 +180,106 @@ void platDisplayPresent(const uint8_t* pixels, int pitch) {
             changed = true;
         }
     }
-    if (changed) std::memcpy(shown.palette, state.palette, sizeof state.palette);
+    if (changed)
+        std::memcpy(shown.palette, state.palette, sizeof state.palette);
     state.anyShown = true;
     state.backend->present(shown, changed);
 }
 
-void platWaitRetrace() {
-    if (state.backend) state.backend->waitRetrace();
+void platWaitRetrace()
+{
+    if (state.backend)
+        state.backend->waitRetrace();
 }
 
 // ---- input ------------------------------------------------------------------
 
-void platAddMouseMotion(int dx, int dy) {
+void platAddMouseMotion(int dx, int dy)
+{
     state.mickeysX += dx;
     state.mickeysY += dy;
 }
 
-void platSetMouseButton(int bit, bool down) {
-    if (down) state.buttons |= bit;
-    else state.buttons &= ~bit;
+void platSetMouseButton(int bit, bool down)
+{
+    if (down)
+        state.buttons |= bit;
+    else
+        state.buttons &= ~bit;
 }
 
-void platRequestQuit() { state.quitRequested = true; }
+void platRequestQuit()
+{
+    state.quitRequested = true;
+}
 
-void platMouseReadMotion(int* mickeysX, int* mickeysY) {
+void platMouseReadMotion(int* mickeysX, int* mickeysY)
+{
     *mickeysX = state.mickeysX;
     *mickeysY = state.mickeysY;
     state.mickeysX = state.mickeysY = 0;
 }
 
-int platMouseButtons() { return state.buttons; }
-bool platMousePresent() { return state.backend != nullptr; }
+int platMouseButtons()
+{
+    return state.buttons;
+}
+bool platMousePresent()
+{
+    return state.backend != nullptr;
+}
 
-bool platTakeQuitRequest() {
+bool platTakeQuitRequest()
+{
     bool requested = state.quitRequested;
     state.quitRequested = false;
     return requested;
 }
 
-void platPumpEvents() {
-    if (state.backend) state.backend->pumpEvents();
+void platPumpEvents()
+{
+    if (state.backend)
+        state.backend->pumpEvents();
 }
 
 // ---- ticker -----------------------------------------------------------------
 
-void platTickerStart() {
-    if (state.backend) state.backend->tickerStart();
+void platTickerStart()
+{
+    if (state.backend)
+        state.backend->tickerStart();
 }
-void platTickerSetRate(int ratePerSecond) {
-    if (state.backend) state.backend->tickerSetRate(std::max(ratePerSecond, 0));
+void platTickerSetRate(int ratePerSecond)
+{
+    if (state.backend)
+        state.backend->tickerSetRate(std::max(ratePerSecond, 0));
 }
-void platTickerStop() {
-    if (state.backend) state.backend->tickerStop();
+void platTickerStop()
+{
+    if (state.backend)
+        state.backend->tickerStop();
 }
 
 // ---- audio ------------------------------------------------------------------
 
-bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) {
-    if (!state.backend || rate <= 0 || !mix) return false;
+bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate)
+{
+    if (!state.backend || rate <= 0 || !mix)
+        return false;
     return state.backend->audioOpen(rate, mix, user, obtainedRate);
 }
-void platAudioClose() {
-    if (state.backend) state.backend->audioClose();
+void platAudioClose()
+{
+    if (state.backend)
+        state.backend->audioClose();
 }
-void platAudioLock() {
-    if (state.backend) state.backend->audioLock();
+void platAudioLock()
+{
+    if (state.backend)
+        state.backend->audioLock();
 }
-void platAudioUnlock() {
-    if (state.backend) state.backend->audioUnlock();
+void platAudioUnlock()
+{
+    if (state.backend)
+        state.backend->audioUnlock();
 }

@@ -41,7 +41,6 @@ struct PlatOptions {
     std::string wavFile;     // headless: where the mixed audio goes ("" = discarded)
 };
 
-
 // ---- lifetime ---------------------------------------------------------------
 // platInit chooses the backend; it must run before anything else here except
 // the handler registrations, which may come before or after it. It shuts a
@@ -132,7 +131,7 @@ void platTickerStop();
 using PlatMixCallback = void (*)(int16_t* stereo, int frames, void* user);
 bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate);
 void platAudioClose();
-void platAudioLock();    // keeps the mixing callback from running
+void platAudioLock();  // keeps the mixing callback from running
 void platAudioUnlock();
 
 // ---- text screens (colour text mode at B800h, monochrome adapter at B000h) ----

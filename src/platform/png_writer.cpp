@@ -2,9 +2,10 @@
 
 #include <png.h>
 
-bool platWritePng(const std::string& file, int width, int height, const uint8_t* pixels,
-                  const uint8_t* palette6) {
-    if (width <= 0 || height <= 0) return false;
+bool platWritePng(const std::string& file, int width, int height, const uint8_t* pixels, const uint8_t* palette6)
+{
+    if (width <= 0 || height <= 0)
+        return false;
     png_color colormap[256];
     for (int i = 0; i < 256; i++) {
         auto widen = [](uint8_t v) { return static_cast<png_byte>((v & 63) << 2 | (v & 63) >> 4); };

@@ -5,5 +5,4 @@
 #include <cstdint>
 #include <string>
 
-bool platWritePng(const std::string& file, int width, int height, const uint8_t* pixels,
-                  const uint8_t* palette6);
+bool platWritePng(const std::string& file, int width, int height, const uint8_t* pixels, const uint8_t* palette6);

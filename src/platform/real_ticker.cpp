@@ -11,7 +11,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMaxLateness = std::chrono::milliseconds(250);
 
 // The deadline of tick n (1-based) after base, exactly: n / rate seconds.
-Clock::time_point deadline(Clock::time_point base, uint64_t n, int rate) {
+Clock::time_point deadline(Clock::time_point base, uint64_t n, int rate)
+{
     int64_t num = rate > 0 ? 1 : kPlatBiosRateDen;
     int64_t den = rate > 0 ? rate : kPlatBiosRateNum;
     unsigned __int128 ns = static_cast<unsigned __int128>(n) * num * 1000000000 / den;
@@ -20,39 +21,47 @@ Clock::time_point deadline(Clock::time_point base, uint64_t n, int rate) {
 
 }  // namespace
 
-void RealTicker::start(void (*tick)()) {
+void RealTicker::start(void (*tick)())
+{
     std::lock_guard<std::mutex> lock(mutex_);
-    if (thread_.joinable()) return;
+    if (thread_.joinable())
+        return;
     tick_ = tick;
     stopRequested_ = false;
     thread_ = std::thread(&RealTicker::run, this);
 }
 
-void RealTicker::setRate(int ratePerSecond) {
+void RealTicker::setRate(int ratePerSecond)
+{
     std::lock_guard<std::mutex> lock(mutex_);
-    if (ratePerSecond == rate_) return;
+    if (ratePerSecond == rate_)
+        return;
     rate_ = ratePerSecond;
     rateGeneration_++;
     wake_.notify_all();
 }
 
-void RealTicker::stop() {
+void RealTicker::stop()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) return;
+        if (!thread_.joinable())
+            return;
         stopRequested_ = true;
         wake_.notify_all();
     }
     thread_.join();
 }
 
-void RealTicker::waitForTick(std::chrono::nanoseconds maxWait) {
+void RealTicker::waitForTick(std::chrono::nanoseconds maxWait)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = ticks_;
     ticked_.wait_for(lock, maxWait, [&] { return ticks_ != seen; });
 }
 
-void RealTicker::run() {
+void RealTicker::run()
+{
     std::unique_lock<std::mutex> lock(mutex_);
     Clock::time_point base = Clock::now();
     uint64_t n = 0;
@@ -65,9 +74,11 @@ void RealTicker::run() {
         }
         Clock::time_point due = deadline(base, n + 1, rate_);
         wake_.wait_until(lock, due, [&] { return stopRequested_ || generation != rateGeneration_; });
-        if (stopRequested_ || generation != rateGeneration_) continue;
+        if (stopRequested_ || generation != rateGeneration_)
+            continue;
         Clock::time_point now = Clock::now();
-        if (now < due) continue;  // woken early
+        if (now < due)
+            continue;  // woken early
         n++;
         void (*tick)() = tick_;
         lock.unlock();

@@ -26,8 +26,8 @@ private:
     void run();
 
     std::mutex mutex_;
-    std::condition_variable wake_;   // rate change or stop, for the thread
-    std::condition_variable ticked_; // each tick, for waitForTick
+    std::condition_variable wake_;    // rate change or stop, for the thread
+    std::condition_variable ticked_;  // each tick, for waitForTick
     std::thread thread_;
     void (*tick_)() = nullptr;
     int rate_ = 0;

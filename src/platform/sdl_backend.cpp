@@ -42,7 +42,8 @@ constexpr const char* kWindowTitle = "KAF Animation Editor";
 
 class SdlBackend final : public PlatformBackend {
 public:
-    bool init(const PlatOptions&) override {
+    bool init(const PlatOptions&) override
+    {
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
@@ -50,37 +51,44 @@ public:
         return true;
     }
 
-    void shutdown() override {
+    void shutdown() override
+    {
         tickerStop();
         audioClose();
         displayClose();
         SDL_Quit();
     }
 
-    bool displayOpen(int width, int height) override {
+    bool displayOpen(int width, int height) override
+    {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             return false;
         }
         if (window_) {
-            if (width == width_ && height == height_) return true;
+            if (width == width_ && height == height_)
+                return true;
             destroyTexture();
         } else {
             int scale = 1;
             SDL_Rect usable;
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width * 2 <= usable.w && height * 2 <= usable.h)
                 scale = 2;
-            window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       width * scale, height * scale, SDL_WINDOW_RESIZABLE);
-            if (!window_) return fail("SDL window");
+            window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                                       height * scale, SDL_WINDOW_RESIZABLE);
+            if (!window_)
+                return fail("SDL window");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) return fail("SDL renderer");
+            if (!renderer_)
+                renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_)
+                return fail("SDL renderer");
             SDL_StopTextInput();  // keys only: no text or input-method events
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture_) return fail("SDL texture");
+        if (!texture_)
+            return fail("SDL texture");
         SDL_RenderSetLogicalSize(renderer_, width, height);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         width_ = width;
@@ -89,17 +97,21 @@ public:
         return true;
     }
 
-    void displayClose() override {
+    void displayClose() override
+    {
         setCapture(false);
         releaseAllKeys();
         destroyTexture();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
         renderer_ = nullptr;
         window_ = nullptr;
     }
 
-    void present(const PlatFrame& frame, bool changed) override {
+    void present(const PlatFrame& frame, bool changed) override
+    {
         if (!changed && !exposed_) {
             ticker_.waitForTick(kIdleWait);
             pumpEvents();
@@ -111,7 +123,8 @@ public:
             const uint8_t* c = frame.palette + i * 3;
             lut[i] = 0xFF000000u | dac(c[0]) << 16 | dac(c[1]) << 8 | dac(c[2]);
         }
-        for (size_t i = 0; i < argb_.size(); i++) argb_[i] = lut[frame.pixels[i]];
+        for (size_t i = 0; i < argb_.size(); i++)
+            argb_[i] = lut[frame.pixels[i]];
         SDL_UpdateTexture(texture_, nullptr, argb_.data(), width_ * 4);
         std::this_thread::sleep_until(lastPresent_ + kFrameInterval);
         lastPresent_ = Clock::now();
@@ -122,22 +135,27 @@ public:
         pumpEvents();
     }
 
-    void waitRetrace() override {
+    void waitRetrace() override
+    {
         std::this_thread::sleep_until(lastRetrace_ + std::chrono::nanoseconds(1000000000 / 60));
         lastRetrace_ = Clock::now();
     }
 
-    void pumpEvents() override {
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    void pumpEvents() override
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            return;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
+        while (SDL_PollEvent(&event))
+            handleEvent(event);
     }
 
     void tickerStart() override { ticker_.start(platCallTimerHandler); }
     void tickerSetRate(int ratePerSecond) override { ticker_.setRate(ratePerSecond); }
     void tickerStop() override { ticker_.stop(); }
 
-    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override {
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override
+    {
         audioClose();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
@@ -157,53 +175,68 @@ public:
             std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
             return false;
         }
-        if (obtainedRate) *obtainedRate = have.freq;
+        if (obtainedRate)
+            *obtainedRate = have.freq;
         SDL_PauseAudioDevice(audio_, 0);
         return true;
     }
 
-    void audioClose() override {
-        if (audio_ == 0) return;
+    void audioClose() override
+    {
+        if (audio_ == 0)
+            return;
         SDL_CloseAudioDevice(audio_);
         audio_ = 0;
     }
 
-    void audioLock() override {
-        if (audio_) SDL_LockAudioDevice(audio_);
+    void audioLock() override
+    {
+        if (audio_)
+            SDL_LockAudioDevice(audio_);
     }
-    void audioUnlock() override {
-        if (audio_) SDL_UnlockAudioDevice(audio_);
+    void audioUnlock() override
+    {
+        if (audio_)
+            SDL_UnlockAudioDevice(audio_);
     }
 
 private:
     static uint32_t dac(uint8_t v) { return static_cast<uint32_t>(v << 2 | v >> 4); }
 
-    static void audioCallback(void* userdata, Uint8* stream, int len) {
+    static void audioCallback(void* userdata, Uint8* stream, int len)
+    {
         auto* self = static_cast<SdlBackend*>(userdata);
         self->mix_(reinterpret_cast<int16_t*>(stream), len / 4, self->mixUser_);
     }
 
-    bool fail(const char* what) {
+    bool fail(const char* what)
+    {
         std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
         displayClose();
         return false;
     }
 
-    void destroyTexture() {
-        if (texture_) SDL_DestroyTexture(texture_);
+    void destroyTexture()
+    {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }
 
-    void setCapture(bool on) {
-        if (captured_ == on) return;
+    void setCapture(bool on)
+    {
+        if (captured_ == on)
+            return;
         captured_ = on;
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
         if (!on) {
-            for (int bit : {1, 2, 4}) platSetMouseButton(bit, false);
+            for (int bit : {1, 2, 4})
+                platSetMouseButton(bit, false);
         }
     }
 
-    void releaseAllKeys() {
+    void releaseAllKeys()
+    {
         for (int code = 1; code < 256; code++) {
             if (keyDown_[code]) {
                 keyDown_[code] = false;
@@ -212,7 +245,8 @@ private:
         }
     }
 
-    static int buttonBit(uint8_t sdlButton) {
+    static int buttonBit(uint8_t sdlButton)
+    {
         switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 1;
         case SDL_BUTTON_RIGHT: return 2;
@@ -221,61 +255,65 @@ private:
         }
     }
 
-    void handleKey(const SDL_KeyboardEvent& key, bool down) {
+    void handleKey(const SDL_KeyboardEvent& key, bool down)
+    {
         uint8_t code = platScancodeToKey(key.keysym.scancode);
-        if (code == 0) return;
+        if (code == 0)
+            return;
         if (down) {
             // Key state as of this event: SDL's own state is already that of
             // the last event pumped.
             bool ctrl = keyDown_[0x1D] || keyDown_[0x9D];
             bool alt = keyDown_[0x38] || keyDown_[0xB8];
-            if (code == 0xC5 && ctrl) code = 0xC6;  // Break
+            if (code == 0xC5 && ctrl)
+                code = 0xC6;  // Break
             keyDown_[code] = true;
             platFeedKey(code, true);  // a repeat sends the make code again
             ctrl = keyDown_[0x1D] || keyDown_[0x9D];
             alt = keyDown_[0x38] || keyDown_[0xB8];
-            if (ctrl && alt) setCapture(false);
+            if (ctrl && alt)
+                setCapture(false);
         } else {
-            if (code == 0xC5 && keyDown_[0xC6]) code = 0xC6;
-            if (!keyDown_[code]) return;
+            if (code == 0xC5 && keyDown_[0xC6])
+                code = 0xC6;
+            if (!keyDown_[code])
+                return;
             keyDown_[code] = false;
             platFeedKey(code, false);
         }
     }
 
-    void handleEvent(const SDL_Event& event) {
+    void handleEvent(const SDL_Event& event)
+    {
         switch (event.type) {
-        case SDL_QUIT:
-            platRequestQuit();
-            break;
+        case SDL_QUIT: platRequestQuit(); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) platRequestQuit();
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                platRequestQuit();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 setCapture(false);
                 releaseAllKeys();
             }
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 exposed_ = true;
             break;
-        case SDL_KEYDOWN:
-            handleKey(event.key, true);
-            break;
-        case SDL_KEYUP:
-            handleKey(event.key, false);
-            break;
+        case SDL_KEYDOWN: handleKey(event.key, true); break;
+        case SDL_KEYUP: handleKey(event.key, false); break;
         case SDL_MOUSEMOTION:
-            if (captured_) platAddMouseMotion(event.motion.xrel, event.motion.yrel);
+            if (captured_)
+                platAddMouseMotion(event.motion.xrel, event.motion.yrel);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (!captured_) setCapture(true);
-            else platSetMouseButton(buttonBit(event.button.button), true);
+            if (!captured_)
+                setCapture(true);
+            else
+                platSetMouseButton(buttonBit(event.button.button), true);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (captured_) platSetMouseButton(buttonBit(event.button.button), false);
+            if (captured_)
+                platSetMouseButton(buttonBit(event.button.button), false);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -300,4 +338,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlatformBackend> platMakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<PlatformBackend> platMakeSdlBackend()
+{
+    return std::make_unique<SdlBackend>();
+}

@@ -14,9 +14,12 @@ constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 struct TextScreens {
     uint16_t color[kPlatTextRows * kPlatTextCols];
     uint16_t mono[kPlatTextRows * kPlatTextCols];
-    TextScreens() {
-        for (uint16_t& cell : color) cell = kBlankCell;
-        for (uint16_t& cell : mono) cell = kBlankCell;
+    TextScreens()
+    {
+        for (uint16_t& cell : color)
+            cell = kBlankCell;
+        for (uint16_t& cell : mono)
+            cell = kBlankCell;
     }
 };
 
@@ -24,23 +27,33 @@ TextScreens screens;
 
 }  // namespace
 
-uint16_t* platColorText() { return screens.color; }
-uint16_t* platMonoText() { return screens.mono; }
+uint16_t* platColorText()
+{
+    return screens.color;
+}
+uint16_t* platMonoText()
+{
+    return screens.mono;
+}
 
-void platTextEcho(const char* line) {
+void platTextEcho(const char* line)
+{
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-void platMonoChanged() {
+void platMonoChanged()
+{
     const char* file = std::getenv("KAF_MONO_FILE");
-    if (!file || !*file) return;
+    if (!file || !*file)
+        return;
     // Written beside the target and renamed over it, so a reader never sees
     // half a screen.
     std::string temp = std::string(file) + ".new";
     std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return;
+    if (!out)
+        return;
     char row[kPlatTextCols + 1];
     for (int r = 0; r < kPlatTextRows; r++) {
         for (int c = 0; c < kPlatTextCols; c++) {
@@ -51,6 +64,8 @@ void platMonoChanged() {
         std::fwrite(row, 1, sizeof row, out);
     }
     bool ok = std::fclose(out) == 0;
-    if (ok) std::rename(temp.c_str(), file);
-    else std::remove(temp.c_str());
+    if (ok)
+        std::rename(temp.c_str(), file);
+    else
+        std::remove(temp.c_str());
 }

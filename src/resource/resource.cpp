@@ -57,7 +57,7 @@ void decodeEntry(const RFFDICTENTRY& in, DICTNODE* out)
     out->id = in.id;
 }
 
-} // namespace
+}  // namespace
 
 Resource::Resource() = default;
 
@@ -147,19 +147,15 @@ void Resource::ReadDictionary()
     fileLength = nFileLength;
 
     RFFHEADER header;
-    if (lseek(handle, 0, SEEK_SET) != 0 || !FileRead(handle, &header, sizeof header)
-        || memcmp(header.magic, kRffMagic, sizeof kRffMagic) != 0) {
+    if (lseek(handle, 0, SEEK_SET) != 0 || !FileRead(handle, &header, sizeof header) ||
+        memcmp(header.magic, kRffMagic, sizeof kRffMagic) != 0) {
         CloseArchive();
         ThrowError("RFF header corrupted");
         return;
     }
     switch (header.version >> 8) {
-    case kRffVersionPlain:
-        crypt = 0;
-        break;
-    case kRffVersionCrypt:
-        crypt = 1;
-        break;
+    case kRffVersionPlain: crypt = 0; break;
+    case kRffVersionCrypt: crypt = 1; break;
     default:
         CloseArchive();
         ThrowError("Wrong RFF version");
@@ -220,11 +216,10 @@ void Resource::AddExternalFiles(const char* pattern)
         std::string leaf = file.name.substr(ext.size());
         // Dot files are the hidden ones; a longer name could not be found
         // again under the cut 8.3 name; sizes are signed 32-bit.
-        if (leaf[0] == '.' || file.base.size() > size_t(kNameLength)
-            || file.ext.size() > size_t(kTypeLength) || file.size > uint32_t(INT32_MAX))
+        if (leaf[0] == '.' || file.base.size() > size_t(kNameLength) || file.ext.size() > size_t(kTypeLength) ||
+            file.size > uint32_t(INT32_MAX))
             continue;
-        AddExternalResource(file.base.c_str(), file.ext.c_str(), static_cast<int32_t>(file.size),
-                            leaf.c_str());
+        AddExternalResource(file.base.c_str(), file.ext.c_str(), static_cast<int32_t>(file.size), leaf.c_str());
     }
 }
 
@@ -237,8 +232,8 @@ DICTNODE** Resource::ProbeName(const uint8_t key[11])
     uint32_t i = start;
     do {
         DICTNODE* node = indexName[i];
-        if (!node || (memcmp(node->type, key, kTypeLength) == 0
-                      && memcmp(node->name, key + kTypeLength, kNameLength) == 0))
+        if (!node ||
+            (memcmp(node->type, key, kTypeLength) == 0 && memcmp(node->name, key + kTypeLength, kNameLength) == 0))
             return &indexName[i];
         i = (i + 1) & mask;
     } while (i != start);
@@ -348,8 +343,7 @@ void Resource::Grow()
     Reindex();
 }
 
-void Resource::AddExternalResource(const char* name, const char* type, int32_t size,
-                                   const char* fileName)
+void Resource::AddExternalResource(const char* name, const char* type, int32_t size, const char* fileName)
 {
     DICTNODE** index = indexName;
     dassert(dict != NULL);

@@ -69,8 +69,7 @@ public:
     void Grow();
     // fileName: the loose file as the directory listing gave it, without its
     // folder (the folder is the pattern's, kept in ext).
-    void AddExternalResource(const char* name, const char* type, int32_t size,
-                             const char* fileName);
+    void AddExternalResource(const char* name, const char* type, int32_t size, const char* fileName);
 
     // XOR with ((key + i) mod 65536) >> 1; the same call scrambles and
     // unscrambles.
@@ -118,16 +117,16 @@ private:
     void* Fetch(DICTNODE* h);
     void Discard(DICTNODE* h);
 
-    DICTNODE* dict = nullptr;       // room for buffSize entries, the first count in use
-    DICTNODE** indexName = nullptr; // buffSize slots, by type and name
-    DICTNODE** indexId = nullptr;   // buffSize slots, by type and number
-    int32_t buffSize = 0;           // a power of two; count <= buffSize / 2
+    DICTNODE* dict = nullptr;        // room for buffSize entries, the first count in use
+    DICTNODE** indexName = nullptr;  // buffSize slots, by type and name
+    DICTNODE** indexId = nullptr;    // buffSize slots, by type and number
+    int32_t buffSize = 0;            // a power of two; count <= buffSize / 2
     int32_t count = 0;
-    int32_t handle = -1;            // the open archive, kept open for reads
-    uint8_t crypt = 1;              // 1 when the dictionary was stored scrambled
-    std::string ext;                // folder of the loose-file pattern ("" = current)
-    int64_t fileLength = 0;         // bytes in the archive; entry data must lie inside
-    std::vector<std::string> extFile; // by entry number: loose file name as listed
+    int32_t handle = -1;               // the open archive, kept open for reads
+    uint8_t crypt = 1;                 // 1 when the dictionary was stored scrambled
+    std::string ext;                   // folder of the loose-file pattern ("" = current)
+    int64_t fileLength = 0;            // bytes in the archive; entry data must lie inside
+    std::vector<std::string> extFile;  // by entry number: loose file name as listed
 };
 
 extern Resource gSysRes;    // the main archive and the loose files beside it

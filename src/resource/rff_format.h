@@ -16,9 +16,9 @@ constexpr uint8_t kRffVersionCrypt = 3;
 
 struct RFFHEADER {
     uint8_t magic[4];
-    uint16_t version;       // high byte 2 or 3; the low byte is not examined
+    uint16_t version;  // high byte 2 or 3; the low byte is not examined
     uint16_t unused1;
-    int32_t dictOffset;     // file offset of the first dictionary entry
+    int32_t dictOffset;  // file offset of the first dictionary entry
     int32_t entryCount;
     uint8_t unused2[16];
 };
@@ -31,13 +31,13 @@ static_assert(offsetof(RFFHEADER, entryCount) == 12);
 // part of the entry in memory; the file holds zeros there.
 struct RFFDICTENTRY {
     uint8_t cache[16];
-    int32_t offset;         // file offset of the data
-    int32_t size;           // bytes of data
+    int32_t offset;  // file offset of the data
+    int32_t size;    // bytes of data
     uint8_t unused[8];
-    uint8_t flags;          // kDictFlag...
-    char type[3];           // upper case, zero-filled, no terminator
-    char name[8];           // upper case, zero-filled, no terminator
-    uint32_t id;            // meaningful only with kDictFlagId
+    uint8_t flags;  // kDictFlag...
+    char type[3];   // upper case, zero-filled, no terminator
+    char name[8];   // upper case, zero-filled, no terminator
+    uint32_t id;    // meaningful only with kDictFlagId
 };
 static_assert(sizeof(RFFDICTENTRY) == 48);
 static_assert(offsetof(RFFDICTENTRY, offset) == 16);

@@ -18,7 +18,7 @@ void* SystemAlloc(size_t size)
 
 ZHeap::RawAlloc gRawAlloc = SystemAlloc;
 
-} // namespace
+}  // namespace
 
 ZHeap::RawAlloc ZHeap::SetRawAlloc(RawAlloc alloc)
 {

@@ -19,10 +19,10 @@
 #include <cstdint>
 
 struct HEAPNODE {
-    uint32_t prev;      // previous block in address order (or kBlockHeadOffset)
-    uint32_t next;      // next block in address order (or kBlockHeadOffset)
-    int32_t size;       // whole block, header and fences included; a multiple of 16
-    uint8_t isFree;     // 1 free; 0 used, and for both sentinels
+    uint32_t prev;   // previous block in address order (or kBlockHeadOffset)
+    uint32_t next;   // next block in address order (or kBlockHeadOffset)
+    int32_t size;    // whole block, header and fences included; a multiple of 16
+    uint8_t isFree;  // 1 free; 0 used, and for both sentinels
     uint8_t pad[3];
     uint32_t freePrev;  // free blocks only: previous in the free list (or kFreeHeadOffset)
     uint32_t freeNext;  // free blocks only: next in the free list (or kFreeHeadOffset)
@@ -62,10 +62,7 @@ public:
     void CheckFenceposts(HEAPNODE* node);
 
     // The block header of a data pointer handed out by Alloc.
-    static HEAPNODE* NodeOf(void* p)
-    {
-        return reinterpret_cast<HEAPNODE*>(static_cast<uint8_t*>(p) - kHeapDataOffset);
-    }
+    static HEAPNODE* NodeOf(void* p) { return reinterpret_cast<HEAPNODE*>(static_cast<uint8_t*>(p) - kHeapDataOffset); }
     int32_t Size() const { return heapSize; }
 
     // The run-time heap the block comes from; tests replace it to simulate a
@@ -83,10 +80,10 @@ private:
     void AddressListInsertAfter(HEAPNODE* node, HEAPNODE* newNode);
     void AddressListUnlink(HEAPNODE* node);
 
-    void* heapPtr = nullptr;   // the block from the run-time heap; null after destruction
-    HEAPNODE blockHead{};      // sentinel of the address-ordered list of all blocks
-    HEAPNODE freeHead{};       // sentinel of the free list
-    int32_t heapSize = 0;      // bytes obtained
-    uint8_t* base = nullptr;   // first 16-byte boundary in heapPtr; offset 0
-    int32_t arenaSize = 0;     // bytes from base that blocks may occupy
+    void* heapPtr = nullptr;  // the block from the run-time heap; null after destruction
+    HEAPNODE blockHead{};     // sentinel of the address-ordered list of all blocks
+    HEAPNODE freeHead{};      // sentinel of the free list
+    int32_t heapSize = 0;     // bytes obtained
+    uint8_t* base = nullptr;  // first 16-byte boundary in heapPtr; offset 0
+    int32_t arenaSize = 0;    // bytes from base that blocks may occupy
 };

@@ -18,20 +18,18 @@ const LOADITEM PAL[kPalettes] = {
 };
 
 const LOADITEM PLU[kShadeTables] = {
-    {0, "NORMAL"}, {1, "SATURATE"}, {2, "BEAST"}, {3, "TOMMY"}, {4, "SPIDER3"},
-    {5, "GRAY"}, {6, "GRAYISH"}, {7, "SPIDER1"}, {8, "SPIDER2"}, {9, "FLAME"},
-    {10, "COLD"}, {11, "P1"}, {12, "P2"}, {13, "P3"}, {14, "P4"},
+    {0, "NORMAL"}, {1, "SATURATE"}, {2, "BEAST"},   {3, "TOMMY"},   {4, "SPIDER3"},
+    {5, "GRAY"},   {6, "GRAYISH"},  {7, "SPIDER1"}, {8, "SPIDER2"}, {9, "FLAME"},
+    {10, "COLD"},  {11, "P1"},      {12, "P2"},     {13, "P3"},     {14, "P4"},
 };
 
 const RGB StdPal[kStdColors] = {
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
-    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
-    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-    {241, 241, 241}, {226, 226, 226}, {211, 211, 211}, {196, 196, 196},
-    {181, 181, 181}, {166, 166, 166}, {151, 151, 151}, {136, 136, 136},
-    {120, 120, 120}, {105, 105, 105}, {90, 90, 90}, {75, 75, 75},
-    {60, 60, 60}, {45, 45, 45}, {30, 30, 30}, {15, 15, 15},
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
+    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}, {241, 241, 241}, {226, 226, 226},
+    {211, 211, 211}, {196, 196, 196}, {181, 181, 181}, {166, 166, 166}, {151, 151, 151}, {136, 136, 136},
+    {120, 120, 120}, {105, 105, 105}, {90, 90, 90},    {75, 75, 75},    {60, 60, 60},    {45, 45, 45},
+    {30, 30, 30},    {15, 15, 15},
 };
 
 uint8_t gStdColor[kStdColors];
@@ -56,15 +54,14 @@ struct ScreenState {
     char message[256];
     int32_t messageTime;
 
-    void reset() {
-        std::memset(this, 0, sizeof(*this));
-    }
+    void reset() { std::memset(this, 0, sizeof(*this)); }
 };
 ScreenState scr;
 
 }  // namespace
 
-void scrReset() {
+void scrReset()
+{
     scr.reset();
     std::memset(gStdColor, 0, sizeof(gStdColor));
     gFogMode = 0;
@@ -77,7 +74,8 @@ void scrReset() {
     DacInvalid = 1;
 }
 
-void scrInit() {
+void scrInit()
+{
     dprintf("Initializing engine\n");
     tioPrint("Initializing engine");
     initengine();
@@ -92,7 +90,8 @@ void scrInit() {
     gammaTable = static_cast<uint8_t*>(gSysRes.Lock(hGamma));
 }
 
-void scrLoadPalette() {
+void scrLoadPalette()
+{
     tioPrint("Loading palettes");
     for (const LOADITEM& item : PAL) {
         DICTNODE* hPal = gSysRes.Lookup(item.name, "PAL");
@@ -119,7 +118,8 @@ void scrLoadPalette() {
     fixtransluscence();
 }
 
-void scrLoadPLUs() {
+void scrLoadPLUs()
+{
     if (gFogMode) {
         DICTNODE* hFog = gSysRes.Lookup("FOG", "FLU");
         if (!hFog)
@@ -143,7 +143,8 @@ void scrLoadPLUs() {
     }
 }
 
-uint8_t scrFindClosestColor(int32_t r, int32_t g, int32_t b) {
+uint8_t scrFindClosestColor(int32_t r, int32_t g, int32_t b)
+{
     int32_t best = 0;
     int64_t bestDistance = INT64_MAX;
     for (int32_t i = 0; i < 256; i++) {
@@ -170,18 +171,21 @@ uint8_t scrFindClosestColor(int32_t r, int32_t g, int32_t b) {
     return static_cast<uint8_t>(best);
 }
 
-void scrCreateStdColors() {
+void scrCreateStdColors()
+{
     for (int i = 0; i < kStdColors; i++)
         gStdColor[i] = scrFindClosestColor(StdPal[i].r, StdPal[i].g, StdPal[i].b);
 }
 
-void scrSetPalette(int32_t palette) {
+void scrSetPalette(int32_t palette)
+{
     dassert(palette >= 0 && palette < kPalettes);
     curPalette = palette;
     scrSetGamma(curGamma);
 }
 
-void scrSetGamma(int32_t nGamma) {
+void scrSetGamma(int32_t nGamma)
+{
     dassert(nGamma >= 0);
     dassert(nGamma < gGammaLevels);
     curGamma = nGamma;
@@ -192,7 +196,8 @@ void scrSetGamma(int32_t nGamma) {
     DacInvalid = 1;
 }
 
-void scrSetDac() {
+void scrSetDac()
+{
     if (vidoption == 6)
         return;
     if (DacInvalid) {
@@ -201,22 +206,28 @@ void scrSetDac() {
     }
 }
 
-void scrSetupFade(uint8_t r, uint8_t g, uint8_t b) {
+void scrSetupFade(uint8_t r, uint8_t g, uint8_t b)
+{
     std::memcpy(scr.fromDAC, curDAC, sizeof(scr.fromDAC));
     scr.toRGB = {r, g, b};
 }
 
-void scrSetupUnfade() { std::memcpy(scr.fromDAC, baseDAC, sizeof(scr.fromDAC)); }
+void scrSetupUnfade()
+{
+    std::memcpy(scr.fromDAC, baseDAC, sizeof(scr.fromDAC));
+}
 
 namespace {
 
-uint8_t blend(uint8_t from, uint8_t to, int32_t amount) {
+uint8_t blend(uint8_t from, uint8_t to, int32_t amount)
+{
     return static_cast<uint8_t>(from + ((int64_t(to - from) * amount) >> 16));
 }
 
 }  // namespace
 
-void scrFadeAmount(int32_t amount) {
+void scrFadeAmount(int32_t amount)
+{
     for (int i = 0; i < 256; i++) {
         curDAC[i].r = blend(scr.fromDAC[i].r, scr.toRGB.r, amount);
         curDAC[i].g = blend(scr.fromDAC[i].g, scr.toRGB.g, amount);
@@ -225,17 +236,25 @@ void scrFadeAmount(int32_t amount) {
     gSetDACRange(0, 256, curDAC);
 }
 
-void scrSetMessage(const char* text) {
+void scrSetMessage(const char* text)
+{
     scr.messageTime = gGameClock;
     std::strncpy(scr.message, text, sizeof(scr.message) - 1);
     scr.message[sizeof(scr.message) - 1] = '\0';
 }
 
-const char* scrMessageText() { return scr.message; }
+const char* scrMessageText()
+{
+    return scr.message;
+}
 
-void scrDisplayMessage(int32_t color) { scrDisplayMessage2(0, 0, color); }
+void scrDisplayMessage(int32_t color)
+{
+    scrDisplayMessage2(0, 0, color);
+}
 
-void scrDisplayMessage2(int32_t x, int32_t y, int32_t color) {
+void scrDisplayMessage2(int32_t x, int32_t y, int32_t color)
+{
     if (gGameClock < scr.messageTime + kMessageTicks)
         gfxDrawText(windowx1 + x, windowy1 + y, color, scr.message, nullptr);
 }
@@ -243,7 +262,8 @@ void scrDisplayMessage2(int32_t x, int32_t y, int32_t color) {
 namespace {
 
 // Page 0 of the driver is the engine's current frame.
-void bindPageToFrame() {
+void bindPageToFrame()
+{
     PAGE_STRUCT& page = gPageTable[0];
     page.begin = frameplace;
     page.size = static_cast<uint32_t>(xdim * ydim);
@@ -261,7 +281,8 @@ void bindPageToFrame() {
 
 }  // namespace
 
-void scrSetGameMode(int32_t mode, int32_t width, int32_t height) {
+void scrSetGameMode(int32_t mode, int32_t width, int32_t height)
+{
     if (setgamemode(static_cast<uint8_t>(mode), width, height) < 0) {
         if (setgamemode(2, width, height) < 0)
             ThrowError("Standard video mode failed");
@@ -281,7 +302,8 @@ void scrSetGameMode(int32_t mode, int32_t width, int32_t height) {
     scrSetDac();
 }
 
-void scrNextPage() {
+void scrNextPage()
+{
     nextpage();
     // Only mode 1 moves the frame, but following it always costs nothing.
     gPageTable[0].begin = frameplace;

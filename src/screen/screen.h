@@ -25,15 +25,15 @@ extern const LOADITEM PAL[kPalettes];     // "GLOOM", "WATER", "BEAST", "SEWER",
 extern const LOADITEM PLU[kShadeTables];  // "NORMAL" ... "P4", by palookup number
 extern const RGB StdPal[kStdColors];      // the 16 text-mode colours, then a grey ramp
 
-extern uint8_t gStdColor[kStdColors];     // palette index nearest to each StdPal colour
-extern uint8_t gFogMode;                  // fog shading instead of the fifteen shade tables
-extern int32_t gGammaLevels;              // rows of the gamma table
-extern RGB* palTable[kPalettes];          // the locked palettes, by number
-extern uint8_t* gammaTable;               // the locked gamma table, rows of 256
+extern uint8_t gStdColor[kStdColors];  // palette index nearest to each StdPal colour
+extern uint8_t gFogMode;               // fog shading instead of the fifteen shade tables
+extern int32_t gGammaLevels;           // rows of the gamma table
+extern RGB* palTable[kPalettes];       // the locked palettes, by number
+extern uint8_t* gammaTable;            // the locked gamma table, rows of 256
 extern int32_t curPalette, curGamma;
-extern RGB baseDAC[256];                  // palTable[curPalette] through gamma row curGamma
-extern RGB curDAC[256];                   // the colours of the last fade step
-extern uint8_t DacInvalid;                // baseDAC still has to reach the hardware
+extern RGB baseDAC[256];    // palTable[curPalette] through gamma row curGamma
+extern RGB curDAC[256];     // the colours of the last fade step
+extern uint8_t DacInvalid;  // baseDAC still has to reach the hardware
 
 void scrInit();
 void scrLoadPalette();

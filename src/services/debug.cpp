@@ -55,7 +55,7 @@ void printOnConsole(const char* text)
     fflush(nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void debugReset()
 {
@@ -75,11 +75,8 @@ void dprintf_do(const char* text)
         (void)written;
         break;
     }
-    case kDebugMono:
-        monoPrint(text, 7);
-        break;
-    default:
-        break;
+    case kDebugMono: monoPrint(text, 7); break;
+    default: break;
     }
 }
 
@@ -101,21 +98,16 @@ int32_t dprintf(const char* format, ...)
 void __dassert(const char* expression, const char* file, int32_t line)
 {
     char text[kTraceBufferSize * 2];
-    snprintf(text, sizeof text, "Assertion failed: %s in file %s at line %i\n", expression, file,
-             line);
+    snprintf(text, sizeof text, "Assertion failed: %s in file %s at line %i\n", expression, file, line);
     // The mode in force at the failure decides; DEBUG is read only by the
     // first trace, so an untraced run counts as tracing off.
     switch (gDebug.debugMode) {
-    case kDebugMono:
-        dprintf_do(text);
-        break;
+    case kDebugMono: dprintf_do(text); break;
     case kDebugFile:
         dprintf_do(text);
         printOnConsole(text);
         break;
-    default:
-        printOnConsole(text);
-        break;
+    default: printOnConsole(text); break;
     }
     // The normal exit path, so the registered exit routines run.
     exit(1);

@@ -8,7 +8,7 @@ namespace {
 constexpr uint64_t kHeapMax = 256ull << 20;
 constexpr uint64_t kSigned32Max = 0x7FFF0000ull;
 
-} // namespace
+}  // namespace
 
 uint32_t dpmiHeapSize(uint64_t freeBytes)
 {

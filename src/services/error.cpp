@@ -13,7 +13,7 @@ struct ErrorState {
     ErrorHandler curHandler = DefaultHandler;
     const char* module = nullptr;  // location recorded by the latest _SetErrorLoc
     int32_t line = 0;
-    uint8_t inHandler = 0;         // set on the first dispatch, never cleared
+    uint8_t inHandler = 0;  // set on the first dispatch, never cleared
     void (*fatalCleanup)() = nullptr;
 
     void reset()
@@ -29,7 +29,7 @@ ErrorState gError;
 
 constexpr int kMessageSize = 256;
 
-} // namespace
+}  // namespace
 
 ErrorHandler errSetHandler(ErrorHandler handler)
 {

@@ -7,8 +7,8 @@
 struct Error {
     const char* module;  // source path of the raise site
     int32_t line;
-    const char* message; // valid only while the handler runs
-    uint8_t flag;        // always 0
+    const char* message;  // valid only while the handler runs
+    uint8_t flag;         // always 0
 };
 
 using ErrorHandler = void (*)(const Error& error);

@@ -94,7 +94,7 @@ bool replaceExtension(char* path, size_t size, size_t at, const char* ext)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool AddExtension(char* path, size_t size, const char* ext)
 {

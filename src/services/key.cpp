@@ -66,23 +66,19 @@ void setFilters()
     gKey.filterBreak[0xC6] = 1;
 }
 
-} // namespace
+}  // namespace
 
 const SCANTEXT ScanToText[56] = {
-    {0x01, "Esc"},      {0x0E, "Backspace"}, {0x0F, "Tab"},      {0x1C, "Enter"},
-    {0x1D, "LCtrl"},    {0x2A, "LShift"},    {0x36, "RShift"},   {0x37, "Pad*"},
-    {0x38, "LAlt"},     {0x39, "SpaceBar"},  {0x3A, "CapsLock"}, {0x3B, "F1"},
-    {0x3C, "F2"},       {0x3D, "F3"},        {0x3E, "F4"},       {0x3F, "F5"},
-    {0x40, "F6"},       {0x41, "F7"},        {0x42, "F8"},       {0x43, "F9"},
-    {0x44, "F10"},      {0x45, "NumLock"},   {0x46, "ScrlLock"}, {0x47, "Pad7"},
-    {0x48, "Pad8"},     {0x49, "Pad9"},      {0x4A, "Pad-"},     {0x4B, "Pad4"},
-    {0x4C, "Pad5"},     {0x4D, "Pad6"},      {0x4E, "Pad+"},     {0x4F, "Pad1"},
-    {0x50, "Pad2"},     {0x51, "Pad3"},      {0x52, "Pad0"},     {0x53, "Pad."},
-    {0x54, "SysReq"},   {0x57, "F11"},       {0x58, "F12"},      {0x9C, "PadEnter"},
-    {0x9D, "RCtrl"},    {0xB5, "Pad/"},      {0xB7, "PrntScrn"}, {0xB8, "RAlt"},
-    {0xC5, "Pause"},    {0xC6, "Break"},     {0xC7, "Home"},     {0xC8, "Up"},
-    {0xC9, "PgUp"},     {0xCB, "Left"},      {0xCD, "Right"},    {0xCF, "End"},
-    {0xD0, "Down"},     {0xD1, "PgDn"},      {0xD2, "Ins"},      {0xD3, "Del"},
+    {0x01, "Esc"},      {0x0E, "Backspace"}, {0x0F, "Tab"},   {0x1C, "Enter"},    {0x1D, "LCtrl"},    {0x2A, "LShift"},
+    {0x36, "RShift"},   {0x37, "Pad*"},      {0x38, "LAlt"},  {0x39, "SpaceBar"}, {0x3A, "CapsLock"}, {0x3B, "F1"},
+    {0x3C, "F2"},       {0x3D, "F3"},        {0x3E, "F4"},    {0x3F, "F5"},       {0x40, "F6"},       {0x41, "F7"},
+    {0x42, "F8"},       {0x43, "F9"},        {0x44, "F10"},   {0x45, "NumLock"},  {0x46, "ScrlLock"}, {0x47, "Pad7"},
+    {0x48, "Pad8"},     {0x49, "Pad9"},      {0x4A, "Pad-"},  {0x4B, "Pad4"},     {0x4C, "Pad5"},     {0x4D, "Pad6"},
+    {0x4E, "Pad+"},     {0x4F, "Pad1"},      {0x50, "Pad2"},  {0x51, "Pad3"},     {0x52, "Pad0"},     {0x53, "Pad."},
+    {0x54, "SysReq"},   {0x57, "F11"},       {0x58, "F12"},   {0x9C, "PadEnter"}, {0x9D, "RCtrl"},    {0xB5, "Pad/"},
+    {0xB7, "PrntScrn"}, {0xB8, "RAlt"},      {0xC5, "Pause"}, {0xC6, "Break"},    {0xC7, "Home"},     {0xC8, "Up"},
+    {0xC9, "PgUp"},     {0xCB, "Left"},      {0xCD, "Right"}, {0xCF, "End"},      {0xD0, "Down"},     {0xD1, "PgDn"},
+    {0xD2, "Ins"},      {0xD3, "Del"},
 };
 
 // clang-format off

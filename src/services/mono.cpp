@@ -19,15 +19,14 @@ struct MonoState {
 
 MonoState gMono;
 
-void printField(int32_t row, int32_t left, int32_t right, const char* text, uint8_t attribute,
-                FieldAlign align)
+void printField(int32_t row, int32_t left, int32_t right, const char* text, uint8_t attribute, FieldAlign align)
 {
     char field[kFieldBufferSize];
     fieldBuild(field, right - left + 1, text, align);
     monoLeftString(row, left, field, attribute);
 }
 
-} // namespace
+}  // namespace
 
 uint16_t* VideoAddress(int32_t row, int32_t col)
 {

@@ -7,11 +7,11 @@
 
 class Mouse {
 public:
-    static int32_t X, Y;       // position, 0..rangeX-1 and 0..rangeY-1
-    static int32_t dfX, dfY;   // fraction of a pixel carried, in 1/65536
-    static int32_t dX, dY;     // movement of the last poll after clamping
-    static int32_t dX2, dY2;   // movement of the last poll before clamping
-    static uint8_t buttons;    // bit 0 left, bit 1 right, bit 2 middle
+    static int32_t X, Y;            // position, 0..rangeX-1 and 0..rangeY-1
+    static int32_t dfX, dfY;        // fraction of a pixel carried, in 1/65536
+    static int32_t dX, dY;          // movement of the last poll after clamping
+    static int32_t dX2, dY2;        // movement of the last poll before clamping
+    static uint8_t buttons;         // bit 0 left, bit 1 right, bit 2 middle
     static int32_t speedX, speedY;  // a mickey in 1/65536 of the screen size
     static double acceleration;
     static int32_t rangeX, rangeY;

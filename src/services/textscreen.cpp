@@ -17,8 +17,7 @@ uint16_t* TextWindow::at(int32_t row, int32_t col) const
     return screen() + row * kPlatTextCols + col;
 }
 
-void TextWindow::fill(int32_t row, int32_t col, int32_t rows, int32_t cols, uint16_t keep,
-                      uint16_t value) const
+void TextWindow::fill(int32_t row, int32_t col, int32_t rows, int32_t cols, uint16_t keep, uint16_t value) const
 {
     rows = clampRows(rows);
     cols = clampCols(cols);
@@ -28,8 +27,7 @@ void TextWindow::fill(int32_t row, int32_t col, int32_t rows, int32_t cols, uint
                 *p = (*p & keep) | value;
 }
 
-void TextWindow::frame(int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t style,
-                       uint8_t attribute) const
+void TextWindow::frame(int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t style, uint8_t attribute) const
 {
     if (style < 0 || style > 2)
         style = 0;
@@ -91,8 +89,7 @@ void TextWindow::save(uint16_t* buffer, int32_t row, int32_t col, int32_t rows, 
         }
 }
 
-void TextWindow::restore(const uint16_t* buffer, int32_t row, int32_t col, int32_t rows,
-                         int32_t cols) const
+void TextWindow::restore(const uint16_t* buffer, int32_t row, int32_t col, int32_t rows, int32_t cols) const
 {
     rows = clampRows(rows);
     cols = clampCols(cols);

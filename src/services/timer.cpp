@@ -18,7 +18,7 @@ struct TimerState {
     int32_t nClients = 0;
     int32_t timerRate = 0;
     int32_t timerPITValue = 0;
-    int32_t chainCount = 0;   // input clocks towards the next BIOS tick
+    int32_t chainCount = 0;  // input clocks towards the next BIOS tick
     int32_t biosTicks = 0;
     bool timerActive = false;
     bool exitRegistered = false;
@@ -48,7 +48,7 @@ int32_t findClient(TimerCallback callback)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 void timerHandler()
 {

@@ -44,8 +44,7 @@ constexpr std::array<uint8_t, 256> makeShadeTable()
 
 constexpr std::array<uint8_t, 256> ShadeTable = makeShadeTable();
 
-void writeField(int32_t row, int32_t left, int32_t right, const char* text, uint8_t attribute,
-                FieldAlign align)
+void writeField(int32_t row, int32_t left, int32_t right, const char* text, uint8_t attribute, FieldAlign align)
 {
     // A field is at most as wide as the screen.
     int32_t width = right - left + 1;
@@ -56,7 +55,7 @@ void writeField(int32_t row, int32_t left, int32_t right, const char* text, uint
     tioLeftString(row, left, field, attribute);
 }
 
-} // namespace
+}  // namespace
 
 uint8_t tioShadeAttribute(uint8_t attribute)
 {

@@ -71,13 +71,13 @@ void FX_SetCallback(void (*callback)(uint32_t value));
 // 0..255 (clamped). When every voice is busy, the voice of lowest priority
 // not above this one's is taken. Returns a voice handle above 0 or a
 // negative FxResult.
-int32_t FX_PlayRaw(const uint8_t* data, uint32_t length, int32_t rate, int32_t volume,
-                   int32_t left, int32_t right, int32_t priority, uint32_t callbackValue);
+int32_t FX_PlayRaw(const uint8_t* data, uint32_t length, int32_t rate, int32_t volume, int32_t left, int32_t right,
+                   int32_t priority, uint32_t callbackValue);
 // As FX_PlayRaw, then repeats loopStart..loopEnd (the loop's last byte) until
 // FX_EndLooping or FX_StopSound. Both must lie inside the sample, in order.
-int32_t FX_PlayLoopedRaw(const uint8_t* data, uint32_t length, const uint8_t* loopStart,
-                         const uint8_t* loopEnd, int32_t rate, int32_t volume, int32_t left,
-                         int32_t right, int32_t priority, uint32_t callbackValue);
+int32_t FX_PlayLoopedRaw(const uint8_t* data, uint32_t length, const uint8_t* loopStart, const uint8_t* loopEnd,
+                         int32_t rate, int32_t volume, int32_t left, int32_t right, int32_t priority,
+                         uint32_t callbackValue);
 
 // Stops a voice at once (its callback runs before this returns).
 int32_t FX_StopSound(int32_t handle);

@@ -28,13 +28,13 @@ int16_t mixClip(int32_t sum);
 // of the loop (inclusive). The mixer never reads data outside 0..length-1.
 struct MixVoice {
     const uint8_t* data = nullptr;
-    uint32_t length = 0;       // bytes, above 0
+    uint32_t length = 0;  // bytes, above 0
     bool looping = false;
-    uint32_t loopStart = 0;    // looping: loopStart <= loopEnd < length
+    uint32_t loopStart = 0;  // looping: loopStart <= loopEnd < length
     uint32_t loopEnd = 0;
-    uint64_t pos = 0;          // 16.16 offset of the next output frame
-    uint32_t step = 0x10000;   // 16.16, from mixStep
-    int32_t gainLeft = 0;      // 16.16, from mixGain
+    uint64_t pos = 0;         // 16.16 offset of the next output frame
+    uint32_t step = 0x10000;  // 16.16, from mixStep
+    int32_t gainLeft = 0;     // 16.16, from mixGain
     int32_t gainRight = 0;
 };
 

@@ -22,19 +22,23 @@ struct OutputState {
 
 OutputState gOut;
 
-void deviceCallback(int16_t* stereo, int frames, void*) {
+void deviceCallback(int16_t* stereo, int frames, void*)
+{
     mixOutputRender(stereo, frames);
 }
 
-bool anyAttached() {
+bool anyAttached()
+{
     for (MixSource s : gOut.sources)
-        if (s) return true;
+        if (s)
+            return true;
     return false;
 }
 
 }  // namespace
 
-int32_t mixOutputAttach(MixSourceId id, MixSource source, int32_t rate) {
+int32_t mixOutputAttach(MixSourceId id, MixSource source, int32_t rate)
+{
     if (!gOut.open) {
         int obtained = 0;
         gOut.sources[id] = source;
@@ -54,7 +58,8 @@ int32_t mixOutputAttach(MixSourceId id, MixSource source, int32_t rate) {
     return gOut.rate;
 }
 
-void mixOutputDetach(MixSourceId id) {
+void mixOutputDetach(MixSourceId id)
+{
     if (!gOut.open) {
         gOut.sources[id] = nullptr;
         return;
@@ -69,30 +74,38 @@ void mixOutputDetach(MixSourceId id) {
     }
 }
 
-int32_t mixOutputRate() {
+int32_t mixOutputRate()
+{
     return gOut.open ? gOut.rate : 0;
 }
 
-void mixOutputSetBits(int bits) {
+void mixOutputSetBits(int bits)
+{
     mixOutputLock();
     gOut.bits = bits == 8 ? 8 : 16;
     mixOutputUnlock();
 }
 
-void mixOutputLock() {
-    if (gOut.open) platAudioLock();
+void mixOutputLock()
+{
+    if (gOut.open)
+        platAudioLock();
 }
 
-void mixOutputUnlock() {
-    if (gOut.open) platAudioUnlock();
+void mixOutputUnlock()
+{
+    if (gOut.open)
+        platAudioUnlock();
 }
 
-void mixOutputRender(int16_t* out, int frames) {
+void mixOutputRender(int16_t* out, int frames)
+{
     while (frames > 0) {
         int n = frames < kChunkFrames ? frames : kChunkFrames;
         std::memset(gOut.acc, 0, sizeof(int32_t) * 2 * n);
         for (MixSource s : gOut.sources)
-            if (s) s(gOut.acc, n);
+            if (s)
+                s(gOut.acc, n);
         mixFinish(gOut.acc, out, n, gOut.bits);
         out += 2 * n;
         frames -= n;

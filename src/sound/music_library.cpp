@@ -19,14 +19,12 @@ namespace {
 constexpr int32_t kMusicRate = 44100;
 constexpr int kRenderFrames = 512;
 
-std::vector<std::string> defaultSoundFonts() {
+std::vector<std::string> defaultSoundFonts()
+{
     return {
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-        "/usr/share/sounds/sf2/default-GM.sf2",
-        "/usr/share/soundfonts/default.sf2",
-        "/usr/share/soundfonts/FluidR3_GM.sf2",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-        "/usr/local/share/soundfonts/default.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/local/share/soundfonts/default.sf2",
     };
 }
 
@@ -49,38 +47,45 @@ struct MusicState {
 MusicState gMusic;
 std::vector<std::string> gSoundFonts = defaultSoundFonts();
 
-void freeTimbre() {
-    if (gMusic.timbre) USRHOOKS_FreeMem(gMusic.timbre);
+void freeTimbre()
+{
+    if (gMusic.timbre)
+        USRHOOKS_FreeMem(gMusic.timbre);
     gMusic.timbre = nullptr;
     gMusic.timbreSize = 0;
 }
 
 #ifdef KAF_HAVE_FLUIDSYNTH
 
-std::string findSoundFont() {
+std::string findSoundFont()
+{
     for (const std::string& path : gSoundFonts) {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return path;
     }
     return {};
 }
 
 // Runs with the output locked: the player advances inside the synthesizer's
 // rendering, so the song moves with the audio that is actually played.
-void renderMusic(int32_t* acc, int frames) {
-    if (!gMusic.synth) return;
+void renderMusic(int32_t* acc, int frames)
+{
+    if (!gMusic.synth)
+        return;
     // With no song running and no note sounding the synthesizer would add
     // only its dither; the output stays exactly silent instead. A running
     // song is rendered even in its rests, as its player moves with the audio.
     bool running = gMusic.player && fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
-    if (!running && fluid_synth_get_active_voice_count(gMusic.synth) == 0) return;
+    if (!running && fluid_synth_get_active_voice_count(gMusic.synth) == 0)
+        return;
     while (frames > 0) {
         int n = frames < kRenderFrames ? frames : kRenderFrames;
         if (gMusic.fading) {
             gMusic.fadeElapsed += n;
-            gMusic.volume = mixFadeLevel(gMusic.fadeFrom, gMusic.fadeTo, gMusic.fadeElapsed,
-                                         gMusic.fadeTotal);
-            if (gMusic.fadeElapsed >= gMusic.fadeTotal) gMusic.fading = false;
+            gMusic.volume = mixFadeLevel(gMusic.fadeFrom, gMusic.fadeTo, gMusic.fadeElapsed, gMusic.fadeTotal);
+            if (gMusic.fadeElapsed >= gMusic.fadeTotal)
+                gMusic.fading = false;
         }
         fluid_synth_write_s16(gMusic.synth, n, gMusic.buffer, 0, 2, gMusic.buffer, 1, 2);
         mixAddScaled(gMusic.buffer, acc, n, mixGain(gMusic.volume, 255));
@@ -90,21 +95,27 @@ void renderMusic(int32_t* acc, int frames) {
 }
 
 // The synthesizer's complaints go to the trace channel; its chatter nowhere.
-void synthLog(int, const char* message, void*) {
+void synthLog(int, const char* message, void*)
+{
     dprintf("FluidSynth: %s\n", message);
 }
 
-void deletePlayer() {
-    if (!gMusic.player) return;
+void deletePlayer()
+{
+    if (!gMusic.player)
+        return;
     fluid_player_stop(gMusic.player);
     delete_fluid_player(gMusic.player);
     gMusic.player = nullptr;
     fluid_synth_all_sounds_off(gMusic.synth, -1);
 }
 
-void deleteSynth() {
-    if (gMusic.synth) delete_fluid_synth(gMusic.synth);
-    if (gMusic.settings) delete_fluid_settings(gMusic.settings);
+void deleteSynth()
+{
+    if (gMusic.synth)
+        delete_fluid_synth(gMusic.synth);
+    if (gMusic.settings)
+        delete_fluid_settings(gMusic.settings);
     gMusic.synth = nullptr;
     gMusic.settings = nullptr;
 }
@@ -113,7 +124,8 @@ void deleteSynth() {
 
 }  // namespace
 
-const char* MUSIC_ErrorString(int32_t code) {
+const char* MUSIC_ErrorString(int32_t code)
+{
     switch (code) {
     case MUSIC_Ok: return "Music ok.";
     case MUSIC_InvalidDevice: return "Invalid music device number.";
@@ -123,28 +135,33 @@ const char* MUSIC_ErrorString(int32_t code) {
         return "No General MIDI sound font found (install fluid-soundfont-gm, "
                "or set MusicDevice to -1).";
     case MUSIC_SynthFailed: return "The MIDI synthesizer could not be started.";
-    case MUSIC_DeviceFailed:
-        return "The audio output could not be opened (MusicDevice -1 runs without music).";
+    case MUSIC_DeviceFailed: return "The audio output could not be opened (MusicDevice -1 runs without music).";
     case MUSIC_InvalidSong: return "The song is not a standard MIDI file.";
     case MUSIC_NoMemory: return "Not enough memory for the music.";
     default: return "Unknown music error.";
     }
 }
 
-void MUSIC_SetSoundFontPaths(const std::vector<std::string>& paths) {
+void MUSIC_SetSoundFontPaths(const std::vector<std::string>& paths)
+{
     gSoundFonts = paths;
 }
 
-const std::vector<std::string>& MUSIC_SoundFontPaths() {
+const std::vector<std::string>& MUSIC_SoundFontPaths()
+{
     return gSoundFonts;
 }
 
-int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/) {
-    if (device < 0) return MUSIC_InvalidDevice;
-    if (gMusic.active) MUSIC_Shutdown();
+int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/)
+{
+    if (device < 0)
+        return MUSIC_InvalidDevice;
+    if (gMusic.active)
+        MUSIC_Shutdown();
 #ifdef KAF_HAVE_FLUIDSYNTH
     std::string font = findSoundFont();
-    if (font.empty()) return MUSIC_NoSoundFont;
+    if (font.empty())
+        return MUSIC_NoSoundFont;
 
     fluid_set_log_function(FLUID_PANIC, synthLog, nullptr);
     fluid_set_log_function(FLUID_ERR, synthLog, nullptr);
@@ -156,7 +173,8 @@ int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/) {
     // Until it is published below, the render finds no synthesizer and adds
     // nothing.
     int32_t rate = mixOutputAttach(kMixMusic, renderMusic, kMusicRate);
-    if (rate <= 0) return MUSIC_DeviceFailed;
+    if (rate <= 0)
+        return MUSIC_DeviceFailed;
     int32_t result = MUSIC_SynthFailed;
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
@@ -168,13 +186,14 @@ int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/) {
         synth = new_fluid_synth(settings);
     }
     if (synth) {
-        result = fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED ? MUSIC_NoSoundFont
-                                                                            : MUSIC_Ok;
+        result = fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED ? MUSIC_NoSoundFont : MUSIC_Ok;
     }
     if (result != MUSIC_Ok) {
         mixOutputDetach(kMixMusic);
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
         return result;
     }
     mixOutputLock();
@@ -189,8 +208,10 @@ int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/) {
 #endif
 }
 
-int32_t MUSIC_Shutdown() {
-    if (!gMusic.active) return MUSIC_NotInitialized;
+int32_t MUSIC_Shutdown()
+{
+    if (!gMusic.active)
+        return MUSIC_NotInitialized;
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();
     deletePlayer();
@@ -203,21 +224,24 @@ int32_t MUSIC_Shutdown() {
     return MUSIC_Ok;
 }
 
-void MUSIC_SetVolume(int32_t volume) {
+void MUSIC_SetVolume(int32_t volume)
+{
     mixOutputLock();
     gMusic.volume = mixClampVolume(volume);
     gMusic.fading = false;
     mixOutputUnlock();
 }
 
-int32_t MUSIC_GetVolume() {
+int32_t MUSIC_GetVolume()
+{
     mixOutputLock();
     int32_t volume = gMusic.volume;
     mixOutputUnlock();
     return volume;
 }
 
-void MUSIC_FadeVolume(int32_t volume, int32_t milliseconds) {
+void MUSIC_FadeVolume(int32_t volume, int32_t milliseconds)
+{
     int32_t rate = mixOutputRate() > 0 ? mixOutputRate() : kMusicRate;
     mixOutputLock();
     gMusic.fadeFrom = gMusic.volume;
@@ -225,24 +249,31 @@ void MUSIC_FadeVolume(int32_t volume, int32_t milliseconds) {
     gMusic.fadeElapsed = 0;
     gMusic.fadeTotal = milliseconds > 0 ? static_cast<int64_t>(milliseconds) * rate / 1000 : 0;
     gMusic.fading = gMusic.fadeTotal > 0;
-    if (!gMusic.fading) gMusic.volume = gMusic.fadeTo;
+    if (!gMusic.fading)
+        gMusic.volume = gMusic.fadeTo;
     mixOutputUnlock();
 }
 
-int32_t MUSIC_RegisterTimbreBank(const uint8_t* data, uint32_t size) {
+int32_t MUSIC_RegisterTimbreBank(const uint8_t* data, uint32_t size)
+{
     freeTimbre();
-    if (!data || size == 0) return MUSIC_Ok;
+    if (!data || size == 0)
+        return MUSIC_Ok;
     void* block = nullptr;
-    if (USRHOOKS_GetMem(&block, size) != 0) return MUSIC_NoMemory;
+    if (USRHOOKS_GetMem(&block, size) != 0)
+        return MUSIC_NoMemory;
     std::memcpy(block, data, size);
     gMusic.timbre = static_cast<uint8_t*>(block);
     gMusic.timbreSize = size;
     return MUSIC_Ok;
 }
 
-int32_t MUSIC_PlaySong(const uint8_t* data, uint32_t size, bool loop) {
-    if (!gMusic.active) return MUSIC_NotInitialized;
-    if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return MUSIC_InvalidSong;
+int32_t MUSIC_PlaySong(const uint8_t* data, uint32_t size, bool loop)
+{
+    if (!gMusic.active)
+        return MUSIC_NotInitialized;
+    if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0)
+        return MUSIC_InvalidSong;
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();
     deletePlayer();
@@ -266,8 +297,10 @@ int32_t MUSIC_PlaySong(const uint8_t* data, uint32_t size, bool loop) {
 #endif
 }
 
-void MUSIC_StopSong() {
-    if (!gMusic.active) return;
+void MUSIC_StopSong()
+{
+    if (!gMusic.active)
+        return;
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();
     deletePlayer();
@@ -275,8 +308,10 @@ void MUSIC_StopSong() {
 #endif
 }
 
-bool MUSIC_SongPlaying() {
-    if (!gMusic.active) return false;
+bool MUSIC_SongPlaying()
+{
+    if (!gMusic.active)
+        return false;
     bool playing = false;
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();

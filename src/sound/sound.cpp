@@ -13,9 +13,7 @@
 SAMPLE2D Channel[kMaxChannels];
 
 const int32_t soundRates[13] = {
-    11025, 11025, 11025, 11025, 11025,
-    22050, 22050, 22050, 22050,
-    44100, 44100, 44100, 44100,
+    11025, 11025, 11025, 11025, 11025, 22050, 22050, 22050, 22050, 44100, 44100, 44100, 44100,
 };
 
 namespace {
@@ -26,16 +24,18 @@ constexpr int32_t kRawRate = 11025;
 struct SoundState {
     uint8_t sndActive = 0;
     bool termRegistered = false;
-    DICTNODE* hSong = nullptr;     // the song playing
-    const uint8_t* pSong = nullptr; // its locked data; null when no song plays
+    DICTNODE* hSong = nullptr;       // the song playing
+    const uint8_t* pSong = nullptr;  // its locked data; null when no song plays
     int32_t songSize = 0;
 };
 
 SoundState gSnd;
 
 // Releases the channel's sample. Only for a channel whose voice no longer plays.
-void releaseSample(SAMPLE2D& channel) {
-    if (!channel.sample) return;
+void releaseSample(SAMPLE2D& channel)
+{
+    if (!channel.sample)
+        return;
     gSoundRes.Unlock(channel.sample);
     channel.sample = nullptr;
 }
@@ -43,10 +43,12 @@ void releaseSample(SAMPLE2D& channel) {
 // The channel a start uses: a free one for -1, else the given one, whose
 // sounding voice is stopped first and whose earlier sample is released, as
 // nothing plays it any more.
-SAMPLE2D& takeChannel(int32_t channel) {
+SAMPLE2D& takeChannel(int32_t channel)
+{
     SAMPLE2D& chan = channel == -1 ? *FindChannel() : Channel[channel];
     int32_t voice = chan.voice;
-    if (voice > 0) FX_StopSound(voice);
+    if (voice > 0)
+        FX_StopSound(voice);
     releaseSample(chan);
     return chan;
 }
@@ -54,71 +56,86 @@ SAMPLE2D& takeChannel(int32_t channel) {
 // Records a started voice. A voice may already have ended (and its callback
 // run) before its handle is stored; it then counts as finished at once, so
 // that sndProcess releases its sample.
-void recordVoice(SAMPLE2D& chan, int32_t handle) {
+void recordVoice(SAMPLE2D& chan, int32_t handle)
+{
     chan.voice = handle;
-    if (handle > 0 && !FX_SoundActive(handle)) chan.voice = 0;
+    if (handle > 0 && !FX_SoundActive(handle))
+        chan.voice = 0;
 }
 
-uint32_t channelNumber(const SAMPLE2D& chan) {
+uint32_t channelNumber(const SAMPLE2D& chan)
+{
     return static_cast<uint32_t>(&chan - Channel);
 }
 
-void initSoundDevice() {
-    if (FXDevice < 0) return;
+void initSoundDevice()
+{
+    if (FXDevice < 0)
+        return;
     int32_t result;
     if (FXDevice == 0 || FXDevice == 6) {
-        FxBlasterSettings blaster{SBConfig.address, SBConfig.type, SBConfig.interrupt,
-                                  SBConfig.dma8,    SBConfig.dma16, SBConfig.midi,
-                                  SBConfig.emu};
+        FxBlasterSettings blaster{SBConfig.address, SBConfig.type, SBConfig.interrupt, SBConfig.dma8,
+                                  SBConfig.dma16,   SBConfig.midi, SBConfig.emu};
         result = FX_SetupSoundBlaster(blaster, nullptr);
     } else {
         result = FX_SetupCard(FXDevice, nullptr);
     }
-    if (result != FX_Ok) ThrowError("%s", FX_ErrorString(result));
+    if (result != FX_Ok)
+        ThrowError("%s", FX_ErrorString(result));
     result = FX_Init(FXDevice, NumVoices, NumChannels, NumBits, MixRate);
-    if (result != FX_Ok) ThrowError("%s", FX_ErrorString(result));
+    if (result != FX_Ok)
+        ThrowError("%s", FX_ErrorString(result));
     FX_SetVolume(FXVolume);
     FX_SetCallback(SoundCallback);
 }
 
-void initMusicDevice() {
-    if (MusicDevice < 0) return;
+void initMusicDevice()
+{
+    if (MusicDevice < 0)
+        return;
     int32_t result = MUSIC_Init(MusicDevice, MidiPort);
-    if (result != MUSIC_Ok) ThrowError("%s", MUSIC_ErrorString(result));
+    if (result != MUSIC_Ok)
+        ThrowError("%s", MUSIC_ErrorString(result));
     DICTNODE* hTimbre = gSysRes.Lookup("GMTIMBRE", "TMB");
     if (hTimbre && hTimbre->size > 0) {
         const void* timbre = gSysRes.Load(hTimbre);
         if (timbre)
-            MUSIC_RegisterTimbreBank(static_cast<const uint8_t*>(timbre),
-                                     static_cast<uint32_t>(hTimbre->size));
+            MUSIC_RegisterTimbreBank(static_cast<const uint8_t*>(timbre), static_cast<uint32_t>(hTimbre->size));
     }
     MUSIC_SetVolume(MusicVolume);
 }
 
 }  // namespace
 
-EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name,
-                           size_t nameSize) {
-    if (size <= static_cast<int32_t>(sizeof(SFXHEADER))) return EffectRecord::TooShort;
+EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name, size_t nameSize)
+{
+    if (size <= static_cast<int32_t>(sizeof(SFXHEADER)))
+        return EffectRecord::TooShort;
     std::memcpy(header, data, sizeof(SFXHEADER));
     const uint8_t* text = data + sizeof(SFXHEADER);
     size_t room = static_cast<size_t>(size) - sizeof(SFXHEADER);
     const void* end = std::memchr(text, 0, room);
-    if (!end) return EffectRecord::Unterminated;
+    if (!end)
+        return EffectRecord::Unterminated;
     size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - text);
-    if (length >= nameSize) return EffectRecord::Unterminated;
+    if (length >= nameSize)
+        return EffectRecord::Unterminated;
     std::memcpy(name, text, length + 1);
     return EffectRecord::Ok;
 }
 
-int32_t sndGetRate(int32_t code) {
-    if (code < 0 || code > 12) return 11025;
+int32_t sndGetRate(int32_t code)
+{
+    if (code < 0 || code > 12)
+        return 11025;
     return soundRates[code];
 }
 
-SAMPLE2D* FindChannel() {
+SAMPLE2D* FindChannel()
+{
     for (int i = kMaxChannels - 1; i >= 0; i--)
-        if (!Channel[i].sample) return &Channel[i];
+        if (!Channel[i].sample)
+            return &Channel[i];
     ThrowError("No free channel available for sample");
     return nullptr;
 }
@@ -127,7 +144,8 @@ namespace {
 
 // Looks up and locks the "RAW" sample of that name for a channel; null, with
 // a trace line, when it is missing or empty.
-const uint8_t* lockSample(SAMPLE2D& chan, const char* name, int32_t* length) {
+const uint8_t* lockSample(SAMPLE2D& chan, const char* name, int32_t* length)
+{
     DICTNODE* hSample = gSoundRes.Lookup(name, "RAW");
     if (!hSample) {
         dprintf("Could not load sample %s\n", name);
@@ -149,15 +167,20 @@ const uint8_t* lockSample(SAMPLE2D& chan, const char* name, int32_t* length) {
 
 }  // namespace
 
-void SoundCallback(uint32_t value) {
-    if (value < kMaxChannels) Channel[value].voice = 0;
+void SoundCallback(uint32_t value)
+{
+    if (value < kMaxChannels)
+        Channel[value].voice = 0;
 }
 
-void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop) {
-    if (FXDevice < 0) return;
+void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop)
+{
+    if (FXDevice < 0)
+        return;
     dassert(channel >= -1 && channel < kMaxChannels);
     DICTNODE* hEffect = gSoundRes.Lookup(static_cast<uint32_t>(id), "SFX");
-    if (!hEffect) return;
+    if (!hEffect)
+        return;
     const uint8_t* effect = static_cast<const uint8_t*>(gSoundRes.Lock(hEffect));
     dassert(effect != nullptr);
     // The fields are copied out, so the record need not stay locked.
@@ -175,42 +198,46 @@ void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop) {
     }
 
     SAMPLE2D& chan = takeChannel(channel);
-    if (volume < 0) volume = header.relVol;
+    if (volume < 0)
+        volume = header.relVol;
     int32_t length = 0;
     const uint8_t* data = lockSample(chan, name, &length);
-    if (!data) return;
-    if (channel == -1) loop = false;
+    if (!data)
+        return;
+    if (channel == -1)
+        loop = false;
     if (loop && (header.loopStart < 0 || header.loopStart >= length)) {
-        dprintf("Loop start %d lies outside sample %s (%d bytes); playing it once\n",
-                header.loopStart, name, length);
+        dprintf("Loop start %d lies outside sample %s (%d bytes); playing it once\n", header.loopStart, name, length);
         loop = false;
     }
     int32_t rate = sndGetRate(header.format);
     uint32_t value = channelNumber(chan);
     if (loop) {
-        recordVoice(chan, FX_PlayLoopedRaw(data, static_cast<uint32_t>(length),
-                                           data + header.loopStart, data + length - 1, rate,
-                                           volume, volume, volume, volume, value));
+        recordVoice(chan, FX_PlayLoopedRaw(data, static_cast<uint32_t>(length), data + header.loopStart,
+                                           data + length - 1, rate, volume, volume, volume, volume, value));
         chan.flags |= kChannelLooping;
     } else {
-        recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), rate, volume, volume,
-                                     volume, volume, value));
+        recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), rate, volume, volume, volume, volume, value));
         chan.flags &= ~kChannelLooping;
     }
 }
 
-void sndStartSample(const char* name, int32_t volume, int32_t channel) {
-    if (FXDevice < 0 || !name || !*name) return;
+void sndStartSample(const char* name, int32_t volume, int32_t channel)
+{
+    if (FXDevice < 0 || !name || !*name)
+        return;
     dassert(channel >= -1 && channel < kMaxChannels);
     SAMPLE2D& chan = takeChannel(channel);
     int32_t length = 0;
     const uint8_t* data = lockSample(chan, name, &length);
-    if (!data) return;
-    recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), kRawRate, volume, volume,
-                                 volume, volume, channelNumber(chan)));
+    if (!data)
+        return;
+    recordVoice(chan, FX_PlayRaw(data, static_cast<uint32_t>(length), kRawRate, volume, volume, volume, volume,
+                                 channelNumber(chan)));
 }
 
-void sndKillSound(int32_t channel) {
+void sndKillSound(int32_t channel)
+{
     dassert(channel >= 0 && channel < kMaxChannels);
     SAMPLE2D& chan = Channel[channel];
     if (chan.flags & kChannelLooping) {
@@ -220,22 +247,30 @@ void sndKillSound(int32_t channel) {
     FX_StopSound(chan.voice);
 }
 
-void sndKillAllSounds() {
+void sndKillAllSounds()
+{
     for (int i = 0; i < kMaxChannels; i++) {
-        if (Channel[i].voice > 0) sndKillSound(i);
+        if (Channel[i].voice > 0)
+            sndKillSound(i);
         releaseSample(Channel[i]);
     }
 }
 
-void sndProcess() {
+void sndProcess()
+{
     for (SAMPLE2D& chan : Channel)
-        if (chan.voice <= 0 && chan.sample) releaseSample(chan);
+        if (chan.voice <= 0 && chan.sample)
+            releaseSample(chan);
 }
 
-void sndPlaySong(const char* name, bool loop) {
-    if (MusicDevice < 0) return;
-    if (gSnd.pSong) sndStopSong();
-    if (!name || !*name) return;
+void sndPlaySong(const char* name, bool loop)
+{
+    if (MusicDevice < 0)
+        return;
+    if (gSnd.pSong)
+        sndStopSong();
+    if (!name || !*name)
+        return;
     DICTNODE* hSong = gSysRes.Lookup(name, "MID");
     if (!hSong) {
         dprintf("Could not load song %s\n", name);
@@ -262,8 +297,10 @@ void sndPlaySong(const char* name, bool loop) {
     }
 }
 
-void sndStopSong() {
-    if (MusicDevice < 0 || !gSnd.pSong) return;
+void sndStopSong()
+{
+    if (MusicDevice < 0 || !gSnd.pSong)
+        return;
     MUSIC_StopSong();
     gSysRes.Unlock(gSnd.hSong);
     gSnd.pSong = nullptr;
@@ -271,27 +308,34 @@ void sndStopSong() {
     gSnd.songSize = 0;
 }
 
-bool sndIsSongPlaying() {
-    if (MusicDevice < 0) return false;
+bool sndIsSongPlaying()
+{
+    if (MusicDevice < 0)
+        return false;
     return MUSIC_SongPlaying();
 }
 
-void sndFadeSong(int32_t milliseconds) {
-    if (MusicDevice < 0) return;
+void sndFadeSong(int32_t milliseconds)
+{
+    if (MusicDevice < 0)
+        return;
     MUSIC_FadeVolume(0, milliseconds);
 }
 
-void sndSetFXVolume(int32_t volume) {
+void sndSetFXVolume(int32_t volume)
+{
     FXVolume = volume;
     FX_SetVolume(volume);
 }
 
-void sndSetMusicVolume(int32_t volume) {
+void sndSetMusicVolume(int32_t volume)
+{
     MusicVolume = volume;
     MUSIC_SetVolume(volume);
 }
 
-void sndInit() {
+void sndInit()
+{
     initSoundDevice();
     initMusicDevice();
     if (!gSnd.termRegistered) {
@@ -302,8 +346,10 @@ void sndInit() {
     gSoundRes.Init(gSoundsRFF, "*.RAW");
 }
 
-void sndTerm() {
-    if (!gSnd.sndActive) return;
+void sndTerm()
+{
+    if (!gSnd.sndActive)
+        return;
     sndStopSong();
     dprintf("MUSIC_Shutdown()\n");
     MUSIC_Shutdown();
@@ -311,6 +357,7 @@ void sndTerm() {
     gSnd.sndActive = 0;
 }
 
-bool sndIsActive() {
+bool sndIsActive()
+{
     return gSnd.sndActive != 0;
 }

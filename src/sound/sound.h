@@ -22,8 +22,8 @@ struct SAMPLE2D {
     // The voice handle: above 0 while a voice started here has not been
     // reported finished; the callback sets it to 0.
     std::atomic<int32_t> voice;
-    uint8_t flags;      // kChannelLooping
-    DICTNODE* sample;   // the RAW entry in use, locked while recorded here
+    uint8_t flags;     // kChannelLooping
+    DICTNODE* sample;  // the RAW entry in use, locked while recorded here
 };
 
 constexpr uint8_t kChannelLooping = 1;
@@ -37,7 +37,7 @@ int32_t sndGetRate(int32_t code);
 
 // An effect record ("SFX"): the fields before the sample's name.
 struct SFXHEADER {
-    int32_t relVol;     // default volume
+    int32_t relVol;  // default volume
     int32_t unused[2];
     int32_t format;     // rate code
     int32_t loopStart;  // bytes from the start of the sample
@@ -48,8 +48,7 @@ enum class EffectRecord { Ok, TooShort, Unterminated };
 // Reads an effect record of size bytes: its fields, and its sample name into
 // name (nameSize bytes with the terminator). Nothing outside the record is
 // read, whatever its bytes.
-EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name,
-                           size_t nameSize);
+EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header, char* name, size_t nameSize);
 
 // Starts the effects and music devices from the settings, registers sndTerm
 // for program exit and opens gSoundRes on gSoundsRFF with its loose *.RAW

@@ -49,10 +49,10 @@ uint8_t* allocatepermanenttile(int16_t tile, int32_t width, int32_t height)
 
 void overwritesprite(int32_t x, int32_t y, int16_t tile, int8_t shade, uint8_t flags, uint8_t lookup)
 {
-    const int32_t stat = ((flags & 1) ? 0 : 16) + (flags & 2) + ((flags & 4) / 4) +
-                         (((flags & 16) / 4) ^ ((flags & 8) / 2));
-    rotatesprite(x << 16, y << 16, 65536, (int16_t)((flags & 8) * 128), tile, shade, lookup,
-                 (uint8_t)stat, windowx1, windowy1, windowx2, windowy2);
+    const int32_t stat =
+        ((flags & 1) ? 0 : 16) + (flags & 2) + ((flags & 4) / 4) + (((flags & 16) / 4) ^ ((flags & 8) / 2));
+    rotatesprite(x << 16, y << 16, 65536, (int16_t)((flags & 8) * 128), tile, shade, lookup, (uint8_t)stat, windowx1,
+                 windowy1, windowx2, windowy2);
 }
 
 int32_t animateoffs(int16_t tile, int16_t owner)
@@ -76,12 +76,9 @@ int32_t animateoffs(int16_t tile, int16_t owner)
         const uint32_t r = t % (2 * frames);
         return r < (uint32_t)frames ? (int32_t)r : 2 * frames - (int32_t)r;
     }
-    case 2:
-        return (int32_t)(t % (frames + 1));
-    case 3:
-        return -(int32_t)(t % (frames + 1));
-    default:
-        return 0;
+    case 2: return (int32_t)(t % (frames + 1));
+    case 3: return -(int32_t)(t % (frames + 1));
+    default: return 0;
     }
 }
 

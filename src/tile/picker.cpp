@@ -29,10 +29,10 @@ constexpr uint8_t kKeyPadStar = 0x37, kKeyCapsLock = 0x3A, kKeyPadSlash = 0xB5;
 constexpr uint8_t kKeyHome = 0xC7, kKeyUp = 0xC8, kKeyPgUp = 0xC9, kKeyLeft = 0xCB;
 constexpr uint8_t kKeyRight = 0xCD, kKeyDown = 0xD0, kKeyPgDn = 0xD1;
 
-constexpr int32_t kSpriteFree = 1024;      // status of an unused sprite slot
-constexpr int32_t kSpriteUncounted = 10;   // a status the sprite counts leave out
+constexpr int32_t kSpriteFree = 1024;     // status of an unused sprite slot
+constexpr int32_t kSpriteUncounted = 10;  // a status the sprite counts leave out
 constexpr int16_t kSpriteInvisible = int16_t(0x8000);
-constexpr int16_t kSpriteAlignment = 0x30; // wall- or floor-aligned
+constexpr int16_t kSpriteAlignment = 0x30;  // wall- or floor-aligned
 
 // A tile number from the map counts only when it names a tile; a damaged or
 // foreign map may hold anything there.
@@ -102,9 +102,7 @@ void drawCellPicture(int32_t nTile, int32_t x, int32_t y, int32_t size)
         return;
     const uint8_t* pal = shadeRow();
     uint8_t* dest = frameplace + ylookup[y] + x;
-    auto sourceColumn = [&](int32_t i) {
-        return pixels + ((int64_t(i) * shrink.step) >> 16) * h;
-    };
+    auto sourceColumn = [&](int32_t i) { return pixels + ((int64_t(i) * shrink.step) >> 16) * h; };
 
     setupvlineasm(shrink.shift);
     int32_t i = 0;
@@ -163,9 +161,7 @@ bool pickMoveCursor(uint8_t key, PickCursor* cursor, PickGrid grid, int32_t coun
     int32_t& top = cursor->top;
     const int32_t page = grid.cells();
     switch (key) {
-    case kKeyHome:
-        selected = 0;
-        return true;
+    case kKeyHome: selected = 0; return true;
     case kKeyUp:
         if (selected - grid.cols >= 0)
             selected -= grid.cols;
@@ -196,8 +192,7 @@ bool pickMoveCursor(uint8_t key, PickCursor* cursor, PickGrid grid, int32_t coun
             top += page;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -271,8 +266,7 @@ int32_t tileBuildHistogram(int32_t nCategory)
         for (int32_t i = 0; i < walls; i++)
             countTile(wall[i].overpicnum);
         break;
-    default:
-        break;
+    default: break;
     }
 
     for (int i = 0; i < kMaxTiles; i++)

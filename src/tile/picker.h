@@ -14,18 +14,18 @@ constexpr int kPickSizes = 6;
 extern const int32_t pickSize[kPickSizes];  // cell sizes in pixels: 32, 40, 64, 80, 128, 160
 extern int32_t nZoom;                       // index into pickSize, kept between calls; 3 at start
 
-extern int32_t tileHist[kMaxTiles];         // use count of each tile in the map
-extern int16_t tileIndex[kMaxTiles];        // the tiles in the order shown
-extern int32_t tileIndexCount;              // how many entries of tileIndex are shown
+extern int32_t tileHist[kMaxTiles];   // use count of each tile in the map
+extern int16_t tileIndex[kMaxTiles];  // the tiles in the order shown
+extern int32_t tileIndexCount;        // how many entries of tileIndex are shown
 
 // Map categories of tileBuildHistogram and tilePick.
-constexpr int32_t kPickKeepList = -2;   // reuse tileIndex and tileIndexCount
-constexpr int32_t kPickNoMap = -1;      // no map counts: the whole set
-constexpr int32_t kPickWalls = 0;       // wall pictures
-constexpr int32_t kPickCeilings = 1;    // sector ceiling pictures
-constexpr int32_t kPickFloors = 2;      // sector floor pictures
-constexpr int32_t kPickSprites = 3;     // flat sprites (neither wall- nor floor-aligned)
-constexpr int32_t kPickOverWalls = 4;   // masked wall pictures
+constexpr int32_t kPickKeepList = -2;       // reuse tileIndex and tileIndexCount
+constexpr int32_t kPickNoMap = -1;          // no map counts: the whole set
+constexpr int32_t kPickWalls = 0;           // wall pictures
+constexpr int32_t kPickCeilings = 1;        // sector ceiling pictures
+constexpr int32_t kPickFloors = 2;          // sector floor pictures
+constexpr int32_t kPickSprites = 3;         // flat sprites (neither wall- nor floor-aligned)
+constexpr int32_t kPickOverWalls = 4;       // masked wall pictures
 constexpr int32_t kPickAlignedSprites = 5;  // wall- or floor-aligned sprites
 
 // Runs the picker's own loop, opened on nTile, until Enter or Esc. Returns the
@@ -69,8 +69,8 @@ bool pickMoveCursor(uint8_t key, PickCursor* cursor, PickGrid grid, int32_t coun
 // (j * vinc) >> shift.
 struct PickShrink {
     int32_t columns, rows;
-    int32_t step;      // 16.16 source columns per destination column
-    uint32_t vinc;     // source rows per destination row, in 1 << shift
+    int32_t step;   // 16.16 source columns per destination column
+    uint32_t vinc;  // source rows per destination row, in 1 << shift
     int32_t shift;
     bool operator==(const PickShrink&) const = default;
 };

@@ -500,16 +500,13 @@ uint8_t tileGetSurfType(int32_t hit)
             return 0;
         picnum = sector[index].ceilingpicnum;
         break;
-    case 0x8000:
-        picnum = wall[index].picnum;
-        break;
+    case 0x8000: picnum = wall[index].picnum; break;
     case 0xC000:
         if (index >= kMaxSprites)
             return 0;
         picnum = sprite[index].picnum;
         break;
-    default:
-        return 0;
+    default: return 0;
     }
     return (picnum >= 0 && picnum < kMaxTiles) ? surfType[picnum] : 0;
 }

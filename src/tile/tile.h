@@ -17,9 +17,9 @@ struct CACHENODE;
 
 constexpr int kMaxTileFiles = 256;
 
-extern uint8_t surfType[kMaxTiles];   // SURFACE.DAT
-extern int16_t voxelIndex[kMaxTiles]; // VOXEL.DAT, -1 = none
-extern int8_t tileShade[kMaxTiles];   // SHADE.DAT
+extern uint8_t surfType[kMaxTiles];    // SURFACE.DAT
+extern int16_t voxelIndex[kMaxTiles];  // VOXEL.DAT, -1 = none
+extern int8_t tileShade[kMaxTiles];    // SHADE.DAT
 
 // Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) up to the first that does
 // not open for reading and writing; returns the number of files. Once loaded,

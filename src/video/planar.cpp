@@ -21,46 +21,49 @@ struct CrtcValue {
 struct PlanarMode {
     int pages;
     PageLayout layout[kMaxPages];
-    uint8_t misc;            // 0: the mode keeps the BIOS timing (Mode-Y)
+    uint8_t misc;  // 0: the mode keeps the BIOS timing (Mode-Y)
     const CrtcValue* crtc;
     int nCrtc;
 };
 
-constexpr CrtcValue kCrtcW[] = {
-    {0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A},
-    {0x06, 0x40}, {0x07, 0xF0}, {0x09, 0x61}, {0x10, 0x24}, {0x11, 0xAA}, {0x12, 0x1B},
-    {0x13, 0x2D}, {0x14, 0x00}, {0x15, 0x1B}, {0x16, 0x3A}, {0x17, 0xE3}};
-constexpr CrtcValue kCrtcX[] = {
-    {0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x41}, {0x10, 0xEA}, {0x11, 0xAC},
-    {0x12, 0xDF}, {0x14, 0x00}, {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}};
+constexpr CrtcValue kCrtcW[] = {{0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A},
+                                {0x06, 0x40}, {0x07, 0xF0}, {0x09, 0x61}, {0x10, 0x24}, {0x11, 0xAA}, {0x12, 0x1B},
+                                {0x13, 0x2D}, {0x14, 0x00}, {0x15, 0x1B}, {0x16, 0x3A}, {0x17, 0xE3}};
+constexpr CrtcValue kCrtcX[] = {{0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x41}, {0x10, 0xEA}, {0x11, 0xAC},
+                                {0x12, 0xDF}, {0x14, 0x00}, {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}};
 constexpr CrtcValue kCrtcY[] = {{0x09, 0x40}, {0x14, 0x00}, {0x17, 0xE3}};
-constexpr CrtcValue kCrtcZ[] = {
-    {0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A},
-    {0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF},
-    {0x13, 0x2D}, {0x14, 0x00}, {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}};
+constexpr CrtcValue kCrtcZ[] = {{0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A},
+                                {0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF},
+                                {0x13, 0x2D}, {0x14, 0x00}, {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}};
 
 template <size_t N>
-constexpr int count(const CrtcValue (&)[N]) { return static_cast<int>(N); }
+constexpr int count(const CrtcValue (&)[N])
+{
+    return static_cast<int>(N);
+}
 
 const PlanarMode kModeW = {
     3,
-    {{1, 0xA0000, 24300, 360, 270, 90}, {1, 0xA5EEC, 24300, 360, 270, 90},
-     {0, 0xABDD8, 16920, 360, 180, 90}},
-    0xE7, kCrtcW, count(kCrtcW)};
-const PlanarMode kModeX = {
-    4,
-    {{1, 0xA0000, 19200, 320, 240, 80}, {1, 0xA4B00, 19200, 320, 240, 80},
-     {1, 0xA9600, 19200, 320, 240, 80}, {0, 0xAE100, 7920, 320, 99, 80}},
-    0xE3, kCrtcX, count(kCrtcX)};
+    {{1, 0xA0000, 24300, 360, 270, 90}, {1, 0xA5EEC, 24300, 360, 270, 90}, {0, 0xABDD8, 16920, 360, 180, 90}},
+    0xE7,
+    kCrtcW,
+    count(kCrtcW)};
+const PlanarMode kModeX = {4,
+                           {{1, 0xA0000, 19200, 320, 240, 80},
+                            {1, 0xA4B00, 19200, 320, 240, 80},
+                            {1, 0xA9600, 19200, 320, 240, 80},
+                            {0, 0xAE100, 7920, 320, 99, 80}},
+                           0xE3,
+                           kCrtcX,
+                           count(kCrtcX)};
 const PlanarMode kModeY = {
     3,
-    {{1, 0xA0000, 32000, 320, 400, 80}, {1, 0xA7D00, 32000, 320, 400, 80},
-     {0, 0xAFA00, 1520, 320, 19, 80}},
-    0, kCrtcY, count(kCrtcY)};
+    {{1, 0xA0000, 32000, 320, 400, 80}, {1, 0xA7D00, 32000, 320, 400, 80}, {0, 0xAFA00, 1520, 320, 19, 80}},
+    0,
+    kCrtcY,
+    count(kCrtcY)};
 const PlanarMode kModeZ = {
-    2,
-    {{1, 0xA0000, 43200, 360, 480, 90}, {0, 0xAA8C0, 22320, 360, 248, 90}},
-    0xE7, kCrtcZ, count(kCrtcZ)};
+    2, {{1, 0xA0000, 43200, 360, 480, 90}, {0, 0xAA8C0, 22320, 360, 248, 90}}, 0xE7, kCrtcZ, count(kCrtcZ)};
 
 struct PlanarState {
     int currentPage;
@@ -71,15 +74,23 @@ PlanarState planar;
 const uint8_t kLeftMask[4] = {0x0F, 0x0E, 0x0C, 0x08};
 const uint8_t kRightMask[4] = {0x01, 0x03, 0x07, 0x0F};
 
-inline void setMapMask(uint8_t mask) { vgaOutByte(kPortSeqData, mask); }
+inline void setMapMask(uint8_t mask)
+{
+    vgaOutByte(kPortSeqData, mask);
+}
 
-inline uint8_t* byteAt(int page, int x, int y) {
+inline uint8_t* byteAt(int page, int x, int y)
+{
     return gPageTable[page].begin + gYLookup[y] + x / 4;
 }
 
-inline uint8_t colorByte() { return static_cast<uint8_t>(gColor); }
+inline uint8_t colorByte()
+{
+    return static_cast<uint8_t>(gColor);
+}
 
-void planarInit(const PlanarMode& mode) {
+void planarInit(const PlanarMode& mode)
+{
     planar.reset();
     gPages = mode.pages;
     std::memset(gPageTable, 0, sizeof(gPageTable));
@@ -91,14 +102,16 @@ void planarInit(const PlanarMode& mode) {
         gYLookup[i] = i * static_cast<int>(gPageTable[0].bytesPerRow);
 }
 
-void planarSetPage(int page, int x, int y, bool wait) {
+void planarSetPage(int page, int x, int y, bool wait)
+{
     planar.currentPage = page;
     const PAGE_STRUCT& p = gPageTable[page];
     uint32_t start = static_cast<uint32_t>(p.begin - vgaWindow()) + gYLookup[y] + x / 4;
     vgaShowStart(start, static_cast<uint8_t>(p.bytesPerRow / 2), x, wait);
 }
 
-void planarSetMode(const PlanarMode& mode) {
+void planarSetMode(const PlanarMode& mode)
+{
     vgaBiosSetMode(0x13);
     vgaOutWord(kPortSeqIndex, 0x0604);  // chain-4 off
     if (mode.misc) {
@@ -118,23 +131,32 @@ void planarSetMode(const PlanarMode& mode) {
     planarSetPage(0, 0, 0, true);
 }
 
-int planarValid() { return 1; }
+int planarValid()
+{
+    return 1;
+}
 
-int planarGetPage() { return planar.currentPage; }
+int planarGetPage()
+{
+    return planar.currentPage;
+}
 
-void planarClear(int page) {
+void planarClear(int page)
+{
     setMapMask(0x0F);
     uint8_t* p = gPageTable[page].begin;
     for (uint32_t i = 0; i < gPageTable[page].size; i++)
         vgaPlanarStore(p + i, 0);
 }
 
-void planarSetPixel(int page, int x, int y) {
+void planarSetPixel(int page, int x, int y)
+{
     setMapMask(static_cast<uint8_t>(1 << (x & 3)));
     vgaPlanarStore(byteAt(page, x, y), colorByte());
 }
 
-void planarHLine(int page, int y, int x0, int x1) {
+void planarHLine(int page, int y, int x0, int x1)
+{
     uint8_t left = kLeftMask[x0 & 3];
     uint8_t right = kRightMask[x1 & 3];
     uint8_t* p = byteAt(page, x0, y);
@@ -156,18 +178,21 @@ void planarHLine(int page, int y, int x0, int x1) {
     vgaPlanarStore(p + bytes, c);
 }
 
-void planarColumn(uint8_t* p, ptrdiff_t step, int count, uint8_t c) {
+void planarColumn(uint8_t* p, ptrdiff_t step, int count, uint8_t c)
+{
     for (; count > 0; count--, p += step)
         vgaPlanarStore(p, c);
 }
 
-void planarVLine(int page, int x, int y0, int y1) {
+void planarVLine(int page, int x, int y0, int y1)
+{
     setMapMask(static_cast<uint8_t>(1 << (x & 3)));
     planarColumn(byteAt(page, x, y0), gPageTable[page].bytesPerRow, y1 - y0 + 1, colorByte());
 }
 
 // The map mask is set once per edge column and once for the whole middle.
-void planarFillBox(int page, int x0, int y0, int x1, int y1) {
+void planarFillBox(int page, int x0, int y0, int x1, int y1)
+{
     if (x0 >= x1 || y0 >= y1)
         return;
     int xLast = x1 - 1;
@@ -197,7 +222,10 @@ void planarFillBox(int page, int x0, int y0, int x1, int y1) {
 
 // The planar driver draws no pictures, text or diagonal lines; the system
 // binds only the MCGA driver to its frame, so these entries do nothing.
-int planarGetPixel(int, int, int) { return 0; }
+int planarGetPixel(int, int, int)
+{
+    return 0;
+}
 void planarNoLine(int, int, int, int, int) {}
 void planarNoRopLine(int, int, int, int) {}
 void planarNoBlitRLE(const ZBITMAP*, int, int, int) {}
@@ -206,17 +234,43 @@ void planarNoBlitM2V(const uint8_t*, int, int, int, int, int, int) {}
 void planarNoBlitBlock(const uint8_t*, int, int, int, int, int, int, int) {}
 
 template <const PlanarMode& mode>
-void initMode() { planarInit(mode); }
+void initMode()
+{
+    planarInit(mode);
+}
 template <const PlanarMode& mode>
-void setMode() { planarSetMode(mode); }
+void setMode()
+{
+    planarSetMode(mode);
+}
 
 template <const PlanarMode& mode>
-VGT planarDriver(const char* name, int x, int y) {
-    return {planarValid, name, x, y, 8, NONCHAIN256,
-            initMode<mode>, setMode<mode>, planarSetPage, planarGetPage, planarClear,
-            planarSetPixel, planarGetPixel, planarHLine, planarVLine, planarNoLine, planarFillBox,
-            planarNoRopLine, planarNoRopLine, planarNoBlitRLE, planarNoBlitV2M, planarNoBlitM2V,
-            planarNoBlitBlock, planarNoBlitBlock};
+VGT planarDriver(const char* name, int x, int y)
+{
+    return {planarValid,
+            name,
+            x,
+            y,
+            8,
+            NONCHAIN256,
+            initMode<mode>,
+            setMode<mode>,
+            planarSetPage,
+            planarGetPage,
+            planarClear,
+            planarSetPixel,
+            planarGetPixel,
+            planarHLine,
+            planarVLine,
+            planarNoLine,
+            planarFillBox,
+            planarNoRopLine,
+            planarNoRopLine,
+            planarNoBlitRLE,
+            planarNoBlitV2M,
+            planarNoBlitM2V,
+            planarNoBlitBlock,
+            planarNoBlitBlock};
 }
 
 }  // namespace

@@ -12,21 +12,22 @@ namespace {
 constexpr int kPlaneSize = 0x10000;
 
 struct VgaState {
-    uint8_t window[kVgaWindowSize];      // the chain-4 frame seen through A0000h
-    uint8_t planes[4][kPlaneSize];       // video memory with chain-4 off
+    uint8_t window[kVgaWindowSize];  // the chain-4 frame seen through A0000h
+    uint8_t planes[4][kPlaneSize];   // video memory with chain-4 off
     uint8_t seq[8];
     uint8_t crtc[0x19];
     uint8_t attr[0x15];
     uint8_t misc;
     uint8_t seqIndex, crtcIndex, attrIndex;
-    bool attrExpectsData;                // the attribute controller's flip-flop
+    bool attrExpectsData;  // the attribute controller's flip-flop
     uint8_t dac[256 * 3];
     uint8_t dacIndex, dacComponent;
-    uint32_t statusReads;                // paces the emulated retrace
+    uint32_t statusReads;  // paces the emulated retrace
     int biosMode;
     int lastGraphicsMode;
 
-    void reset() {
+    void reset()
+    {
         std::memset(this, 0, sizeof(*this));
         biosMode = 3;
         lastGraphicsMode = 0x13;
@@ -36,7 +37,8 @@ struct VgaState {
 VgaState vga;
 bool vgaReady = false;
 
-VgaState& state() {
+VgaState& state()
+{
     if (!vgaReady) {
         vga.reset();
         vgaReady = true;
@@ -45,7 +47,8 @@ VgaState& state() {
 }
 
 // CRTC registers 0 to 7 ignore writes while bit 7 of register 11h is set.
-void crtcWrite(VgaState& v, uint8_t index, uint8_t value) {
+void crtcWrite(VgaState& v, uint8_t index, uint8_t value)
+{
     if (index >= sizeof(v.crtc))
         return;
     if (index <= 7 && (v.crtc[0x11] & 0x80))
@@ -54,10 +57,10 @@ void crtcWrite(VgaState& v, uint8_t index, uint8_t value) {
 }
 
 // The register state the BIOS leaves for mode 13h.
-void loadMode13(VgaState& v) {
-    static const uint8_t crtc13[0x19] = {
-        0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
+void loadMode13(VgaState& v)
+{
+    static const uint8_t crtc13[0x19] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+                                         0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
     std::memcpy(v.crtc, crtc13, sizeof(v.crtc));
     static const uint8_t seq13[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
     std::memset(v.seq, 0, sizeof(v.seq));
@@ -73,14 +76,19 @@ void loadMode13(VgaState& v) {
 
 }  // namespace
 
-uint8_t* vgaWindow() { return state().window; }
+uint8_t* vgaWindow()
+{
+    return state().window;
+}
 
-uint8_t* vgaWindowAddress(uint32_t linear) {
+uint8_t* vgaWindowAddress(uint32_t linear)
+{
     dassert(linear >= kVgaWindowBase && linear < kVgaWindowBase + kVgaWindowSize);
     return state().window + (linear - kVgaWindowBase);
 }
 
-void vgaPlanarStore(uint8_t* address, uint8_t value) {
+void vgaPlanarStore(uint8_t* address, uint8_t value)
+{
     VgaState& v = state();
     ptrdiff_t offset = address - v.window;
     dassert(offset >= 0 && offset < kVgaWindowSize);
@@ -90,9 +98,13 @@ void vgaPlanarStore(uint8_t* address, uint8_t value) {
             v.planes[plane][offset] = value;
 }
 
-const uint8_t* vgaPlane(int plane) { return state().planes[plane & 3]; }
+const uint8_t* vgaPlane(int plane)
+{
+    return state().planes[plane & 3];
+}
 
-void vgaOutByte(uint16_t port, uint8_t value) {
+void vgaOutByte(uint16_t port, uint8_t value)
+{
     VgaState& v = state();
     switch (port) {
     case kPortAttr:
@@ -127,12 +139,14 @@ void vgaOutByte(uint16_t port, uint8_t value) {
     }
 }
 
-void vgaOutWord(uint16_t port, uint16_t value) {
+void vgaOutWord(uint16_t port, uint16_t value)
+{
     vgaOutByte(port, value & 0xFF);
     vgaOutByte(port + 1, value >> 8);
 }
 
-uint8_t vgaInByte(uint16_t port) {
+uint8_t vgaInByte(uint16_t port)
+{
     VgaState& v = state();
     switch (port) {
     case kPortStatus: {
@@ -156,20 +170,37 @@ uint8_t vgaInByte(uint16_t port) {
     }
 }
 
-uint8_t vgaSeq(int index) { return state().seq[index & 7]; }
-uint8_t vgaCrtc(int index) { return index >= 0 && index < 0x19 ? state().crtc[index] : 0; }
-uint8_t vgaAttr(int index) { return index >= 0 && index < 0x15 ? state().attr[index] : 0; }
-uint8_t vgaMisc() { return state().misc; }
-const uint8_t* vgaDac() { return state().dac; }
+uint8_t vgaSeq(int index)
+{
+    return state().seq[index & 7];
+}
+uint8_t vgaCrtc(int index)
+{
+    return index >= 0 && index < 0x19 ? state().crtc[index] : 0;
+}
+uint8_t vgaAttr(int index)
+{
+    return index >= 0 && index < 0x15 ? state().attr[index] : 0;
+}
+uint8_t vgaMisc()
+{
+    return state().misc;
+}
+const uint8_t* vgaDac()
+{
+    return state().dac;
+}
 
-int vgaBiosGetMode() {
+int vgaBiosGetMode()
+{
     VgaState& v = state();
     if (!platDisplayIsOpen())
         return 3;
     return v.biosMode == 3 ? v.lastGraphicsMode : v.biosMode;
 }
 
-void vgaBiosSetMode(int mode) {
+void vgaBiosSetMode(int mode)
+{
     VgaState& v = state();
     if (mode == 0x13) {
         loadMode13(v);
@@ -182,22 +213,22 @@ void vgaBiosSetMode(int mode) {
     }
 }
 
-void vgaShowStart(uint32_t start, uint8_t rowOffset, int x, bool wait) {
+void vgaShowStart(uint32_t start, uint8_t rowOffset, int x, bool wait)
+{
     start &= 0xFFFF;
-    while (vgaInByte(kPortStatus) & 0x01) {
-    }
+    while (vgaInByte(kPortStatus) & 0x01) {}
     vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0D | ((start & 0xFF) << 8)));
     vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x0C | (start & 0xFF00)));
     if (wait)
-        while (!(vgaInByte(kPortStatus) & 0x08)) {
-        }
+        while (!(vgaInByte(kPortStatus) & 0x08)) {}
     vgaOutWord(kPortCrtcIndex, static_cast<uint16_t>(0x13 | (rowOffset << 8)));
     vgaInByte(kPortStatus);
     vgaOutByte(kPortAttr, 0x33);
     vgaOutByte(kPortAttr, static_cast<uint8_t>((x % 4) * 2));
 }
 
-void vgaScanout(int width, int height, uint8_t* out) {
+void vgaScanout(int width, int height, uint8_t* out)
+{
     VgaState& v = state();
     uint32_t start = (v.crtc[0x0C] << 8) | v.crtc[0x0D];
     bool chain4 = (v.seq[4] & 0x08) != 0;
@@ -216,7 +247,8 @@ void vgaScanout(int width, int height, uint8_t* out) {
     }
 }
 
-void vgaReset() {
+void vgaReset()
+{
     vga.reset();
     vgaReady = true;
 }

@@ -18,26 +18,28 @@ PAGE_STRUCT gPageTable[kMaxPages];
 int gYLookup[kYLookupRows];
 int nTextMode;
 
-const char* const ModelName[5] = {"0:MONO", "1:PLANAR", "2:PACKEDPIXEL", "3:CHAIN256",
-                                  "4:NONCHAIN256"};
+const char* const ModelName[5] = {"0:MONO", "1:PLANAR", "2:PACKEDPIXEL", "3:CHAIN256", "4:NONCHAIN256"};
 
 VGT* const gDriverList[] = {&vgtMCGA, &vgtModeW, &vgtModeX, &vgtModeY, &vgtModeZ, nullptr};
 
-void InstallDriver(VGT* const* entry) {
+void InstallDriver(VGT* const* entry)
+{
     Video = **entry;
     nTextMode = gGetMode();
     Video.Init();
 }
 
 // Bits needed for a number of colours: how often it halves before 0, less one.
-static int bitsForColors(int colors) {
+static int bitsForColors(int colors)
+{
     int bits = -1;
     for (unsigned c = static_cast<unsigned>(colors); c != 0; c >>= 1)
         bits++;
     return bits;
 }
 
-int gFindMode(int x, int y, int colors, int model) {
+int gFindMode(int x, int y, int colors, int model)
+{
     int bits = bitsForColors(colors);
     for (VGT* const* entry = gDriverList; *entry; entry++) {
         const VGT& d = **entry;
@@ -49,29 +51,37 @@ int gFindMode(int x, int y, int colors, int model) {
     return 0;
 }
 
-void gEnumDrivers() {
+void gEnumDrivers()
+{
     int number = 1;
     for (VGT* const* entry = gDriverList; *entry; entry++, number++) {
         const VGT& d = **entry;
-        std::printf("%2i: %-30s (%ix%ix%i %s) \n", number, d.name, d.xRes, d.yRes, d.cRes,
-                    ModelName[d.model]);
+        std::printf("%2i: %-30s (%ix%ix%i %s) \n", number, d.name, d.xRes, d.yRes, d.cRes, ModelName[d.model]);
     }
 }
 
-int gGetMode() { return vgaBiosGetMode(); }
+int gGetMode()
+{
+    return vgaBiosGetMode();
+}
 
-int gSetMode(int mode) {
+int gSetMode(int mode)
+{
     int found = gGetMode();
     if (mode != 0)
         vgaBiosSetMode(mode);
     return found;
 }
 
-void gRestoreMode() { gSetMode(nTextMode); }
+void gRestoreMode()
+{
+    gSetMode(nTextMode);
+}
 
 // The DAC takes 6 bits per component: the 8-bit components lose their low two
 // bits. The write index wraps at 256 as on the card.
-void gSetDACRange(int start, int count, const RGB* colours) {
+void gSetDACRange(int start, int count, const RGB* colours)
+{
     if (count <= 0)
         return;
     if (count > 256)
@@ -90,12 +100,14 @@ void gSetDACRange(int start, int count, const RGB* colours) {
         platDisplaySetPalette(0, count - first, dac);
 }
 
-void gSetDAC(int index, int r, int g, int b) {
+void gSetDAC(int index, int r, int g, int b)
+{
     RGB colour = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
     gSetDACRange(index, 1, &colour);
 }
 
-void videoReset() {
+void videoReset()
+{
     std::memset(&Video, 0, sizeof(Video));
     gColor = 0;
     gROP = ROP_COPY;

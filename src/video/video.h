@@ -21,9 +21,9 @@ struct RGB {
 static_assert(sizeof(RGB) == 3);
 
 struct PAGE_STRUCT {
-    uint32_t flags;        // 1 a full screen page, 0 the partial page using the rest of memory
-    uint8_t* begin;        // the page's first byte
-    uint32_t size;         // bytes the page occupies (in one plane for the planar modes)
+    uint32_t flags;  // 1 a full screen page, 0 the partial page using the rest of memory
+    uint8_t* begin;  // the page's first byte
+    uint32_t size;   // bytes the page occupies (in one plane for the planar modes)
     uint32_t width, height;
     uint32_t bytesPerRow;
 };
@@ -55,10 +55,8 @@ struct VGT {
     void (*BlitRLE2V)(const ZBITMAP* bitmap, int page, int x, int y);
     void (*BlitV2M)(int page, int x0, int y0, int x1, int y1, ZBITMAP* bitmap, int bx, int by);
     void (*BlitM2V)(const uint8_t* source, int stride, int width, int height, int page, int x, int y);
-    void (*BlitMT2V)(const uint8_t* source, int tcolor, int stride, int width, int height,
-                     int page, int x, int y);
-    void (*BlitMono)(const uint8_t* source, int mask, int stride, int width, int height,
-                     int page, int x, int y);
+    void (*BlitMT2V)(const uint8_t* source, int tcolor, int stride, int width, int height, int page, int x, int y);
+    void (*BlitMono)(const uint8_t* source, int mask, int stride, int width, int height, int page, int x, int y);
 
     void SetColor(int color) { gColor = color; }
 };
@@ -66,12 +64,12 @@ struct VGT {
 constexpr int kMaxPages = 4;
 constexpr int kYLookupRows = 1200;
 
-extern VGT Video;                           // the installed driver; empty until InstallDriver
+extern VGT Video;  // the installed driver; empty until InstallDriver
 extern int gROP;
 extern int gPages;
 extern PAGE_STRUCT gPageTable[kMaxPages];
 extern int gYLookup[kYLookupRows];
-extern int nTextMode;                       // the BIOS mode found at installation
+extern int nTextMode;  // the BIOS mode found at installation
 extern const char* const ModelName[5];
 
 // The built-in drivers in list order, ended by a null entry: MCGA, Mode-W,

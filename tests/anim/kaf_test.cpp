@@ -158,8 +158,8 @@ TEST_F(KafTest, LayersMapToSpriteArguments)
         layer(0, 2) = c.layer;
         std::vector<uint8_t> got = drawn([&] { kaf->Draw(0, c.shade, c.flags); });
         std::vector<uint8_t> want = drawn([&] {
-            rotatesprite((160 + c.layer.x) << 16, (100 + c.layer.y) << 16, c.layer.zoom, c.angle, 20,
-                         c.wantShade, 0, c.stat, 0, 0, 639, 399);
+            rotatesprite((160 + c.layer.x) << 16, (100 + c.layer.y) << 16, c.layer.zoom, c.angle, 20, c.wantShade, 0,
+                         c.stat, 0, 0, 639, 399);
         });
         EXPECT_EQ(got, want) << "flags " << c.layer.flags << " angle " << c.layer.angle;
         EXPECT_NE(std::count(got.begin(), got.end(), 0), (long)got.size());
@@ -201,8 +201,8 @@ TEST_F(KafTest, PlayFiresTheTriggersOfFramesStartingInTheSpan)
         int32_t t0, t1;
         std::vector<int32_t> want;
     } cases[] = {
-        {-1, 0, {10}}, {0, 4, {}},   {4, 5, {11}},  {-100, 100, {10, 11, 13}},
-        {5, 15, {13}}, {15, 40, {}}, {-7, -1, {}},  {0, 0, {}},
+        {-1, 0, {10}}, {0, 4, {}},   {4, 5, {11}}, {-100, 100, {10, 11, 13}},
+        {5, 15, {13}}, {15, 40, {}}, {-7, -1, {}}, {0, 0, {}},
     };
     for (const Case& c : cases) {
         fired.clear();

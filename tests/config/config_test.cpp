@@ -149,8 +149,7 @@ TEST_F(SetupFile, StartUpErrorsAreFatal)
                 exactly("ReadSetup: KAFEDIT.CNF does not exist\n           Please run SETUP.EXE\n"));
 
     writeFile("KAFEDIT.CNF", "[Setup]\nResourceArch = GLOOM.RFF\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("SCRIPT_GetString: no \" found\n"));
+    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1), exactly("SCRIPT_GetString: no \" found\n"));
 
     writeFile("KAFEDIT.CNF", "[Setup\n");
     EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
@@ -183,18 +182,16 @@ TEST_F(SetupFile, KeyDefinitionsMapGameFunctionsToKeys)
 
 TEST_F(SetupFile, ControllerTypeChoosesTheMappingsThatAreRead)
 {
-    const std::string controls =
-        "MouseButton0 = \"Fire\"\nMouseButtonClicked1 = \"open\"\nMouseButton2 = \"Nothing\"\n"
-        "MouseAnalogAxes0 = \"analog_turning\"\nMouseAnalogAxes1 = \"ANALOG_MOVING\"\n"
-        "MouseDigitalAxes1_0 = \"Forward\"\nMouseDigitalAxes1_1 = \"Backward\"\n"
-        "MouseAnalogScale0 = 32768\nMouseSensitivity = 7\n"
-        "JoystickButton7 = \"Jump\"\nJoystickButtonClicked0 = \"Map\"\n"
-        "JoystickAnalogAxes3 = \"analog_strafing\"\nJoystickDigitalAxes2_1 = \"AimUp\"\n"
-        "JoystickAnalogScale3 = 100\nGamePadDigitalAxes1_0 = \"Left\"\n"
-        "JoystickPort = 0x1FF\nEnableRudder = 1\n";
+    const std::string controls = "MouseButton0 = \"Fire\"\nMouseButtonClicked1 = \"open\"\nMouseButton2 = \"Nothing\"\n"
+                                 "MouseAnalogAxes0 = \"analog_turning\"\nMouseAnalogAxes1 = \"ANALOG_MOVING\"\n"
+                                 "MouseDigitalAxes1_0 = \"Forward\"\nMouseDigitalAxes1_1 = \"Backward\"\n"
+                                 "MouseAnalogScale0 = 32768\nMouseSensitivity = 7\n"
+                                 "JoystickButton7 = \"Jump\"\nJoystickButtonClicked0 = \"Map\"\n"
+                                 "JoystickAnalogAxes3 = \"analog_strafing\"\nJoystickDigitalAxes2_1 = \"AimUp\"\n"
+                                 "JoystickAnalogScale3 = 100\nGamePadDigitalAxes1_0 = \"Left\"\n"
+                                 "JoystickPort = 0x1FF\nEnableRudder = 1\n";
     const ControlTable& table = CONTROL_Table();
-    const int32_t fire = 7, open = 9, forward = 0, backward = 1, jump = 4, map = 30, aimUp = 16,
-                  left = 2;
+    const int32_t fire = 7, open = 9, forward = 0, backward = 1, jump = 4, map = 30, aimUp = 16, left = 2;
 
     writeFile("KAFEDIT.CNF", "[Controls]\nControllerType = 0x101\n" + controls);
     CONFIG_ReadSetup();
@@ -295,10 +292,9 @@ protected:
 
 TEST_F(WriteBack, UpdatesTheFiveKeysAndKeepsTheRestInOrder)
 {
-    writeFile("KAFEDIT.CNF",
-              "; made by SETUP.EXE\r\n[Screen Setup]\r\nSize=1\r\n\r\n[Setup]\r\n; the editor's own\r\n"
-              "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade=15\r\nShowBackground = 1\r\n"
-              "BackgroundPLU = 0\r\nScreenPalette = 0\r\n\r\n[Options]\r\nDetail = 2\r\n");
+    writeFile("KAFEDIT.CNF", "; made by SETUP.EXE\r\n[Screen Setup]\r\nSize=1\r\n\r\n[Setup]\r\n; the editor's own\r\n"
+                             "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade=15\r\nShowBackground = 1\r\n"
+                             "BackgroundPLU = 0\r\nScreenPalette = 0\r\n\r\n[Options]\r\nDetail = 2\r\n");
     CONFIG_ReadSetup();
     gShowBackground = 0;
     gBackgroundIndex = 4;
@@ -306,11 +302,10 @@ TEST_F(WriteBack, UpdatesTheFiveKeysAndKeepsTheRestInOrder)
     gBackgroundPal = 3;
     gShade = -7;
     ASSERT_TRUE(myCONFIG_WriteSetup());
-    EXPECT_EQ(readFile("KAFEDIT.CNF"),
-              "[Screen Setup]\r\nSize = 1\r\n[Setup]\r\n; the editor's own\r\n"
-              "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade = -7\r\nShowBackground = 0\r\n"
-              "BackgroundPLU = 14\r\nScreenPalette = 3\r\nCurrentBackgroundIndex = 4\r\n"
-              "[Options]\r\nDetail = 2\r\n");
+    EXPECT_EQ(readFile("KAFEDIT.CNF"), "[Screen Setup]\r\nSize = 1\r\n[Setup]\r\n; the editor's own\r\n"
+                                       "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade = -7\r\nShowBackground = 0\r\n"
+                                       "BackgroundPLU = 14\r\nScreenPalette = 3\r\nCurrentBackgroundIndex = 4\r\n"
+                                       "[Options]\r\nDetail = 2\r\n");
     EXPECT_EQ(gReports, 0);
     EXPECT_EQ(listing(), "KAFEDIT.CNF ");
 
@@ -379,4 +374,4 @@ TEST_F(WriteBack, AFailureIsReportedAndTheEditorGoesOn)
     EXPECT_EQ(gReports, 2);
 }
 
-} // namespace
+}  // namespace

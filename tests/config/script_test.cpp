@@ -24,26 +24,18 @@ TEST_F(ScriptStore, KeepsLinesInOrderInTheWrittenForm)
          "\r\n  [Setup]  trailing text\r\n\r\n\tKey=1\r\nOther   =   two words  \r\n",
          "[Setup]\r\nKey = 1\r\nOther = two words  \r\n"},
         {"comments kept in place, dropped before the first section",
-         ";intro\nstray = 1\n[A]\n; note\nx = 1\n;tail\n[B]\n",
-         "[A]\r\n; note\r\nx = 1\r\n;tail\r\n[B]\r\n"},
-        {"a key named again replaces its value in place",
-         "[A]\nx = 1\ny = 2\nX = 3\n",
-         "[A]\r\nx = 3\r\ny = 2\r\n"},
-        {"a section named again continues the first",
-         "[A]\nx = 1\n[B]\n[a]\nx = 5\ny = 2\n",
+         ";intro\nstray = 1\n[A]\n; note\nx = 1\n;tail\n[B]\n", "[A]\r\n; note\r\nx = 1\r\n;tail\r\n[B]\r\n"},
+        {"a key named again replaces its value in place", "[A]\nx = 1\ny = 2\nX = 3\n", "[A]\r\nx = 3\r\ny = 2\r\n"},
+        {"a section named again continues the first", "[A]\nx = 1\n[B]\n[a]\nx = 5\ny = 2\n",
          "[A]\r\nx = 5\r\n[B]\r\n[a]\r\ny = 2\r\n"},
-        {"section names may hold blanks and be empty",
-         "[Screen Setup]\n[]\nk = v\n",
+        {"section names may hold blanks and be empty", "[Screen Setup]\n[]\nk = v\n",
          "[Screen Setup]\r\n[]\r\nk = v\r\n"},
         {"a tab or other control byte ends the value; an empty value stays",
-         "[A]\nx = abc\tdef\ny =\nz\t=\t\"q\"\x7f" "rest\n",
+         "[A]\nx = abc\tdef\ny =\nz\t=\t\"q\"\x7f"
+         "rest\n",
          "[A]\r\nx = abc\r\ny = \r\nz = \"q\"\r\n"},
-        {"a comment ends at the first control byte",
-         "[A]\n;a\tb\n",
-         "[A]\r\n;a\r\n"},
-        {"a last line without a line feed",
-         "[A]\nx = 1",
-         "[A]\r\nx = 1\r\n"},
+        {"a comment ends at the first control byte", "[A]\n;a\tb\n", "[A]\r\n;a\r\n"},
+        {"a last line without a line feed", "[A]\nx = 1", "[A]\r\nx = 1\r\n"},
         {"empty file", "", ""},
     };
     for (const SyntaxCase& c : cases) {
@@ -116,8 +108,7 @@ TEST_F(ScriptStore, ReadsBooleans)
         const char* value;
         int32_t expected;  // from a setting that held 5
     };
-    const BoolCase cases[] = {{"0", 0}, {"1", 1}, {"2", 1}, {"-1", 1}, {"0x10", 1},
-                              {"word", 0}, {"~", 5}};
+    const BoolCase cases[] = {{"0", 0}, {"1", 1}, {"2", 1}, {"-1", 1}, {"0x10", 1}, {"word", 0}, {"~", 5}};
     for (const BoolCase& c : cases) {
         SCOPED_TRACE(c.value);
         int32_t handle = loadText(std::string("[S]\nk = ") + c.value + "\n");
@@ -131,7 +122,8 @@ TEST_F(ScriptStore, ReadsBooleans)
 TEST_F(ScriptStore, ReadsStringsUpToTheirLimitAndCutsThemToFit)
 {
     std::string eighty(80, 'x');
-    int32_t handle = loadText("[S]\nlong = \"" + eighty + "\" tail\nshort = \"ab cd\"\nempty = \"\"\n"
+    int32_t handle = loadText("[S]\nlong = \"" + eighty +
+                              "\" tail\nshort = \"ab cd\"\nempty = \"\"\n"
                               "two = \"A\"   \"B\"\ntight = \"\"\"\"\nspread = \"a\"" +
                               std::string(80, ' ') + "\"b\"\n");
     char text[81] = "unchanged";
@@ -174,19 +166,17 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
         {"A B", true, "SCRIPT_GetDoubleString: no \" found\n"},
         {"\"A", true, "SCRIPT_GetDoubleString: no \" found at end of string A"},
         {"\"A\"", true, "SCRIPT_GetDoubleString: no \" found at start of string2 A"},
-        {"\"A\"" + std::string(81, ' ') + "\"B\"", true,
-         "SCRIPT_GetDoubleString: no \" found at start of string2 A"},
+        {"\"A\"" + std::string(81, ' ') + "\"B\"", true, "SCRIPT_GetDoubleString: no \" found at start of string2 A"},
         {"\"A\" \"B", true, "SCRIPT_GetDoubleString: no \" found at end of string2 B"},
-        {"\"A\" \"" + eightyOne + "\"", true,
-         "SCRIPT_GetDoubleString: no \" found at end of string2 " + eighty},
+        {"\"A\" \"" + eightyOne + "\"", true, "SCRIPT_GetDoubleString: no \" found at end of string2 " + eighty},
     };
     for (const FatalCase& c : cases) {
         SCOPED_TRACE(c.value);
         int32_t handle = loadText("[S]\nk = " + c.value + "\n");
         char a[81], b[81];
         if (c.doubled)
-            EXPECT_EXIT(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b),
-                        testing::ExitedWithCode(1), exactly(c.message));
+            EXPECT_EXIT(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b), testing::ExitedWithCode(1),
+                        exactly(c.message));
         else
             EXPECT_EXIT(SCRIPT_GetString(handle, "S", "k", a, sizeof a), testing::ExitedWithCode(1),
                         exactly(c.message));
@@ -196,7 +186,7 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
 
 TEST_F(ScriptStore, RejectsMalformedLinesWithTheirMessages)
 {
-    std::string longest = std::string("[S]\n") + std::string(120, 'k') + " = abc\n";  // 126 bytes
+    std::string longest = std::string("[S]\n") + std::string(120, 'k') + " = abc\n";      // 126 bytes
     std::string tooLong = std::string("[S]\n\n") + std::string(121, 'k') + " = abc\r\n";  // 127 bytes
     struct LineCase {
         const char* what;
@@ -212,8 +202,7 @@ TEST_F(ScriptStore, RejectsMalformedLinesWithTheirMessages)
          "Token too large on line 1\nin file TEST.CNF\n"},
         {"header without bracket", "[Sound Setup\nx = 1\n",
          "No matching bracket found for section Sound Setup in file TEST.CNF\n"},
-        {"entry without separator", "[Setup]\nGlobalShade 8\n",
-         "No entry separator found for Setup in TEST.CNF\n"},
+        {"entry without separator", "[Setup]\nGlobalShade 8\n", "No entry separator found for Setup in TEST.CNF\n"},
         {"key alone", "[Setup]\nx = 1\nGlobalShade\n", "No entry separator found for Setup in TEST.CNF\n"},
         {"lines before the first section are not entries", "no separator here\n[S]\n", ""},
     };
@@ -251,10 +240,9 @@ TEST_F(ScriptStore, PutsReplaceValuesOrAddAfterTheSectionsLastLine)
     SCRIPT_PutBoolean(handle, "Setup", "ShowBackground", true);
     SCRIPT_PutBoolean(handle, "Other", "Flag", false);
     SCRIPT_PutNumber(handle, "New Section", "Key", 2147483647);
-    EXPECT_EQ(SCRIPT_Text(handle),
-              "[Setup]\r\nglobalshade = -8\r\n;about\r\n[Other]\r\nx = 1\r\nFlag = 0\r\n"
-              "[SETUP]\r\ny = 2\r\n;end\r\nCurrentBackgroundIndex = 3\r\nShowBackground = 1\r\n"
-              "[Last]\r\n[New Section]\r\nKey = 2147483647\r\n");
+    EXPECT_EQ(SCRIPT_Text(handle), "[Setup]\r\nglobalshade = -8\r\n;about\r\n[Other]\r\nx = 1\r\nFlag = 0\r\n"
+                                   "[SETUP]\r\ny = 2\r\n;end\r\nCurrentBackgroundIndex = 3\r\nShowBackground = 1\r\n"
+                                   "[Last]\r\n[New Section]\r\nKey = 2147483647\r\n");
     EXPECT_EQ(SCRIPT_NumberEntries(handle, "Setup"), 4);
     EXPECT_STREQ(SCRIPT_Entry(handle, "Setup", 3), "ShowBackground");
 }
@@ -368,9 +356,9 @@ TEST_F(ScriptStore, SaveFailuresLeaveTheOldFileWhole)
         fputs(message.c_str(), stderr);
         _exit(!saved && readFile("KAFEDIT.CNF") == old && listing() == "KAFEDIT.CNF " ? 0 : 2);
     };
-    EXPECT_EXIT(saveTooLarge(), testing::ExitedWithCode(0),
-                exactly("File write failure File too large writing " + std::to_string(size) +
-                        " bytes to file KAFEDIT.CNF"));
+    EXPECT_EXIT(
+        saveTooLarge(), testing::ExitedWithCode(0),
+        exactly("File write failure File too large writing " + std::to_string(size) + " bytes to file KAFEDIT.CNF"));
 }
 
-} // namespace
+}  // namespace

@@ -78,8 +78,7 @@ const CommandCase kCases[] = {
          EXPECT_EQ(s.ticksPerFrame, 1);
          EXPECT_EQ(s.duration, 2);
      }},
-    {"UpOnAnEmptyLayerMovesTheOriginLeftMovesTheLayer", TwoFrames,
-     "key PgUp\nkey Up\nkey Left\nkey F2\nkey Esc\n", 0,
+    {"UpOnAnEmptyLayerMovesTheOriginLeftMovesTheLayer", TwoFrames, "key PgUp\nkey Up\nkey Left\nkey F2\nkey Esc\n", 0,
      [](const KAF& s, const fs::path&) {
          EXPECT_EQ(s.originX, 160);
          EXPECT_EQ(s.originY, 99);
@@ -101,8 +100,8 @@ const CommandCase kCases[] = {
          EXPECT_EQ(s.frames[0].layers[0].x, 0);
          EXPECT_EQ(s.frames[0].layers[0].y, 0);
      }},
-    {"DragWithoutOMovesTheLayer", TwoFrames,
-     "button left down\nmouse 30 16\nwait 2\nbutton left up\nkey F2\nkey Esc\n", 0,
+    {"DragWithoutOMovesTheLayer", TwoFrames, "button left down\nmouse 30 16\nwait 2\nbutton left up\nkey F2\nkey Esc\n",
+     0,
      [](const KAF& s, const fs::path&) {
          EXPECT_EQ(s.originX, 160);
          EXPECT_EQ(s.originY, 100);
@@ -200,8 +199,7 @@ const CommandCase kCases[] = {
          EXPECT_EQ(s.frames[1023].layers[0].x, 1023 % 100);
          EXPECT_EQ(s.frames[1023].triggerId, 9);  // the trigger went to the last frame
      }},
-    {"UnsavedChangesCancelKeepsEditing", TwoFrames,
-     "key =\nkey Esc\nkey Esc\nkey =\nkey F2\nkey Esc\n", 0,
+    {"UnsavedChangesCancelKeepsEditing", TwoFrames, "key =\nkey Esc\nkey Esc\nkey =\nkey F2\nkey Esc\n", 0,
      [](const KAF& s, const fs::path&) { EXPECT_EQ(s.ticksPerFrame, 7); }},
     {"UnsavedChangesNoQuitsWithoutSaving", TwoFrames, "key =\nkey Esc\nkey N\nwait 10\n", 0,
      [](const KAF& s, const fs::path&) { EXPECT_EQ(s.ticksPerFrame, 5); }},

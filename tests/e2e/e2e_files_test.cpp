@@ -104,7 +104,7 @@ TEST_F(FilesRun, QuittingWithChangesAsksFirst)
     struct Case {
         const char* what;
         std::string answer;
-        int status;      // 4: the editor was still running when the script ended
+        int status;  // 4: the editor was still running when the script ended
         bool saved;
     } cases[] = {
         {"No quits without saving", "key N\nwait 10\n", 0, false},
@@ -153,8 +153,7 @@ TEST_F(FilesRun, QSwitchesTheBackgroundAndShiftQStepsToTheNextPicture)
 {
     WriteBackground(folder / "BACK00.PCX", 0);
     WriteBackground(folder / "BACK01.PCX", 1);
-    WriteText(folder / "KAFEDIT.CNF",
-              SetupFile() + "BackgroundBaseName = \"BACK\"\nCurrentBackgroundIndex = 0\n");
+    WriteText(folder / "KAFEDIT.CNF", SetupFile() + "BackgroundBaseName = \"BACK\"\nCurrentBackgroundIndex = 0\n");
     std::string config = ReadText(folder / "KAFEDIT.CNF");
     config.replace(config.find("ShowBackground = 0"), 18, "ShowBackground = 1");
     WriteText(folder / "KAFEDIT.CNF", config);
@@ -191,7 +190,8 @@ TEST_F(FilesRun, APreviewPlaysEachFramesSoundWhenTheFrameComes)
         kaf->frames[i].sound.id = i + 1;
     }
     WriteKaf(folder / "SOUND.KAF", *kaf);
-    RunResult run = Start("wait 5\nkey SpaceBar\nwait 60\nkey Esc\n", {"--wav", (folder / "out.wav").string(), "SOUND"}, 2);
+    RunResult run =
+        Start("wait 5\nkey SpaceBar\nwait 60\nkey Esc\n", {"--wav", (folder / "out.wav").string(), "SOUND"}, 2);
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<std::pair<size_t, int16_t>> changes = LevelChanges(WavLeft(folder / "out.wav"));

@@ -30,18 +30,18 @@ namespace fs = std::filesystem;
 // The palette of the data folder: entries 0..31 are the standard colours
 // (so gStdColor[k] is k), every other entry a colour of its own.
 constexpr uint8_t kStdRgb[32][3] = {
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170},
-    {170, 85, 0}, {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {85, 255, 85},
-    {85, 255, 255}, {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-    {241, 241, 241}, {226, 226, 226}, {211, 211, 211}, {196, 196, 196}, {181, 181, 181},
-    {166, 166, 166}, {151, 151, 151}, {136, 136, 136}, {120, 120, 120}, {105, 105, 105},
-    {90, 90, 90}, {75, 75, 75}, {60, 60, 60}, {45, 45, 45}, {30, 30, 30}, {15, 15, 15},
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
+    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}, {241, 241, 241}, {226, 226, 226},
+    {211, 211, 211}, {196, 196, 196}, {181, 181, 181}, {166, 166, 166}, {151, 151, 151}, {136, 136, 136},
+    {120, 120, 120}, {105, 105, 105}, {90, 90, 90},    {75, 75, 75},    {60, 60, 60},    {45, 45, 45},
+    {30, 30, 30},    {15, 15, 15},
 };
 
 // Tiles of the data folder.
-constexpr int kSquareTile = 1;     // 64 x 64, colour kSquareColour, no offsets
-constexpr int kBarTile = 2;        // 40 x 10, colour kBarColour
-constexpr int kOffsetTile = 3;     // 16 x 16 with offsets (+4, -2)
+constexpr int kSquareTile = 1;  // 64 x 64, colour kSquareColour, no offsets
+constexpr int kBarTile = 2;     // 40 x 10, colour kBarColour
+constexpr int kOffsetTile = 3;  // 16 x 16 with offsets (+4, -2)
 constexpr uint8_t kSquareColour = 100;
 constexpr uint8_t kBarColour = 120;
 constexpr uint8_t kOffsetColour = 130;
@@ -115,8 +115,8 @@ inline void BuildDataFolder(const fs::path& folder)
     sys.add("GAMMA", "DAT", 0, 0, IdentityRows(1));
     for (const char* name : {"GLOOM", "WATER", "BEAST", "SEWER", "INVULN1"})
         sys.add(name, "PAL", 0, 0, Palette());
-    for (const char* name : {"NORMAL", "SATURATE", "BEAST", "TOMMY", "SPIDER3", "GRAY", "GRAYISH",
-                             "SPIDER1", "SPIDER2", "FLAME", "COLD", "P1", "P2", "P3", "P4"})
+    for (const char* name : {"NORMAL", "SATURATE", "BEAST", "TOMMY", "SPIDER3", "GRAY", "GRAYISH", "SPIDER1", "SPIDER2",
+                             "FLAME", "COLD", "P1", "P2", "P3", "P4"})
         sys.add(name, "PLU", 0, 0, IdentityRows(64));
     sys.add("TRANS", "TLU", 0, 0, IdentityRows(256));
     ASSERT_TRUE(sys.write((folder / "GLOOM.RFF").string()));
@@ -177,8 +177,8 @@ inline std::unique_ptr<KAF> NewKaf(int nFrames, int ticksPerFrame = 5, int ox = 
 inline void WriteKaf(const fs::path& path, const KAF& k)
 {
     std::vector<uint8_t> bytes = KafImage(k);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The file read back into a record (frames past the file stay zero); false
@@ -198,9 +198,9 @@ inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 // ---- runs ------------------------------------------------------------------------
 
 struct RunResult {
-    int status = -1;      // exit status, or 128 + signal
-    std::string out;      // standard output
-    std::string err;      // standard error
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // A fresh data folder for each test, as the current folder of its runs.
@@ -226,9 +226,10 @@ protected:
     RunResult Start(const std::string& script, const std::vector<std::string>& args = {}, int flipTicks = 2)
     {
         WriteText(folder / "script.txt", script);
-        std::vector<std::string> argv = {KAFEDIT_PATH, "-C", folder.string(), "--headless", "--script",
-                                         (folder / "script.txt").string(), "--flip-ticks",
-                                         std::to_string(flipTicks)};
+        std::vector<std::string> argv = {KAFEDIT_PATH,    "-C",
+                                         folder.string(), "--headless",
+                                         "--script",      (folder / "script.txt").string(),
+                                         "--flip-ticks",  std::to_string(flipTicks)};
         argv.insert(argv.end(), args.begin(), args.end());
         return Exec(argv);
     }

@@ -15,8 +15,8 @@ constexpr int kSize80 = 80, kSize40 = 40;
 struct Shape {
     int w, h;
 };
-constexpr Shape kShapes[] = {{64, 64}, {120, 60}, {60, 120}, {160, 160}, {32, 48},
-                             {200, 100}, {16, 16}, {80, 80}, {100, 30}, {24, 96}};
+constexpr Shape kShapes[] = {{64, 64},   {120, 60}, {60, 120}, {160, 160}, {32, 48},
+                             {200, 100}, {16, 16},  {80, 80},  {100, 30},  {24, 96}};
 
 inline Shape ShapeOf(int t)
 {
@@ -126,11 +126,10 @@ TEST_F(PickerRun, EnterOnTheEmptyTileKeepsTheLayersTile)
 
 TEST_F(PickerRun, ScreensAtTwoCellSizes)
 {
-    RunResult run = Start(
-        "wait 3\nkey V\nkey Up\nwait 2\nsnap picker80.png\n"
-        "key Pad*\nkey Pad*\nkey Right\nwait 2\nsnap picker40.png\nkey Esc\n"
-        "wait 2\nkey V\nkey Up\nwait 2\nsnap again.png\nkey Esc\nwait 2\nkey F2\nwait 2\nkey Esc\n",
-        {"ANIM.KAF"});
+    RunResult run = Start("wait 3\nkey V\nkey Up\nwait 2\nsnap picker80.png\n"
+                          "key Pad*\nkey Pad*\nkey Right\nwait 2\nsnap picker40.png\nkey Esc\n"
+                          "wait 2\nkey V\nkey Up\nwait 2\nsnap again.png\nkey Esc\nwait 2\nkey F2\nwait 2\nkey Esc\n",
+                          {"ANIM.KAF"});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // (Up in the first row moves nothing but shows the cursor at once, so

@@ -102,8 +102,8 @@ TEST_F(ScreenRun, EmptyFramesAndLayersAreNamed)
     auto k = Animation(2);
     k->frames[1] = FRAMEINFO{};
     WriteKaf(folder / "ANIM.KAF", *k);
-    RunResult run = Start("wait 2\nkey PgUp\nkey PgUp\nwait 2\nsnap layer.png\nkey 2\nwait 2\nsnap frame.png\nkey Esc\n",
-                          {"ANIM"});
+    RunResult run =
+        Start("wait 2\nkey PgUp\nkey PgUp\nwait 2\nsnap layer.png\nkey 2\nwait 2\nsnap frame.png\nkey Esc\n", {"ANIM"});
     ASSERT_EQ(run.status, 0) << run.err;
     // "THE LAYER 3 IS EMPTY" in light red, "THIS FRAME HAVE NO ANY LAYERS USED" in 143.
     IndexedPng layer = Snap("layer.png");

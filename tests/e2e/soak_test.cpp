@@ -14,10 +14,10 @@ namespace {
 // Esc, which only ever comes in the safe sequence below. No '/' or '\', so a
 // name typed into a box never names a missing folder.
 const char* const kKeys[] = {
-    "1", "2", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "V", "Up", "Down", "Left", "Right",
-    ",", ".", "Pad/", "Pad*", "X", "Y", "T", "C", "-", "=", "F2", "F3", "SpaceBar", "Enter", "Q",
-    "R", "P", "S", "F", "M", "F10", "Pad-", "Pad+", "Pad0", "G", "Backspace", "Tab", "0", "3",
-    "5", "7", "9", "A", "N",
+    "1",     "2",        "Home",      "End",  "PgUp", "PgDn", "Ins", "Del", "V", "Up",  "Down", "Left",
+    "Right", ",",        ".",         "Pad/", "Pad*", "X",    "Y",   "T",   "C", "-",   "=",    "F2",
+    "F3",    "SpaceBar", "Enter",     "Q",    "R",    "P",    "S",   "F",   "M", "F10", "Pad-", "Pad+",
+    "Pad0",  "G",        "Backspace", "Tab",  "0",    "3",    "5",   "7",   "9", "A",   "N",
 };
 const char* const kModifiers[] = {"", "", "", "LShift+", "LCtrl+", "LAlt+", "LShift+LCtrl+", "RAlt+"};
 

@@ -15,11 +15,17 @@ TEST_F(StartupRun, ConsoleLinesInTheirOrder)
     std::istringstream lines(run.out);
     std::string title;
     std::getline(lines, title);
-    EXPECT_TRUE(std::regex_match(title, std::regex(R"(KAF Animation Editor \[[A-Z][a-z]{2} [0-9]{2} [0-9]{4}\] -- DISTRIBUTE !!!)")))
+    EXPECT_TRUE(std::regex_match(
+        title, std::regex(R"(KAF Animation Editor \[[A-Z][a-z]{2} [0-9]{2} [0-9]{4}\] -- DISTRIBUTE !!!)")))
         << title;
-    const char* order[] = {"Initializing heap and resource system", "Initializing resource archive",
-                           "Initializing mouse", "Initializing screen", "Loading tiles", "Installing timer",
-                           "Engaging sound subsystem...", "Engaging graphics subsystem..."};
+    const char* order[] = {"Initializing heap and resource system",
+                           "Initializing resource archive",
+                           "Initializing mouse",
+                           "Initializing screen",
+                           "Loading tiles",
+                           "Installing timer",
+                           "Engaging sound subsystem...",
+                           "Engaging graphics subsystem..."};
     size_t at = 0;
     for (const char* line : order) {
         size_t found = run.out.find(std::string(line) + "\n", at);

@@ -20,9 +20,9 @@ struct NavCase {
 TEST_F(Commands, NavigationStaysWithinTheFramesAndTheRecord)
 {
     const NavCase cases[] = {
-        {10, 0, k1, 0, false},      {10, 5, k1, 4, false},       {10, 9, k2, 10, false},
-        {10, 10, k2, 10, false},    {10, 3, kHome, 0, false},    {10, 3, kEnd, 10, false},
-        {0, 0, kEnd, 0, false},     {1024, 1022, k2, 1023, false}, {1024, 1023, k2, 1023, true},
+        {10, 0, k1, 0, false},       {10, 5, k1, 4, false},         {10, 9, k2, 10, false},
+        {10, 10, k2, 10, false},     {10, 3, kHome, 0, false},      {10, 3, kEnd, 10, false},
+        {0, 0, kEnd, 0, false},      {1024, 1022, k2, 1023, false}, {1024, 1023, k2, 1023, true},
         {1024, 5, kEnd, 1023, true},
     };
     for (const NavCase& c : cases) {
@@ -168,8 +168,8 @@ TEST_F(Commands, AnglesGoToMultiplesOfTheStep)
         EditKeys keys;
         uint16_t expected;
     } cases[] = {
-        {0, kComma, kNone, 1920},     {1920, kPeriod, kNone, 0},     {100, kComma, kNone, 0},
-        {100, kPeriod, kNone, 128},   {5, kComma, kShift, 4},        {5, kPeriod, kShift, 8},
+        {0, kComma, kNone, 1920},      {1920, kPeriod, kNone, 0},      {100, kComma, kNone, 0},
+        {100, kPeriod, kNone, 128},    {5, kComma, kShift, 4},         {5, kPeriod, kShift, 8},
         {0, kComma, kShiftCtrl, 2047}, {2047, kPeriod, kShiftCtrl, 0},
     };
     Frames(1);
@@ -188,9 +188,14 @@ TEST_F(Commands, ZoomStepsAndItsFloor)
         EditKeys keys;
         int32_t expected;
     } cases[] = {
-        {4096, kPadStar, kNone, 4096},  {6000, kPadStar, kNone, 4096}, {65536, kPadStar, kNone, 61440},
-        {100, kPadStar, kShiftCtrl, 80}, {1000, kPadStar, kShift, 744}, {65536, kPadSlash, kNone, 69632},
-        {65536, kPadSlash, kShift, 65792}, {65536, kPadSlash, kShiftCtrl, 65616},
+        {4096, kPadStar, kNone, 4096},
+        {6000, kPadStar, kNone, 4096},
+        {65536, kPadStar, kNone, 61440},
+        {100, kPadStar, kShiftCtrl, 80},
+        {1000, kPadStar, kShift, 744},
+        {65536, kPadSlash, kNone, 69632},
+        {65536, kPadSlash, kShift, 65792},
+        {65536, kPadSlash, kShiftCtrl, 65616},
         {INT32_MAX - 10, kPadSlash, kNone, INT32_MAX},
     };
     Frames(1);

@@ -19,11 +19,33 @@ namespace edtest {
 
 // Key codes of the commands.
 enum : uint8_t {
-    k1 = 0x02, k2 = 0x03, kMinus = 0x0C, kEquals = 0x0D, kT = 0x14, kY = 0x15, kP = 0x19,
-    kM = 0x32, kX = 0x2D, kC = 0x2E, kComma = 0x33, kPeriod = 0x34, kPadStar = 0x37,
-    kPadMinus = 0x4A, kPadPlus = 0x4E, kPad0 = 0x52, kPadSlash = 0xB5, kHome = 0xC7,
-    kUp = 0xC8, kPgUp = 0xC9, kLeft = 0xCB, kRight = 0xCD, kEnd = 0xCF, kDown = 0xD0,
-    kPgDn = 0xD1, kIns = 0xD2, kDel = 0xD3,
+    k1 = 0x02,
+    k2 = 0x03,
+    kMinus = 0x0C,
+    kEquals = 0x0D,
+    kT = 0x14,
+    kY = 0x15,
+    kP = 0x19,
+    kM = 0x32,
+    kX = 0x2D,
+    kC = 0x2E,
+    kComma = 0x33,
+    kPeriod = 0x34,
+    kPadStar = 0x37,
+    kPadMinus = 0x4A,
+    kPadPlus = 0x4E,
+    kPad0 = 0x52,
+    kPadSlash = 0xB5,
+    kHome = 0xC7,
+    kUp = 0xC8,
+    kPgUp = 0xC9,
+    kLeft = 0xCB,
+    kRight = 0xCD,
+    kEnd = 0xCF,
+    kDown = 0xD0,
+    kPgDn = 0xD1,
+    kIns = 0xD2,
+    kDel = 0xD3,
 };
 
 inline EditKeys Keys(bool shift = false, bool ctrl = false, bool alt = false, bool o = false)
@@ -91,10 +113,7 @@ protected:
             k.frames[i].layers[0] = Layer(1, i);
     }
 
-    void Do(uint8_t key, const EditKeys& keys = kNone)
-    {
-        ASSERT_TRUE(editCommand(key, keys));
-    }
+    void Do(uint8_t key, const EditKeys& keys = kNone) { ASSERT_TRUE(editCommand(key, keys)); }
 
     TILE_FRAME& L(int frame, int layer) { return k.frames[frame].layers[layer]; }
 };

@@ -17,8 +17,8 @@ TEST_F(Properties, LayerShadeKeys)
         EditKeys keys;
         int8_t expected;
     } cases[] = {
-        {0, kPadMinus, kNone, 1},    {127, kPadMinus, kNone, 127}, {5, kPadMinus, kCtrl, 127},
-        {0, kPadPlus, kNone, -1},    {-128, kPadPlus, kNone, -128}, {5, kPadPlus, kCtrl, -128},
+        {0, kPadMinus, kNone, 1}, {127, kPadMinus, kNone, 127},  {5, kPadMinus, kCtrl, 127},
+        {0, kPadPlus, kNone, -1}, {-128, kPadPlus, kNone, -128}, {5, kPadPlus, kCtrl, -128},
         {40, kPad0, kNone, 0},
     };
     Frames(1);
@@ -39,7 +39,7 @@ TEST_F(Properties, GlobalShadeKeysLeaveTheAnimationAlone)
         EditKeys keys;
         int expected;
     } cases[] = {
-        {127, kPadMinus, kShift, 127}, {10, kPadMinus, kShift, 11},  {10, kPadMinus, kShiftCtrl, 127},
+        {127, kPadMinus, kShift, 127},  {10, kPadMinus, kShift, 11}, {10, kPadMinus, kShiftCtrl, 127},
         {-128, kPadPlus, kShift, -128}, {10, kPadPlus, kShift, 9},   {10, kPadPlus, kShiftCtrl, -128},
         {10, kPad0, kShift, 0},
     };

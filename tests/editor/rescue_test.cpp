@@ -20,8 +20,8 @@ TEST(RescueName, BesideTheAnimation)
         const char* typed;
         const char* expected;
     } cases[] = {
-        {"", "UNTITLED.SAV"},       {"WALK", "WALK.SAV"},           {"anims/run.kaf", "anims/run.SAV"},
-        {"a.b/c", "a.b/c.SAV"},     {"dir/", "dir/.SAV"},
+        {"", "UNTITLED.SAV"},   {"WALK", "WALK.SAV"}, {"anims/run.kaf", "anims/run.SAV"},
+        {"a.b/c", "a.b/c.SAV"}, {"dir/", "dir/.SAV"},
     };
     for (const Case& c : cases) {
         char name[kRescueNameSize];

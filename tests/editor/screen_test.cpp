@@ -116,9 +116,8 @@ TEST_F(Layout, ClipKeepsOneColumnOfTheTileInView)
         TILE_FRAME layer;
         int ex, ey;
     } cases[] = {
-        {Layer(1, -500, 0), -191, 0},    {Layer(1, 500, 0), 191, 0},
-        {Layer(1, 0, -500), 0, -131},    {Layer(1, 0, 500), 0, 131},
-        {Layer(1, -191, 131), -191, 131},
+        {Layer(1, -500, 0), -191, 0}, {Layer(1, 500, 0), 191, 0},       {Layer(1, 0, -500), 0, -131},
+        {Layer(1, 0, 500), 0, 131},   {Layer(1, -191, 131), -191, 131},
     };
     for (Case& c : cases) {
         ClipTileFrame(&c.layer);

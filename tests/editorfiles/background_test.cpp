@@ -116,16 +116,11 @@ TEST(BackgroundRules, ZoomByTheTileSizes)
         int32_t w, h;  // tile sizes: the picture's height and width
         int32_t zoom;
     } cases[] = {
-        {200, 320, 65536},  // 320 x 200
-        {320, 400, 65536},
-        {321, 400, 32768},
-        {480, 640, 32768},  // 640 x 480
-        {639, 800, 32768},
-        {640, 800, 0},      // the engine draws nothing at zoom 0 or less
-        {960, 1280, -32768},
-        {199, 320, 0},      // smaller than 320 x 200: not drawn
-        {200, 319, 0},
-        {0, 0, 0},
+        {200, 320, 65536},                                          // 320 x 200
+        {320, 400, 65536},   {321, 400, 32768}, {480, 640, 32768},  // 640 x 480
+        {639, 800, 32768},   {640, 800, 0},                         // the engine draws nothing at zoom 0 or less
+        {960, 1280, -32768}, {199, 320, 0},                         // smaller than 320 x 200: not drawn
+        {200, 319, 0},       {0, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(backgroundZoom(c.w, c.h), c.zoom) << c.w << " x " << c.h;
@@ -307,7 +302,7 @@ TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
         {{kBackspace, k7, kEnter}, 7},
         {{kBackspace, k2, k0, kEnter}, 14},  // 20, kept to the lookups there are
         {{kBackspace, kBackspace, kMinus, k2, kEnter}, 0},
-        {{k9, kEsc}, 0},                     // cancelled
+        {{k9, kEsc}, 0},  // cancelled
     };
     for (const Case& c : cases) {
         Queue(c.typed);

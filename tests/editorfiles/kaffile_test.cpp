@@ -95,8 +95,7 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
         {"garbage", std::string(500, '\x5A'), KafFileCheck::Corrupted},
         {"shorter than the header", Image(0).substr(0, 20), KafFileCheck::Damaged},
         {"a frame cut off", cutFrame, KafFileCheck::Damaged},
-        {"more frames than the file holds", Image(4).substr(0, kKafHeaderSize + 2 * 204),
-         KafFileCheck::Damaged},
+        {"more frames than the file holds", Image(4).substr(0, kKafHeaderSize + 2 * 204), KafFileCheck::Damaged},
         {"more than 1024 frames", tooManyFrames, KafFileCheck::Damaged},
         {"negative frame count", negativeFrames, KafFileCheck::Damaged},
         {"longer than 2^31 ticks", endless, KafFileCheck::Damaged},
@@ -105,8 +104,7 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(kafCheckImage(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
-                  c.result);
+        EXPECT_EQ(kafCheckImage(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.result);
     }
     // Sizes outside the record are judged without the bytes.
     EXPECT_EQ(kafCheckImage(nullptr, 3), KafFileCheck::Corrupted);

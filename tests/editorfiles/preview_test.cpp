@@ -137,11 +137,9 @@ TEST(PreviewSoundId, RandomVariantWithinTheRange)
         uint32_t random;
         int32_t sound;
     } cases[] = {
-        {7, 0, 0, 7},      {7, 0, 32767, 7},
-        {7, 1, 0, 7},      {7, 1, 16383, 7},  {7, 1, 16384, 8}, {7, 1, 32767, 8},
-        {7, 2, 16383, 7},  {7, 2, 16384, 8},  {7, 2, 32767, 8},
-        {7, 15, 0, 7},     {7, 15, 2184, 7},  {7, 15, 2185, 8}, {7, 15, 32767, 21},
-        {7, 255, 32767, 261},
+        {7, 0, 0, 7},     {7, 0, 32767, 7}, {7, 1, 0, 7},       {7, 1, 16383, 7},     {7, 1, 16384, 8},
+        {7, 1, 32767, 8}, {7, 2, 16383, 7}, {7, 2, 16384, 8},   {7, 2, 32767, 8},     {7, 15, 0, 7},
+        {7, 15, 2184, 7}, {7, 15, 2185, 8}, {7, 15, 32767, 21}, {7, 255, 32767, 261},
     };
     for (const Case& c : cases)
         EXPECT_EQ(previewSoundId(c.id, c.range, c.random), c.sound)
@@ -157,8 +155,7 @@ TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)
         {0, {"S5"}},
         {1, {"S5", "S6"}},
         {2, {"S5", "S6"}},
-        {15, {"S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12", "S13", "S14", "S15", "S16",
-              "S17", "S18", "S19"}},
+        {15, {"S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("range " + std::to_string(c.range));
@@ -187,8 +184,7 @@ TEST_F(PreviewTest, EveryMessageOfAFrameSound)
     } cases[] = {
         {"disabled", -1, nullptr, 5, 0, 0, "Sound disabled (FXDevice = -1)!", false},
         {"disabled, quiet", -2, nullptr, 5, 0, 1, "Sound disabled (FXDevice = -2)!", false},
-        {"no archive", 0, "NOSOUNDS.RFF", 5, 0, 0,
-         "There is no sound resource archive (NOSOUNDS.RFF) found!", false},
+        {"no archive", 0, "NOSOUNDS.RFF", 5, 0, 0, "There is no sound resource archive (NOSOUNDS.RFF) found!", false},
         {"no archive, quiet", 0, "NOSOUNDS.RFF", 5, 0, 1, kBefore, false},
         {"no id", 0, nullptr, 0, 0, 0, "You must set sound id first!", false},
         {"negative id, quiet", 0, nullptr, -4, 0, 1, kBefore, false},

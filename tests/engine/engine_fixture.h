@@ -21,8 +21,13 @@
 
 // Fatal errors and assertions report on standard output; death tests read
 // standard error, so the statement runs with the two joined.
-#define EXPECT_FATAL(statement, pattern) \
-    EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(1), pattern)
+#define EXPECT_FATAL(statement, pattern)                                                                               \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            dup2(2, 1);                                                                                                \
+            statement;                                                                                                 \
+        },                                                                                                             \
+        ::testing::ExitedWithCode(1), pattern)
 
 // Left, top, right, bottom (inclusive); all -1 when nothing is there.
 struct ScreenBox {
@@ -114,10 +119,14 @@ protected:
         for (int y = 0; y < ydim; y++)
             for (int x = 0; x < xdim; x++)
                 if (at(x, y) != bg) {
-                    if (b.x0 < 0 || x < b.x0) b.x0 = x;
-                    if (b.y0 < 0 || y < b.y0) b.y0 = y;
-                    if (x > b.x1) b.x1 = x;
-                    if (y > b.y1) b.y1 = y;
+                    if (b.x0 < 0 || x < b.x0)
+                        b.x0 = x;
+                    if (b.y0 < 0 || y < b.y0)
+                        b.y0 = y;
+                    if (x > b.x1)
+                        b.x1 = x;
+                    if (y > b.y1)
+                        b.y1 = y;
                 }
         return b;
     }
@@ -128,4 +137,3 @@ protected:
     std::vector<int> usedTiles;
     std::vector<uint8_t> tilePixels[kMaxTiles];
 };
-

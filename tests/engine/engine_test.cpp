@@ -42,9 +42,8 @@ TEST_F(ModeTest, ModesSetTheScreenTables)
         int32_t x, y;
         int32_t result, xdim, ydim;
     } cases[] = {
-        {1, 640, 400, 0, 640, 400}, {1, 800, 600, 0, 800, 600}, {2, 640, 400, 0, 320, 200},
-        {6, 320, 200, 0, 320, 200}, {3, 320, 200, -1, 0, 0},     {1, 0, 400, -1, 0, 0},
-        {1, 1601, 400, -1, 0, 0},
+        {1, 640, 400, 0, 640, 400}, {1, 800, 600, 0, 800, 600}, {2, 640, 400, 0, 320, 200}, {6, 320, 200, 0, 320, 200},
+        {3, 320, 200, -1, 0, 0},    {1, 0, 400, -1, 0, 0},      {1, 1601, 400, -1, 0, 0},
     };
     for (const Case& c : cases) {
         frameplace = nullptr;
@@ -120,7 +119,7 @@ TEST_F(EngineTest, TextUsesCellsOfEightOrFourPixels)
     EXPECT_EQ(at(0, 0), 4);
     EXPECT_EQ(at(2, 0), 15);
     EXPECT_EQ(at(3, 3), 15);
-    EXPECT_EQ(at(7, 7), 4);   // background fills the whole 8 x 8 cell
+    EXPECT_EQ(at(7, 7), 4);  // background fills the whole 8 x 8 cell
     EXPECT_EQ(at(8, 0), 1);
     printext256(60, 12, 15, 4, "WW", 0);  // clipped at the screen's edges
     EXPECT_EQ(at(60, 12), 4);

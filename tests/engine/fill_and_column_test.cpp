@@ -83,8 +83,7 @@ TEST_F(EngineTest, FourColumnCopyDrawsWhatFourSingleCopiesDraw)
                                                    source[c], frameplace + 5 + c);
                     EXPECT_EQ(ends[c], end) << "column " << c << " count " << count;
                 }
-                EXPECT_EQ(four, screen) << "shift " << shift << " count " << count << " setup "
-                                        << &setup - setups;
+                EXPECT_EQ(four, screen) << "shift " << shift << " count " << count << " setup " << &setup - setups;
             }
         }
     }

@@ -95,8 +95,8 @@ protected:
                     for (const auto& c : clips) {
                         const auto& s = shades[n++ % 3];
                         patternScreen(kW, kH);
-                        rotatesprite(p[0], p[1], zoom, angle, (int16_t)(kFirst + t), s.shade, s.pal, stat,
-                                     c[0], c[1], c[2], c[3]);
+                        rotatesprite(p[0], p[1], zoom, angle, (int16_t)(kFirst + t), s.shade, s.pal, stat, c[0], c[1],
+                                     c[2], c[3]);
                         h = fnv(h, screen);
                     }
         return h;
@@ -110,24 +110,24 @@ const int16_t kAngles[] = {0, 1024, 512, 1536, 171, 1800, 1, 683, 1195};
 const int32_t kZooms[] = {65536, 131072, 32768, 98304, 196608, 65537, 17000};
 
 const uint64_t kGroupSums[9][7] = {
-    {0x1709cb9e0dda4bf4ull, 0xaa872237658d10f9ull, 0x8d411dcfbef383f6ull, 0x34a94b1e58d312b5ull,
-     0x407b4d0516e4abe6ull, 0xdbbceb72a8aa6f03ull, 0x0497b6930fda0dbeull},
-    {0xfa658a90b1d93d12ull, 0xb99bb955178e995aull, 0xd9e11e494147429full, 0x768cc9bec382ab0full,
-     0x252447defc6a83ceull, 0x924710d705e9a611ull, 0x520484071dd41665ull},
-    {0x5fdefba47293cd8dull, 0xc5e4f7be5f6a0782ull, 0x17fc274561918b7aull, 0x76e2b00aeae2db4bull,
-     0xaf335a76b4a1f5ddull, 0x34d7e59448bb5524ull, 0x3e95408869159ec0ull},
-    {0x77b4f6ebcce869b1ull, 0xdf0e960b6e31d109ull, 0x16a5b0dbf139a2c5ull, 0x32a449900cc1e12bull,
-     0x107ae3b3d92c900dull, 0x063d88731dbdb46dull, 0xf225fa1bf3d91eeaull},
-    {0xca28040dbe129c9aull, 0xaef2f43d304d7b52ull, 0x2f97a44a02261435ull, 0x99a22727ed739095ull,
-     0x28f1ae5899b69cf6ull, 0xa6c90057ff5fdd9bull, 0x93ea795c4b5039bfull},
-    {0xddd4daf15cb4c452ull, 0xe8f0f86954d030e5ull, 0xaf4239337a7a6b96ull, 0x5068f4be354a4d04ull,
-     0xef44ee657ffb0b56ull, 0x51f370da46e0cd15ull, 0xa59ac31ae1d882a4ull},
-    {0x086de42a56264378ull, 0x9deb6e729f83838dull, 0xfc5fa33482f236bfull, 0xcfc8c8a31692d9eeull,
-     0x00a5ab1cb4969cf8ull, 0xdede8e58b8f8ba78ull, 0x2b1b40b158c72e11ull},
-    {0x635b675dfce8c5d8ull, 0x626ac651aeb02ec8ull, 0x748750344b1de47dull, 0xde832cacc192abf0ull,
-     0xe8006f8c4dfe8601ull, 0x24b52df104d5fb74ull, 0x554cc7e8e12b7f07ull},
-    {0x6e89e2d58d8f95daull, 0x3ed5e6a9e6c67ae7ull, 0x31e9eec9ed9af2bcull, 0x94d5657de7456dd1ull,
-     0x604d243cdb1c8bfaull, 0x33926f97bccb67fbull, 0x2c04738fbf346cb7ull},
+    {0x1709cb9e0dda4bf4ull, 0xaa872237658d10f9ull, 0x8d411dcfbef383f6ull, 0x34a94b1e58d312b5ull, 0x407b4d0516e4abe6ull,
+     0xdbbceb72a8aa6f03ull, 0x0497b6930fda0dbeull},
+    {0xfa658a90b1d93d12ull, 0xb99bb955178e995aull, 0xd9e11e494147429full, 0x768cc9bec382ab0full, 0x252447defc6a83ceull,
+     0x924710d705e9a611ull, 0x520484071dd41665ull},
+    {0x5fdefba47293cd8dull, 0xc5e4f7be5f6a0782ull, 0x17fc274561918b7aull, 0x76e2b00aeae2db4bull, 0xaf335a76b4a1f5ddull,
+     0x34d7e59448bb5524ull, 0x3e95408869159ec0ull},
+    {0x77b4f6ebcce869b1ull, 0xdf0e960b6e31d109ull, 0x16a5b0dbf139a2c5ull, 0x32a449900cc1e12bull, 0x107ae3b3d92c900dull,
+     0x063d88731dbdb46dull, 0xf225fa1bf3d91eeaull},
+    {0xca28040dbe129c9aull, 0xaef2f43d304d7b52ull, 0x2f97a44a02261435ull, 0x99a22727ed739095ull, 0x28f1ae5899b69cf6ull,
+     0xa6c90057ff5fdd9bull, 0x93ea795c4b5039bfull},
+    {0xddd4daf15cb4c452ull, 0xe8f0f86954d030e5ull, 0xaf4239337a7a6b96ull, 0x5068f4be354a4d04ull, 0xef44ee657ffb0b56ull,
+     0x51f370da46e0cd15ull, 0xa59ac31ae1d882a4ull},
+    {0x086de42a56264378ull, 0x9deb6e729f83838dull, 0xfc5fa33482f236bfull, 0xcfc8c8a31692d9eeull, 0x00a5ab1cb4969cf8ull,
+     0xdede8e58b8f8ba78ull, 0x2b1b40b158c72e11ull},
+    {0x635b675dfce8c5d8ull, 0x626ac651aeb02ec8ull, 0x748750344b1de47dull, 0xde832cacc192abf0ull, 0xe8006f8c4dfe8601ull,
+     0x24b52df104d5fb74ull, 0x554cc7e8e12b7f07ull},
+    {0x6e89e2d58d8f95daull, 0x3ed5e6a9e6c67ae7ull, 0x31e9eec9ed9af2bcull, 0x94d5657de7456dd1ull, 0x604d243cdb1c8bfaull,
+     0x33926f97bccb67fbull, 0x2c04738fbf346cb7ull},
 };
 
 TEST_F(SpritePathTest, EveryPathDrawsThePicturesOfThePerPixelWalk)
@@ -148,9 +148,9 @@ TEST_F(SpritePathTest, TheEditorsDoubledLayersDrawThePicturesOfThePerPixelWalk)
     const struct {
         int x, y, stat;
         int16_t angle;
-    } layers[] = {{-1, 40, 2, 0},     {100, 100, 2, 0},    {310, 190, 2, 0},  {160, -10, 2 | 4, 1024},
-                  {70, 110, 2, 171},  {140, 110, 2, 1800}, {200, 110, 3, 0},  {260, 110, 2 | 4, 1024},
-                  {0, 0, 2 | 16, 0},  {300, 5, 2 | 64, 1800}};
+    } layers[] = {{-1, 40, 2, 0},    {100, 100, 2, 0},      {310, 190, 2, 0}, {160, -10, 2 | 4, 1024},
+                  {70, 110, 2, 171}, {140, 110, 2, 1800},   {200, 110, 3, 0}, {260, 110, 2 | 4, 1024},
+                  {0, 0, 2 | 16, 0}, {300, 5, 2 | 64, 1800}};
     for (SpriteSimd level : levels()) {
         gSpriteSimd = level;
         uint64_t h = 0xCBF29CE484222325ull;
@@ -175,9 +175,9 @@ TEST_F(SpritePathTest, BlendsOverADoubledScreenDrawThePicturesOfThePerPixelWalk)
         int32_t zoom;
         int8_t shade;
         uint8_t pal;
-    } draws[] = {{100, 60, 2 | 1, 65536, 0, 0},       {101, 61, 2 | 1 | 32, 65536, 0, 0},
-                 {200, 90, 2 | 1 | 64, 65536, 0, 0},  {40, 150, 2 | 1 | 4, 65536, 7, 0},
-                 {250, 30, 2 | 1, 98304, 0, 3},       {300, 180, 1, 131072, 0, 0},
+    } draws[] = {{100, 60, 2 | 1, 65536, 0, 0},         {101, 61, 2 | 1 | 32, 65536, 0, 0},
+                 {200, 90, 2 | 1 | 64, 65536, 0, 0},    {40, 150, 2 | 1 | 4, 65536, 7, 0},
+                 {250, 30, 2 | 1, 98304, 0, 3},         {300, 180, 1, 131072, 0, 0},
                  {301, 181, 1 | 32 | 64, 131072, 0, 0}, {3, 5, 2 | 1 | 16, 65536, 0, 0}};
     std::vector<std::vector<uint8_t>> pictures;
     for (SpriteSimd level : levels()) {
@@ -202,7 +202,7 @@ TEST_F(SpritePathTest, RowsWiderThanOnePieceDrawThePicturesOfThePerPixelWalk)
         int16_t angle;
         int32_t zoom;
         uint8_t stat;
-    } draws[] = {{0, 65536 * 120, 0}, {0, 65536 * 31, 1}, {1024, 65536 * 130, 4},  {512, 65536 * 200, 0},
+    } draws[] = {{0, 65536 * 120, 0},     {0, 65536 * 31, 1},    {1024, 65536 * 130, 4},    {512, 65536 * 200, 0},
                  {1536, 65536 * 100, 64}, {171, 65536 * 140, 0}, {1800, 65536 * 90, 1 | 32}};
     for (SpriteSimd level : levels()) {
         gSpriteSimd = level;

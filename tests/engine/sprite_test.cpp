@@ -17,8 +17,7 @@ class SpriteTest : public EngineTest {
 protected:
     void draw(int32_t x, int32_t y, int32_t z, int16_t a, uint8_t stat, int8_t shade = 0, uint8_t pal = 0)
     {
-        rotatesprite(x << 16, y << 16, z, a, kTile, shade, pal, stat, windowx1, windowy1, windowx2,
-                     windowy2);
+        rotatesprite(x << 16, y << 16, z, a, kTile, shade, pal, stat, windowx1, windowy1, windowx2, windowy2);
     }
 
     // Tile pixel (x, y) as setNumberedTile numbered it.
@@ -47,8 +46,8 @@ TEST_F(SpriteTest, PlacementMatchesTheLayerOutline)
         bool corner;
         int32_t zoom;
     } cases[] = {
-        {8, 6, 0, 0, false, 65536}, {7, 5, 0, 0, false, 65536}, {8, 6, 3, -2, false, 65536},
-        {8, 6, -5, 4, false, 65536}, {8, 6, 3, -2, true, 65536}, {12, 8, 2, 0, false, 32768},
+        {8, 6, 0, 0, false, 65536},   {7, 5, 0, 0, false, 65536},  {8, 6, 3, -2, false, 65536},
+        {8, 6, -5, 4, false, 65536},  {8, 6, 3, -2, true, 65536},  {12, 8, 2, 0, false, 32768},
         {12, 8, 0, 0, false, 131072}, {9, 7, -3, 1, true, 131072},
     };
     for (const Case& c : cases) {
@@ -62,8 +61,8 @@ TEST_F(SpriteTest, PlacementMatchesTheLayerOutline)
         int y0 = oy - (int)(((int64_t)hy * c.zoom) >> 16);
         ScreenBox want{2 * x0, 2 * y0, 2 * x0 + 2 * (int)((c.w * (int64_t)c.zoom) >> 16) - 1,
                        2 * y0 + 2 * (int)((c.h * (int64_t)c.zoom) >> 16) - 1};
-        EXPECT_EQ(drawnBox(), want) << c.w << "x" << c.h << " offsets " << c.dx << "," << c.dy
-                                    << " corner " << c.corner << " zoom " << c.zoom;
+        EXPECT_EQ(drawnBox(), want) << c.w << "x" << c.h << " offsets " << c.dx << "," << c.dy << " corner " << c.corner
+                                    << " zoom " << c.zoom;
     }
 }
 
@@ -224,9 +223,9 @@ TEST_F(SpriteTest, TranslucencyBlendsThroughTheTableBothWays)
         uint8_t stat;
         uint8_t want;
     } cases[] = {
-        {1, (uint8_t)(40 * 2 + 10 * 3)},        // screen first
-        {1 | 32, (uint8_t)(10 * 2 + 40 * 3)},   // tile first
-        {32, 10},                                // 32 alone is not translucent
+        {1, (uint8_t)(40 * 2 + 10 * 3)},       // screen first
+        {1 | 32, (uint8_t)(10 * 2 + 40 * 3)},  // tile first
+        {32, 10},                              // 32 alone is not translucent
     };
     for (const Case& c : cases) {
         setScreen(320, 200, 40);
@@ -242,10 +241,9 @@ TEST_F(SpriteTest, ClipsAtEveryEdgeOfTheBoxAndTheScreen)
         int x, y;
         int cx1, cy1, cx2, cy2;
     } cases[] = {
-        {-4, 50, 0, 0, 319, 199},     {315, 50, 0, 0, 319, 199},   {50, -3, 0, 0, 319, 199},
-        {50, 196, 0, 0, 319, 199},    {-4, -3, 0, 0, 319, 199},    {36, 50, 40, 0, 319, 199},
-        {50, 50, 0, 0, 54, 199},      {50, 48, 0, 50, 319, 199},   {50, 50, 0, 0, 319, 53},
-        {50, 50, 52, 51, 55, 53},     {50, 50, -10, -10, 999, 999},
+        {-4, 50, 0, 0, 319, 199}, {315, 50, 0, 0, 319, 199}, {50, -3, 0, 0, 319, 199},     {50, 196, 0, 0, 319, 199},
+        {-4, -3, 0, 0, 319, 199}, {36, 50, 40, 0, 319, 199}, {50, 50, 0, 0, 54, 199},      {50, 48, 0, 50, 319, 199},
+        {50, 50, 0, 0, 319, 53},  {50, 50, 52, 51, 55, 53},  {50, 50, -10, -10, 999, 999},
     };
     for (const Case& c : cases) {
         setScreen(320, 200);

@@ -9,7 +9,8 @@ namespace {
 
 using DrawTest = FrameTest;
 
-TEST_F(DrawTest, SetClipKeepsTheLineBoundsInStep) {
+TEST_F(DrawTest, SetClipKeepsTheLineBoundsInStep)
+{
     gfxSetClip(10, 20, 30, 40);
     EXPECT_EQ(clipRect, (Rect{10, 20, 30, 40}));
     EXPECT_EQ(clipX0, 2560);
@@ -18,7 +19,8 @@ TEST_F(DrawTest, SetClipKeepsTheLineBoundsInStep) {
     EXPECT_EQ(clipY1, 40 * 256 - 1);
 }
 
-TEST_F(DrawTest, LinesAndBoxesAreClippedAtEveryEdge) {
+TEST_F(DrawTest, LinesAndBoxesAreClippedAtEveryEdge)
+{
     gfxSetClip(10, 20, 100, 80);
     struct Case {
         const char* what;
@@ -65,7 +67,8 @@ TEST_F(DrawTest, LinesAndBoxesAreClippedAtEveryEdge) {
     }
 }
 
-TEST_F(DrawTest, DrawPixelTakesTheColourOnlyWhenInside) {
+TEST_F(DrawTest, DrawPixelTakesTheColourOnlyWhenInside)
+{
     gColor = 1;
     gfxDrawPixel(-1, 5, 9);
     EXPECT_EQ(gColor, 1);
@@ -74,7 +77,8 @@ TEST_F(DrawTest, DrawPixelTakesTheColourOnlyWhenInside) {
     EXPECT_EQ(at(639, 399), 9);
 }
 
-TEST_F(DrawTest, LinesAreClippedInSubpixelUnits) {
+TEST_F(DrawTest, LinesAreClippedInSubpixelUnits)
+{
     gfxSetClip(10, 10, 110, 60);
     // Both ends left of the clip: nothing, and the colour stays.
     gColor = 3;
@@ -104,14 +108,16 @@ TEST_F(DrawTest, LinesAreClippedInSubpixelUnits) {
     EXPECT_TRUE(lit().empty());
 }
 
-std::vector<uint8_t> countingPicture(uint8_t model, int cols, int rows, uint8_t tcolor = 0) {
+std::vector<uint8_t> countingPicture(uint8_t model, int cols, int rows, uint8_t tcolor = 0)
+{
     std::vector<uint8_t> pixels(cols * rows);
     for (int i = 0; i < cols * rows; i++)
         pixels[i] = static_cast<uint8_t>(1 + i);
     return zbmBuild(model, tcolor, cols, rows, pixels, cols + 3, 0xEE);
 }
 
-TEST_F(DrawTest, BitmapsAreClippedAsBlocks) {
+TEST_F(DrawTest, BitmapsAreClippedAsBlocks)
+{
     std::vector<uint8_t> raw = countingPicture(BM_RAW, 10, 6);
     auto* zbm = reinterpret_cast<const ZBITMAP*>(raw.data());
     gfxDrawBitmap(zbm, -5, -3);
@@ -128,7 +134,8 @@ TEST_F(DrawTest, BitmapsAreClippedAsBlocks) {
     EXPECT_EQ(at(103, 102), 1 + 10 + 5);
 }
 
-TEST_F(DrawTest, TransparentAndRunLengthPictures) {
+TEST_F(DrawTest, TransparentAndRunLengthPictures)
+{
     std::vector<uint8_t> pixels = {5, 0, 6, 0, 0, 7};
     std::vector<uint8_t> traw = zbmBuild(BM_TRAW, 0, 3, 2, pixels);
     std::fill(frame.begin(), frame.end(), 9);
@@ -149,7 +156,8 @@ TEST_F(DrawTest, TransparentAndRunLengthPictures) {
     EXPECT_EQ(at(22, 21), 7);
 }
 
-TEST_F(DrawTest, NullBitmapIsAnAssertion) {
+TEST_F(DrawTest, NullBitmapIsAnAssertion)
+{
     // Fatal messages go to standard output; the death test reads standard error.
     EXPECT_EXIT(
         {

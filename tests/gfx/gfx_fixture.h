@@ -20,7 +20,8 @@ public:
 
     std::vector<uint8_t> frame = std::vector<uint8_t>(kWidth * kHeight, 0);
 
-    void SetUp() override {
+    void SetUp() override
+    {
         vgaReset();
         videoReset();
         gfxReset();
@@ -33,7 +34,8 @@ public:
         gfxSetClip(0, 0, kWidth, kHeight);
     }
     uint8_t at(int x, int y) const { return frame[y * kWidth + x]; }
-    std::set<Pixel> lit() const {
+    std::set<Pixel> lit() const
+    {
         std::set<Pixel> pixels;
         for (int y = 0; y < kHeight; y++)
             for (int x = 0; x < kWidth; x++)
@@ -42,7 +44,8 @@ public:
         return pixels;
     }
     // The bounding box of the lit pixels: left, top, right, bottom (exclusive).
-    Rect litBox() const {
+    Rect litBox() const
+    {
         Rect box = {kWidth, kHeight, 0, 0};
         for (const Pixel& p : lit()) {
             box.left = std::min(box.left, p.first);
@@ -55,9 +58,11 @@ public:
     void clear() { std::fill(frame.begin(), frame.end(), 0); }
 };
 
-inline bool operator==(const Rect& a, const Rect& b) {
+inline bool operator==(const Rect& a, const Rect& b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
+inline std::ostream& operator<<(std::ostream& os, const Rect& r)
+{
     return os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
 }

@@ -23,7 +23,10 @@ extern char** environ;
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testFile(name); }
+std::string tempPath(const std::string& name)
+{
+    return testFile(name);
+}
 
 bool onPath(const char* program)
 {
@@ -282,7 +285,12 @@ TEST_F(PcxPeerTest, PaddedRowsAndRunsAcrossRowsReadAsImageMagickReadsThem)
         {"padded rows", 3, 2, 4, {1, 2, 3, 0, 4, 0xC1, 5, 6, 0x77}, {1, 2, 3, 4, 5, 6}},
         {"padded rows, runs over the pad", 3, 3, 4, {0xC5, 9, 8, 0, 0xC5, 7}, {9, 9, 9, 9, 8, 0, 7, 7, 7}},
         {"one column padded", 1, 3, 2, {0xC6, 0xD1}, {0xD1, 0xD1, 0xD1}},
-        {"run across rows", 4, 3, 4, {1, 0xC7, 0xC2, 3, 4, 5, 6}, {1, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 3, 4, 5, 6}},
+        {"run across rows",
+         4,
+         3,
+         4,
+         {1, 0xC7, 0xC2, 3, 4, 5, 6},
+         {1, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 0xC2, 3, 4, 5, 6}},
         {"one run fills the picture", 5, 2, 5, {0xCA, 0x30}, std::vector<uint8_t>(10, 0x30)},
     };
     for (const Case& c : cases) {

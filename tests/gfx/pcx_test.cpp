@@ -11,9 +11,13 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testFile(name); }
+std::string tempPath(const std::string& name)
+{
+    return testFile(name);
+}
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     if (!bytes.empty())
@@ -21,7 +25,8 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::fclose(f);
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> readFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -36,7 +41,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 // A PCX file of the given size and coded pixels, with the palette mark and a
 // palette whose entry i is (i, 255 - i, i / 2).
 std::vector<uint8_t> pcxFile(int xMin, int yMin, int xMax, int yMax, const std::vector<uint8_t>& coded,
-                             bool withPalette = true, uint8_t bits = 8) {
+                             bool withPalette = true, uint8_t bits = 8)
+{
     std::vector<uint8_t> f(128, 0);
     f[0] = 0x0A;
     f[1] = 5;
@@ -70,7 +76,8 @@ struct ReadResult {
     std::vector<uint8_t> pixels;
 };
 
-ReadResult readPcx(const std::vector<uint8_t>& file, int limitW = 0, int limitH = 0, size_t buffer = 0) {
+ReadResult readPcx(const std::vector<uint8_t>& file, int limitW = 0, int limitH = 0, size_t buffer = 0)
+{
     std::string path = tempPath("read.pcx");
     writeFile(path, file);
     ReadResult r;
@@ -82,7 +89,8 @@ ReadResult readPcx(const std::vector<uint8_t>& file, int limitW = 0, int limitH 
     return r;
 }
 
-TEST(PcxTest, WrittenPicturesReadBackWithPaletteAndLimits) {
+TEST(PcxTest, WrittenPicturesReadBackWithPaletteAndLimits)
+{
     const int w = 320, h = 200;
     std::vector<uint8_t> pixels(w * h);
     for (int i = 0; i < w * h; i++)
@@ -124,7 +132,8 @@ TEST(PcxTest, WrittenPicturesReadBackWithPaletteAndLimits) {
     EXPECT_EQ(ReadPCX(path.c_str(), nullptr, &width, &height, nullptr), PCX_TOO_LARGE);
 }
 
-TEST(PcxTest, WriterCodesRunsWithinRows) {
+TEST(PcxTest, WriterCodesRunsWithinRows)
+{
     struct Case {
         std::vector<uint8_t> row;
         std::vector<uint8_t> coded;
@@ -155,7 +164,8 @@ TEST(PcxTest, WriterCodesRunsWithinRows) {
     }
 }
 
-TEST(PcxTest, DecoderHandlesRunsAndRejectsMismatches) {
+TEST(PcxTest, DecoderHandlesRunsAndRejectsMismatches)
+{
     struct Case {
         const char* what;
         std::vector<uint8_t> coded;
@@ -186,7 +196,8 @@ TEST(PcxTest, DecoderHandlesRunsAndRejectsMismatches) {
 
 // Rows padded to bytesPerLine (one plane): the pad pixels are not part of the
 // picture, runs may still cross them; a file without padding reads as before.
-TEST(PcxTest, PaddedRowsDropThePadPixels) {
+TEST(PcxTest, PaddedRowsDropThePadPixels)
+{
     struct Case {
         const char* what;
         int bytesPerLine, planes;
@@ -215,7 +226,8 @@ TEST(PcxTest, PaddedRowsDropThePadPixels) {
     }
 }
 
-TEST(PcxTest, DamagedHeadersGiveTheirCodes) {
+TEST(PcxTest, DamagedHeadersGiveTheirCodes)
+{
     const std::vector<uint8_t> pixels = {0xC8, 1};
     std::vector<uint8_t> wrongMark = pcxFile(0, 0, 3, 1, pixels);
     wrongMark[0] = 0x0B;
@@ -255,7 +267,8 @@ TEST(PcxTest, DamagedHeadersGiveTheirCodes) {
     EXPECT_EQ(WritePCX("/nonexistent-folder/x.pcx", palette, 1, 1, pixels.data()), PCX_CANT_OPEN);
 }
 
-TEST(PcxTest, NameIsFoundWhateverItsCase) {
+TEST(PcxTest, NameIsFoundWhateverItsCase)
+{
     std::string path = tempPath("lower.pcx");
     writeFile(path, pcxFile(0, 0, 0, 0, {5}));
     std::string upper = testFile("LOWER.PCX");

@@ -10,7 +10,8 @@ namespace {
 using TextTest = FrameTest;
 
 // Pixels of a glyph drawn as art: '#' set.
-std::vector<uint8_t> art(const std::vector<std::string>& rows) {
+std::vector<uint8_t> art(const std::vector<std::string>& rows)
+{
     std::vector<uint8_t> pixels;
     for (const std::string& row : rows)
         for (char c : row)
@@ -18,18 +19,21 @@ std::vector<uint8_t> art(const std::vector<std::string>& rows) {
     return pixels;
 }
 
-const ZFONT* asFont(const std::vector<uint8_t>& bytes) {
+const ZFONT* asFont(const std::vector<uint8_t>& bytes)
+{
     return reinterpret_cast<const ZFONT*>(bytes.data());
 }
 
-std::vector<uint8_t> evenFont(int8_t charSpace) {
+std::vector<uint8_t> evenFont(int8_t charSpace)
+{
     ZfnBuilder font(FONT_COLOR, 0, 8, charSpace, 0);
     for (char c : std::string("ABC&"))
         font.glyph(static_cast<uint8_t>(c), 5, 1, 6, 0, std::vector<uint8_t>(5, 1));
     return font.bytes();
 }
 
-TEST_F(TextTest, MeasuringWithAFontCountsAdvanceAndSpacing) {
+TEST_F(TextTest, MeasuringWithAFontCountsAdvanceAndSpacing)
+{
     std::vector<uint8_t> tight = evenFont(-1);
     const ZFONT* font = asFont(tight);
     EXPECT_EQ(gfxGetTextLen("", font), 1);
@@ -42,13 +46,15 @@ TEST_F(TextTest, MeasuringWithAFontCountsAdvanceAndSpacing) {
     EXPECT_EQ(gfxGetLabelLen("A&B", font), gfxGetTextLen("AB", font));
 
     std::vector<uint8_t> even = evenFont(0);
-    const struct { int pos, count; } positions[] = {
-        {-4, 0}, {0, 0}, {5, 0}, {6, 1}, {11, 1}, {12, 2}, {17, 2}, {18, 3}, {500, 3}};
+    const struct {
+        int pos, count;
+    } positions[] = {{-4, 0}, {0, 0}, {5, 0}, {6, 1}, {11, 1}, {12, 2}, {17, 2}, {18, 3}, {500, 3}};
     for (auto p : positions)
         EXPECT_EQ(gfxFindTextPos("ABC", asFont(even), p.pos), p.count) << p.pos;
 }
 
-TEST_F(TextTest, MeasuringWithTheBuiltInSet) {
+TEST_F(TextTest, MeasuringWithTheBuiltInSet)
+{
     EXPECT_EQ(gfxGetTextLen("", nullptr), 0);
     EXPECT_EQ(gfxGetTextLen("abc", nullptr), 24);
     EXPECT_EQ(gfxGetTextNLen("abc", nullptr, 2), 16);
@@ -62,7 +68,8 @@ TEST_F(TextTest, MeasuringWithTheBuiltInSet) {
 }
 
 // The 8 x 8 cell of code c drawn at (x, y) matches the character set.
-void expectCell(const FrameTest& t, int x, int y, uint8_t c, uint8_t color) {
+void expectCell(const FrameTest& t, int x, int y, uint8_t c, uint8_t color)
+{
     for (int r = 0; r < 8; r++)
         for (int k = 0; k < 8; k++) {
             bool set = kCharset8x8[c * 8 + r] & (0x80 >> k);
@@ -70,7 +77,8 @@ void expectCell(const FrameTest& t, int x, int y, uint8_t c, uint8_t color) {
         }
 }
 
-TEST_F(TextTest, BuiltInSetSkipsCellsThatCrossTheClipEdge) {
+TEST_F(TextTest, BuiltInSetSkipsCellsThatCrossTheClipEdge)
+{
     gfxSetClip(0, 0, 100, 100);
     gfxDrawText(86, 10, 14, "AB", nullptr);  // A fits (86..93), B crosses 100
     expectCell(*this, 86, 10, 'A', 14);
@@ -85,7 +93,8 @@ TEST_F(TextTest, BuiltInSetSkipsCellsThatCrossTheClipEdge) {
     EXPECT_TRUE(lit().empty());
 }
 
-TEST_F(TextTest, LabelUnderlinesTheMarkedCharacterOnly) {
+TEST_F(TextTest, LabelUnderlinesTheMarkedCharacterOnly)
+{
     gfxDrawLabel(40, 30, 2, "&Cancel", nullptr);
     // C is at 40, the underline on row 38 from 40 to 46.
     expectCell(*this, 40, 30, 'C', 2);
@@ -104,10 +113,10 @@ TEST_F(TextTest, LabelUnderlinesTheMarkedCharacterOnly) {
     EXPECT_EQ(litBox().right, 15);
 }
 
-TEST_F(TextTest, MonoGlyphsUseBaselineOffsetAndBandMasks) {
+TEST_F(TextTest, MonoGlyphsUseBaselineOffsetAndBandMasks)
+{
     // A 3 x 10 glyph over two bands, 7 rows above the baseline.
-    const std::vector<std::string> shape = {
-        "#..", ".#.", "..#", "###", "#.#", "#..", ".#.", "..#", "##.", ".##"};
+    const std::vector<std::string> shape = {"#..", ".#.", "..#", "###", "#.#", "#..", ".#.", "..#", "##.", ".##"};
     ZfnBuilder builder(FONT_MONO, 9, 12, 1);
     builder.glyph('A', 3, 10, 4, -7, art(shape));
     std::vector<uint8_t> bytes = builder.bytes();
@@ -118,8 +127,7 @@ TEST_F(TextTest, MonoGlyphsUseBaselineOffsetAndBandMasks) {
     for (int copy = 0; copy < 2; copy++)
         for (int r = 0; r < 10; r++)
             for (int k = 0; k < 3; k++)
-                EXPECT_EQ(at(10 + copy * 5 + k, 52 + r), shape[r][k] == '#' ? 6 : 0)
-                    << copy << " " << k << "," << r;
+                EXPECT_EQ(at(10 + copy * 5 + k, 52 + r), shape[r][k] == '#' ? 6 : 0) << copy << " " << k << "," << r;
 
     // Clipped from the top into the second band: rows 9.. start at bit 1 of band 1.
     clear();
@@ -139,7 +147,8 @@ TEST_F(TextTest, MonoGlyphsUseBaselineOffsetAndBandMasks) {
     EXPECT_EQ(at(13, 61), 0);
 }
 
-TEST_F(TextTest, ColourGlyphsSkipTheirTransparentColour) {
+TEST_F(TextTest, ColourGlyphsSkipTheirTransparentColour)
+{
     ZfnBuilder builder(FONT_COLOR, 0, 4, 0, 0xFF);
     builder.glyph('x', 3, 2, 3, 0, {1, 0xFF, 3, 4, 5, 0xFF});
     builder.glyph(' ', 0, 0, 7, 0, {});
@@ -164,7 +173,8 @@ TEST_F(TextTest, ColourGlyphsSkipTheirTransparentColour) {
     EXPECT_EQ(frame, before);
 }
 
-TEST_F(TextTest, DamagedFontsAndPicturesAreRefused) {
+TEST_F(TextTest, DamagedFontsAndPicturesAreRefused)
+{
     std::vector<uint8_t> good = evenFont(0);
     EXPECT_TRUE(gfxFontValid(asFont(good), static_cast<int32_t>(good.size())));
     EXPECT_FALSE(gfxFontValid(asFont(good), static_cast<int32_t>(good.size()) - 1));

@@ -172,7 +172,10 @@ TEST_F(ButtonTest, ThumbCentreFollowsTheMouseBetweenTheArrows)
     GEVENT e = MouseEvent(evMouseDown, 5, 15);
     bar.HandleEvent(&e);
     EXPECT_TRUE(thumb->pressed);
-    struct { int y; int top; } cases[] = {{50, 40}, {0, 10}, {-500, 10}, {79, 69}, {80, 70}, {81, 70}, {999, 70}};
+    struct {
+        int y;
+        int top;
+    } cases[] = {{50, 40}, {0, 10}, {-500, 10}, {79, 69}, {80, 70}, {81, 70}, {999, 70}};
     for (auto c : cases) {
         e = MouseEvent(evMouseDrag, 5, c.y, 0, 1);
         bar.HandleEvent(&e);

@@ -109,7 +109,10 @@ TEST_F(EditTest, MousePressPlacesTheCaretAfterWholeCharacters)
     // The 8x8 character set: 8 pixels per character.
     ASSERT_EQ(pFont, nullptr);
     EditText field(20, 0, 154, 16, "abcd");
-    struct { int x; int cursor; } cases[] = {
+    struct {
+        int x;
+        int cursor;
+    } cases[] = {
         {20, 0}, {27, 0}, {28, 1}, {43, 2}, {51, 3}, {52, 4}, {150, 4}, {5, 0}, {-300, 0},
     };
     // x is relative to the owner; positions count from the field's left edge.
@@ -226,10 +229,22 @@ TEST_F(EditTest, NumberFieldIsLimitedLikeText)
 
 TEST(ParseNumberTest, Table)
 {
-    struct { const char* text; int32_t value; } cases[] = {
-        {"", 0}, {"-", 0}, {"0", 0}, {"123", 123}, {"-123", -123}, {"12a3", 12}, {"007", 7},
-        {"--5", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"99999999999999999", INT32_MAX}, {"-99999999999999999", INT32_MIN},
+    struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"", 0},
+        {"-", 0},
+        {"0", 0},
+        {"123", 123},
+        {"-123", -123},
+        {"12a3", 12},
+        {"007", 7},
+        {"--5", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"99999999999999999", INT32_MAX},
+        {"-99999999999999999", INT32_MIN},
     };
     for (auto c : cases)
         EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;

@@ -63,14 +63,9 @@ TEST_F(ModalTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
         bool shift;  // Shift held: Shift+Tab moves backwards
         MODAL_RESULT result;
     } cases[] = {
-        {0, false, mrYes},
-        {1, false, mrNo},
-        {2, false, mrCancel},
-        {3, false, mrYes},  // past the last: the first
-        {1, true, mrCancel},  // before the first: the last
-        {2, true, mrNo},
-        {3, true, mrYes},
-        {4, true, mrCancel},
+        {0, false, mrYes},   {1, false, mrNo}, {2, false, mrCancel}, {3, false, mrYes},  // past the last: the first
+        {1, true, mrCancel},                                                             // before the first: the last
+        {2, true, mrNo},     {3, true, mrYes}, {4, true, mrCancel},
     };
     for (const Case& c : cases) {
         SaveChanges d;
@@ -160,7 +155,9 @@ TEST_F(ModalTest, DamagedFontFallsBackToTheCharacterSet)
     char name[32] = "";
     duringRun = {};
     SaveChanges d;
-    d.yes->clickProc = [](Widget*) { duringRun.pointerSet = pMouseCursor != nullptr, duringRun.fontSet = pFont != nullptr; };
+    d.yes->clickProc = [](Widget*) {
+        duringRun.pointerSet = pMouseCursor != nullptr, duringRun.fontSet = pFont != nullptr;
+    };
     Queue({kSpace});
     EXPECT_EQ(ShowModal(&d.window), mrYes);
     EXPECT_TRUE(duringRun.pointerSet);

@@ -16,9 +16,12 @@ namespace {
 // Records what reaches it; consumes the events it is told to.
 class Probe : public Widget {
 public:
-    Probe(std::vector<std::string>* log, const char* name, int l, int t, int w, int h,
-          bool focusable = false, char key = 0, bool consume = true)
-        : Widget(l, t, w, h), log(log), name(name), consume(consume)
+    Probe(std::vector<std::string>* log, const char* name, int l, int t, int w, int h, bool focusable = false,
+          char key = 0, bool consume = true)
+        : Widget(l, t, w, h),
+          log(log),
+          name(name),
+          consume(consume)
     {
         canFocus = focusable;
         hotKey = key;
@@ -31,8 +34,8 @@ public:
     }
     void HandleEvent(GEVENT* e) override
     {
-        log->push_back(name + std::string(" ev ") + std::to_string(e->type) + " " + std::to_string(e->x) +
-                       "," + std::to_string(e->y));
+        log->push_back(name + std::string(" ev ") + std::to_string(e->type) + " " + std::to_string(e->x) + "," +
+                       std::to_string(e->y));
         if (consume)
             e->type = evNone;
     }

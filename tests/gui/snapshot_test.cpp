@@ -52,15 +52,15 @@ protected:
     static void ExpectWindowFrame(const Picture& p, int x, int y, int w, int h)
     {
         auto s = Picture::std;
-        EXPECT_EQ(p.at(x, y), s(16));              // outer light top-left
-        EXPECT_EQ(p.at(x + w - 2, y), s(16));      // light top runs to x1-2
-        EXPECT_EQ(p.at(x + w - 1, y), s(20));      // the top-right corner keeps the panel's grey
-        EXPECT_EQ(p.at(x + w - 1, y + 1), s(24));  // outer dark right edge
-        EXPECT_EQ(p.at(x + 5, y + h - 1), s(24));  // outer dark bottom edge
-        EXPECT_EQ(p.at(x, y + h - 1), s(20));      // and so does the bottom-left one
-        EXPECT_EQ(p.at(x + 1, y + 5), s(20));      // the gap: panel grey
-        EXPECT_EQ(p.at(x + 2, y + 20), s(24));     // inner sunken ring: dark left
-        EXPECT_EQ(p.at(x + w - 3, y + 20), s(16)); // and light right
+        EXPECT_EQ(p.at(x, y), s(16));               // outer light top-left
+        EXPECT_EQ(p.at(x + w - 2, y), s(16));       // light top runs to x1-2
+        EXPECT_EQ(p.at(x + w - 1, y), s(20));       // the top-right corner keeps the panel's grey
+        EXPECT_EQ(p.at(x + w - 1, y + 1), s(24));   // outer dark right edge
+        EXPECT_EQ(p.at(x + 5, y + h - 1), s(24));   // outer dark bottom edge
+        EXPECT_EQ(p.at(x, y + h - 1), s(20));       // and so does the bottom-left one
+        EXPECT_EQ(p.at(x + 1, y + 5), s(20));       // the gap: panel grey
+        EXPECT_EQ(p.at(x + 2, y + 20), s(24));      // inner sunken ring: dark left
+        EXPECT_EQ(p.at(x + w - 3, y + 20), s(16));  // and light right
         // The title bar: 12 rows from (3, 3), face colour 1, edges 9 and 30.
         EXPECT_EQ(p.at(x + 3, y + 3), s(9));
         EXPECT_EQ(p.at(x + 6, y + 14), s(30));
@@ -170,7 +170,10 @@ TEST_F(SnapshotTest, SaveChangesWindowWithThreeButtons)
     // Captions centred on (x + 30, y + 10), the font 8 high: text rows 202 to
     // 209 (baseline row 209), the hot-key underline two rows below it, as
     // wide as the first character's glyph.
-    struct { int x; int chars; } captions[] = {{226, 3}, {290, 2}, {354, 6}};
+    struct {
+        int x;
+        int chars;
+    } captions[] = {{226, 3}, {290, 2}, {354, 6}};
     for (auto c : captions) {
         int textLeft = c.x + 30 - (c.chars * kFontAdvance) / 2;
         int textRight = textLeft + c.chars * kFontAdvance;

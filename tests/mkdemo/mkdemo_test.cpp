@@ -34,7 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> fileBytes(const fs::path& path) {
+std::vector<uint8_t> fileBytes(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -42,7 +43,8 @@ std::vector<uint8_t> fileBytes(const fs::path& path) {
 // Two folders made by two runs of the program, shared by every test.
 class DemoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         char pattern[] = "/tmp/kaf-mkdemo-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
@@ -55,7 +57,8 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(root); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(status.size(), 2u);
         ASSERT_EQ(status[0], 0);
         ASSERT_EQ(status[1], 0);
@@ -65,7 +68,8 @@ protected:
         oldDir = fs::current_path();
         fs::current_path(runs[0]);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(oldDir);
         Resource::purgeHead.next = Resource::purgeHead.prev = &Resource::purgeHead;
         Resource::heap = nullptr;
@@ -85,7 +89,8 @@ fs::path DemoTest::root;
 fs::path DemoTest::runs[2];
 std::vector<int> DemoTest::status;
 
-TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte) {
+TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte)
+{
     std::map<std::string, std::vector<uint8_t>> first;
     for (const auto& entry : fs::directory_iterator(runs[0]))
         first[entry.path().filename().string()] = fileBytes(entry.path());
@@ -97,26 +102,28 @@ TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte) {
         EXPECT_TRUE(first[name] == fileBytes(entry.path())) << name << " differs";
     }
     EXPECT_EQ(second.size(), first.size());
-    for (const char* name : {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART",
-                             "SURFACE.DAT", "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF",
-                             "FIRE.KAF", "RELOAD.KAF"})
+    for (const char* name :
+         {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART", "SURFACE.DAT",
+          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF"})
         EXPECT_TRUE(first.count(name)) << name;
 }
 
-TEST_F(DemoTest, UsageWithoutAFolder) {
+TEST_F(DemoTest, UsageWithoutAFolder)
+{
     EXPECT_NE(std::system((std::string(MKDEMO_PROGRAM) + " 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((std::string(MKDEMO_PROGRAM) + " --bogus x 2>/dev/null").c_str()), 0);
 }
 
-TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize) {
+TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize)
+{
     Resource res;
     res.Init("GLOOM.RFF", nullptr);
     const std::pair<const char*, const char*> items[] = {
-        {"GLOOM", "PAL"},    {"WATER", "PAL"},   {"BEAST", "PAL"},   {"SEWER", "PAL"},  {"INVULN1", "PAL"},
-        {"NORMAL", "PLU"},   {"SATURATE", "PLU"}, {"BEAST", "PLU"},   {"TOMMY", "PLU"},  {"SPIDER3", "PLU"},
-        {"GRAY", "PLU"},     {"GRAYISH", "PLU"}, {"SPIDER1", "PLU"}, {"SPIDER2", "PLU"}, {"FLAME", "PLU"},
-        {"COLD", "PLU"},     {"P1", "PLU"},      {"P2", "PLU"},      {"P3", "PLU"},     {"P4", "PLU"},
-        {"TRANS", "TLU"},    {"gamma", "DAT"},   {"FOG", "FLU"},
+        {"GLOOM", "PAL"},  {"WATER", "PAL"},    {"BEAST", "PAL"},   {"SEWER", "PAL"},   {"INVULN1", "PAL"},
+        {"NORMAL", "PLU"}, {"SATURATE", "PLU"}, {"BEAST", "PLU"},   {"TOMMY", "PLU"},   {"SPIDER3", "PLU"},
+        {"GRAY", "PLU"},   {"GRAYISH", "PLU"},  {"SPIDER1", "PLU"}, {"SPIDER2", "PLU"}, {"FLAME", "PLU"},
+        {"COLD", "PLU"},   {"P1", "PLU"},       {"P2", "PLU"},      {"P3", "PLU"},      {"P4", "PLU"},
+        {"TRANS", "TLU"},  {"gamma", "DAT"},    {"FOG", "FLU"},
     };
     for (const auto& [name, type] : items) {
         DICTNODE* node = res.Lookup(name, type);
@@ -164,7 +171,8 @@ TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize) {
     res.Unlock(res.Lookup("GLOOM", "PAL"));
 }
 
-TEST_F(DemoTest, GuiArchiveHoldsTwoFontsOfBothKindsAndThePictures) {
+TEST_F(DemoTest, GuiArchiveHoldsTwoFontsOfBothKindsAndThePictures)
+{
     Resource res;
     res.Init("GUI.RFF", nullptr);
     const uint16_t kinds[2] = {FONT_MONO, FONT_COLOR};
@@ -207,7 +215,8 @@ TEST_F(DemoTest, GuiArchiveHoldsTwoFontsOfBothKindsAndThePictures) {
     }
 }
 
-TEST_F(DemoTest, SoundArchiveHoldsEffectsWithTheirSamplesAtEveryRate) {
+TEST_F(DemoTest, SoundArchiveHoldsEffectsWithTheirSamplesAtEveryRate)
+{
     Resource res;
     res.Init("SOUNDS.RFF", nullptr);
     std::set<int32_t> rates;
@@ -240,7 +249,8 @@ TEST_F(DemoTest, SoundArchiveHoldsEffectsWithTheirSamplesAtEveryRate) {
     EXPECT_TRUE(looping);
 }
 
-TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations) {
+TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations)
+{
     std::snprintf(gTilesBaseName, sizeof gTilesBaseName, "TILES");
     tileReset();
     ASSERT_EQ(tileInit(), 2);
@@ -279,7 +289,8 @@ TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations) {
     tileReset();
 }
 
-TEST_F(DemoTest, BackgroundsOfThreeSizes) {
+TEST_F(DemoTest, BackgroundsOfThreeSizes)
+{
     std::set<std::pair<int, int>> sizes;
     for (int i = 0; i < 6; i++) {
         char name[16];
@@ -297,7 +308,8 @@ TEST_F(DemoTest, BackgroundsOfThreeSizes) {
     EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](auto s) { return s.first < 320 && s.second < 200; }));
 }
 
-TEST_F(DemoTest, SetupFileReadsEverySection) {
+TEST_F(DemoTest, SetupFileReadsEverySection)
+{
     CONFIG_ResetSettings();
     CONFIG_ReadSetup();
     EXPECT_GE(FXDevice, 0);
@@ -316,7 +328,8 @@ TEST_F(DemoTest, SetupFileReadsEverySection) {
     CONFIG_ResetSettings();
 }
 
-TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist) {
+TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
+{
     std::snprintf(gTilesBaseName, sizeof gTilesBaseName, "TILES");
     tileReset();
     ASSERT_EQ(tileInit(), 2);

@@ -17,9 +17,8 @@ TEST(PickerGrid, CellsThatFitTheScreen)
         int32_t width, height, size, cols, rows;
     };
     const Case cases[] = {
-        {640, 400, 80, 8, 5},   {640, 400, 32, 20, 12}, {640, 400, 40, 16, 10},
-        {640, 400, 64, 10, 6},  {640, 400, 128, 5, 3},  {640, 400, 160, 4, 2},
-        {320, 200, 80, 4, 2},   {320, 200, 160, 2, 1},
+        {640, 400, 80, 8, 5},  {640, 400, 32, 20, 12}, {640, 400, 40, 16, 10}, {640, 400, 64, 10, 6},
+        {640, 400, 128, 5, 3}, {640, 400, 160, 4, 2},  {320, 200, 80, 4, 2},   {320, 200, 160, 2, 1},
     };
     for (const Case& c : cases) {
         PickGrid grid = pickGrid(c.width, c.height, c.size);
@@ -38,9 +37,9 @@ TEST(PickerGrid, OpeningPutsTheSelectionInTheBottomRow)
     const Case cases[] = {
         {{8, 5}, 100, 64},  // positions 64..103, 100 in the bottom row
         {{8, 5}, 5, 0},     // too near the start: positions 0..39
-        {{8, 5}, 0, 0},     {{8, 5}, 31, 0},  {{8, 5}, 39, 0},  {{8, 5}, 40, 8},
-        {{8, 5}, 47, 8},    {{8, 5}, 48, 16}, {{8, 5}, 9215, 9176},
-        {{20, 12}, 100, 0}, {{20, 12}, 300, 80}, {{4, 2}, 7, 0}, {{4, 2}, 9, 4},
+        {{8, 5}, 0, 0},      {{8, 5}, 31, 0},  {{8, 5}, 39, 0},      {{8, 5}, 40, 8},
+        {{8, 5}, 47, 8},     {{8, 5}, 48, 16}, {{8, 5}, 9215, 9176}, {{20, 12}, 100, 0},
+        {{20, 12}, 300, 80}, {{4, 2}, 7, 0},   {{4, 2}, 9, 4},
     };
     for (const Case& c : cases) {
         int32_t top = pickFirstShown(c.selected, c.grid);
@@ -140,9 +139,8 @@ TEST(PickerShrink, FitsTheCellWithTheAspectKept)
     };
     for (const Case& c : cases) {
         PickShrink s = pickShrink(c.w, c.h, c.size);
-        EXPECT_EQ(s, c.expected) << c.w << "x" << c.h << " in " << c.size << ": " << s.columns << "x"
-                                 << s.rows << " step " << s.step << " vinc " << s.vinc << " shift "
-                                 << s.shift;
+        EXPECT_EQ(s, c.expected) << c.w << "x" << c.h << " in " << c.size << ": " << s.columns << "x" << s.rows
+                                 << " step " << s.step << " vinc " << s.vinc << " shift " << s.shift;
     }
 }
 
@@ -151,8 +149,8 @@ TEST(PickerShrink, FitsTheCellWithTheAspectKept)
 TEST(PickerShrink, SamplesStayInsideTheTile)
 {
     const std::vector<std::pair<int32_t, int32_t>> shapes = {
-        {32767, 1}, {1, 32767}, {32767, 32767}, {32767, 2}, {161, 160}, {160, 161},
-        {4097, 4095}, {255, 1024}, {1024, 255}, {81, 80}, {3, 1000}, {12345, 678},
+        {32767, 1},   {1, 32767},  {32767, 32767}, {32767, 2}, {161, 160}, {160, 161},
+        {4097, 4095}, {255, 1024}, {1024, 255},    {81, 80},   {3, 1000},  {12345, 678},
     };
     for (int32_t size : pickSize)
         for (auto [w, h] : shapes) {

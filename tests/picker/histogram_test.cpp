@@ -88,16 +88,16 @@ TEST_F(Histogram, EachCategoryCountsItsOwnPictures)
     Wall(2, 9, 41);
     Wall(3, 7, 41);
     Sprite(0, 50, 0);
-    Sprite(1, 50, 0x0001);          // other drawing flags do not matter
-    Sprite(2, 51, 0, 1024);         // a free slot
-    Sprite(3, 52, 0, 10);           // a status the counts leave out
-    Sprite(4, 53, int16_t(0x8000)); // bit 15
-    Sprite(5, 54, 0x0010);          // wall-aligned
-    Sprite(6, 55, 0x0020);          // floor-aligned
+    Sprite(1, 50, 0x0001);           // other drawing flags do not matter
+    Sprite(2, 51, 0, 1024);          // a free slot
+    Sprite(3, 52, 0, 10);            // a status the counts leave out
+    Sprite(4, 53, int16_t(0x8000));  // bit 15
+    Sprite(5, 54, 0x0010);           // wall-aligned
+    Sprite(6, 55, 0x0020);           // floor-aligned
     Sprite(7, 55, 0x0030);
-    Sprite(8, 56, int16_t(0x8010)); // aligned but bit 15
-    Sprite(9, 57, 0x0020, 10);      // aligned but left out by its status
-    Sprite(kMaxSprites - 1, 58, 0); // the last slot counts too
+    Sprite(8, 56, int16_t(0x8010));  // aligned but bit 15
+    Sprite(9, 57, 0x0020, 10);       // aligned but left out by its status
+    Sprite(kMaxSprites - 1, 58, 0);  // the last slot counts too
 
     struct Case {
         int32_t category;

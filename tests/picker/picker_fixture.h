@@ -42,10 +42,10 @@ constexpr int kStd = 32;  // gStdColor[k] is palette entry kStd + k
 constexpr uint8_t kKeyCapsLock = 0x3A, kKeyEsc = 0x01;
 
 // Tiles of the set (all others have no size).
-constexpr int kWide = 3;      // 200 x 100
-constexpr int kTall = 4;      // 100 x 200
-constexpr int kSquare = 5;    // 64 x 64
-constexpr int kNoWidth = 6;   // 0 x 10
+constexpr int kWide = 3;        // 200 x 100
+constexpr int kTall = 4;        // 100 x 200
+constexpr int kSquare = 5;      // 64 x 64
+constexpr int kNoWidth = 6;     // 0 x 10
 constexpr int kLastTile = 199;  // tiles 7 .. 199 are 16 x 16
 
 // Source pixel (x, y) of every tile: 128..191, different from its

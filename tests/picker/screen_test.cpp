@@ -30,8 +30,7 @@ protected:
     {
         const uint8_t c = gStdColor[15];
         for (int i = 0; i < size; i++)
-            if (At(x + i, y) != c || At(x + i, y + size - 1) != c || At(x, y + i) != c ||
-                At(x + size - 1, y + i) != c)
+            if (At(x + i, y) != c || At(x + i, y + size - 1) != c || At(x, y + i) != c || At(x + size - 1, y + i) != c)
                 return false;
         return true;
     }
@@ -62,10 +61,9 @@ TEST_F(PickerScreen, PicturesShrinkIntoTheirCells)
         Box box;
     };
     const Case cases[] = {
-        {kWide, 80, {80, 40}},   {kTall, 80, {40, 80}},   {kSquare, 80, {64, 64}},
-        {kSquare, 64, {64, 64}}, {kSquare, 40, {40, 40}}, {kWide, 32, {32, 16}},
-        {kTall, 160, {80, 160}}, {1, 32, {30, 20}},      {2, 160, {20, 30}},
-        {kNoWidth, 80, {0, 0}},
+        {kWide, 80, {80, 40}},   {kTall, 80, {40, 80}},  {kSquare, 80, {64, 64}}, {kSquare, 64, {64, 64}},
+        {kSquare, 40, {40, 40}}, {kWide, 32, {32, 16}},  {kTall, 160, {80, 160}}, {1, 32, {30, 20}},
+        {2, 160, {20, 30}},      {kNoWidth, 80, {0, 0}},
     };
     for (const Case& c : cases) {
         std::memset(frameplace, 0, size_t(xdim) * ydim);

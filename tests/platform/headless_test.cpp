@@ -18,27 +18,38 @@ struct FakeKeyboard {
     int untaken = 0;
 } keyboard;
 
-void onKeyByte(uint8_t byte) {
+void onKeyByte(uint8_t byte)
+{
     keyboard.bytes.push_back(byte);
-    if (byte < 0x80 && byte != 0xE0) keyboard.untaken++;
+    if (byte < 0x80 && byte != 0xE0)
+        keyboard.untaken++;
 }
-bool streamEmpty() { return keyboard.untaken == 0; }
-int codeByName(const char* name) {
+bool streamEmpty()
+{
+    return keyboard.untaken == 0;
+}
+int codeByName(const char* name)
+{
     static const struct {
         const char* name;
         int code;
     } keys[] = {{"A", 0x1E}, {"LCtrl", 0x1D}, {"F2", 0x3C}, {"LShift", 0x2A}, {"Up", 0xC8}};
     for (const auto& key : keys)
-        if (std::strcmp(key.name, name) == 0) return key.code;
+        if (std::strcmp(key.name, name) == 0)
+            return key.code;
     return -1;
 }
 
 int timerCalls = 0;
-void onTimer() { timerCalls++; }
+void onTimer()
+{
+    timerCalls++;
+}
 
 class Headless : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         keyboard = FakeKeyboard{};
         timerCalls = 0;
     }
@@ -46,7 +57,8 @@ protected:
 
     // Starts the headless backend on a script, with the fake keyboard and a
     // 4 x 2 screen.
-    void start(const std::string& script, int flipTicks = 2, const std::string& wav = "") {
+    void start(const std::string& script, int flipTicks = 2, const std::string& wav = "")
+    {
         PlatOptions options;
         options.backend = PlatBackend::Headless;
         options.scriptFile = dir / "script.txt";
@@ -60,7 +72,8 @@ protected:
         ASSERT_TRUE(platDisplayOpen(kW, kH));
     }
     // One page flip; returns the key bytes it delivered.
-    std::vector<uint8_t> flip() {
+    std::vector<uint8_t> flip()
+    {
         keyboard.bytes.clear();
         platDisplayPresent(screen, kW);
         return keyboard.bytes;
@@ -73,28 +86,28 @@ protected:
 
 }  // namespace
 
-TEST_F(Headless, EachFlipAdvancesVirtualTimeAtTheTickerRate) {
+TEST_F(Headless, EachFlipAdvancesVirtualTimeAtTheTickerRate)
+{
     const struct {
         int rate, flipTicks, flips, calls;
     } cases[] = {
-        {120, 2, 60, 120},
-        {240, 2, 60, 240},
-        {0, 2, 600, 182},  // 10 s at 1193180 / 65536 Hz = 182.06 calls
-        {7, 1, 120, 7},
-        {1000, 3, 40, 1000},
+        {120, 2, 60, 120}, {240, 2, 60, 240},   {0, 2, 600, 182},  // 10 s at 1193180 / 65536 Hz = 182.06 calls
+        {7, 1, 120, 7},    {1000, 3, 40, 1000},
     };
     for (const auto& c : cases) {
         start("wait 100000\n", c.flipTicks);
         timerCalls = 0;
         platTickerStart();
         platTickerSetRate(c.rate);
-        for (int i = 0; i < c.flips; i++) flip();
+        for (int i = 0; i < c.flips; i++)
+            flip();
         EXPECT_EQ(timerCalls, c.calls) << "rate " << c.rate << " flip ticks " << c.flipTicks;
         platShutdown();
     }
 }
 
-TEST_F(Headless, TickerCallsOnlyWhileStarted) {
+TEST_F(Headless, TickerCallsOnlyWhileStarted)
+{
     start("wait 100000\n");
     platTickerSetRate(120);
     flip();
@@ -107,7 +120,8 @@ TEST_F(Headless, TickerCallsOnlyWhileStarted) {
     EXPECT_EQ(timerCalls, 2);
 }
 
-TEST_F(Headless, ScriptStepsOncePerFlipWhenTheKeyStreamIsEmpty) {
+TEST_F(Headless, ScriptStepsOncePerFlipWhenTheKeyStreamIsEmpty)
+{
     start("# keys\n"
           "type \"\"\n"
           "key LCtrl+F2 A\n"
@@ -149,7 +163,8 @@ TEST_F(Headless, ScriptStepsOncePerFlipWhenTheKeyStreamIsEmpty) {
     EXPECT_EXIT(flip(), ::testing::ExitedWithCode(4), "");
 }
 
-TEST_F(Headless, WithoutScriptTheFirstFlipEndsTheRun) {
+TEST_F(Headless, WithoutScriptTheFirstFlipEndsTheRun)
+{
     PlatOptions options;
     options.backend = PlatBackend::Headless;
     ASSERT_TRUE(platInit(options));
@@ -157,7 +172,8 @@ TEST_F(Headless, WithoutScriptTheFirstFlipEndsTheRun) {
     EXPECT_EXIT(platDisplayPresent(screen, kW), ::testing::ExitedWithCode(4), "");
 }
 
-TEST_F(Headless, ScriptErrorsEndTheRunWithStatusTwo) {
+TEST_F(Headless, ScriptErrorsEndTheRunWithStatusTwo)
+{
     start("wait 1\nkey LCtrl+Bogus\n");
     EXPECT_EXIT(flip(), ::testing::ExitedWithCode(2), "script .*script.txt line 2: unknown key name \"Bogus\"");
     platShutdown();
@@ -165,14 +181,16 @@ TEST_F(Headless, ScriptErrorsEndTheRunWithStatusTwo) {
     EXPECT_EXIT(flip(), ::testing::ExitedWithCode(2), "script .* line 1: cannot write");
 }
 
-TEST_F(Headless, MissingScriptFailsInit) {
+TEST_F(Headless, MissingScriptFailsInit)
+{
     PlatOptions options;
     options.backend = PlatBackend::Headless;
     options.scriptFile = dir / "absent.txt";
     EXPECT_FALSE(platInit(options));
 }
 
-TEST_F(Headless, SnapWritesTheFrameShownAsIndexedPng) {
+TEST_F(Headless, SnapWritesTheFrameShownAsIndexedPng)
+{
     std::string png = dir / "shot.png";
     start("snap " + png + "\nwait 5\n");
     const uint8_t palette[3 * 3] = {0, 0, 0, 63, 32, 1, 10, 20, 30};
@@ -189,12 +207,13 @@ TEST_F(Headless, SnapWritesTheFrameShownAsIndexedPng) {
     EXPECT_EQ(image.palette[1].red, 255);
     EXPECT_EQ(image.palette[1].green, 130);  // 32 << 2 | 32 >> 4
     EXPECT_EQ(image.palette[1].blue, 4);
-    EXPECT_EQ(image.palette[2].blue, 121);   // 30 << 2 | 30 >> 4
+    EXPECT_EQ(image.palette[2].blue, 121);  // 30 << 2 | 30 >> 4
 }
 
 namespace {
 int mixedFrames = 0;
-void mixRamp(int16_t* stereo, int frames, void*) {
+void mixRamp(int16_t* stereo, int frames, void*)
+{
     for (int i = 0; i < frames; i++) {
         stereo[i * 2] = static_cast<int16_t>(mixedFrames + i);
         stereo[i * 2 + 1] = static_cast<int16_t>(-(mixedFrames + i));
@@ -203,7 +222,8 @@ void mixRamp(int16_t* stereo, int frames, void*) {
 }
 }  // namespace
 
-TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile) {
+TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile)
+{
     std::string wav = dir / "out.wav";
     start("wait 100000\n", 2, wav);
     mixedFrames = 0;
@@ -212,7 +232,8 @@ TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile) {
     EXPECT_EQ(obtained, 22050);
     flip();
     EXPECT_EQ(mixedFrames, 367);  // 22050 * 2 / 120 = 367.5
-    for (int i = 0; i < 119; i++) flip();
+    for (int i = 0; i < 119; i++)
+        flip();
     EXPECT_EQ(mixedFrames, 44100);  // two virtual seconds
     platShutdown();
 
@@ -237,13 +258,14 @@ TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile) {
 
 // The demo program end to end: typed keys reach it as set 1 bytes, its frame
 // is snapped, and the exhausted script ends it with status 4.
-TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen) {
+TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen)
+{
     TempFolder dir;
     std::string script = dir / "demo.txt", png = dir / "demo.png", out = dir / "out.txt", wav = dir / "demo.wav";
     std::ofstream(script) << "# two letters, then a shifted one\ntype \"ab\"\nkey LShift+C\nsnap " << png
-                      << "\nmouse 5 -3\nbutton right down\n";
-    std::string command = std::string("'") + PLATDEMO_PATH + "' --headless --script '" + script + "' --wav '" + wav +
-                          "' > '" + out + "'";
+                          << "\nmouse 5 -3\nbutton right down\n";
+    std::string command =
+        std::string("'") + PLATDEMO_PATH + "' --headless --script '" + script + "' --wav '" + wav + "' > '" + out + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4);
@@ -259,7 +281,8 @@ TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen) {
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 400);
     // The last byte, AAh, as blocks: white (1) for the set bits 7, 5, 3, 1.
-    for (int bit = 0; bit < 8; bit++) EXPECT_EQ(image.at(bit * 80 + 40, 20), bit % 2 ? 2 : 1) << "block " << bit;
+    for (int bit = 0; bit < 8; bit++)
+        EXPECT_EQ(image.at(bit * 80 + 40, 20), bit % 2 ? 2 : 1) << "block " << bit;
     EXPECT_EQ(image.palette[1].red, 255);
     // One bar per byte, as high as the byte's value plus one.
     const uint8_t bytes[] = {0x1E, 0x9E, 0x30, 0xB0, 0x2A, 0x2E, 0xAE, 0xAA};

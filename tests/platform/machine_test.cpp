@@ -9,27 +9,38 @@
 #include "platform/platform.h"
 #include "platform/temp_folder.h"
 
-TEST(DosPattern, MatchesAsDosDoes) {
+TEST(DosPattern, MatchesAsDosDoes)
+{
     const struct {
         const char* pattern;
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "FOO.ART", true},         {"*.*", "README", true},
-        {"*", "README", true},            {"*", "foo.txt", false},
-        {"*.ART", "tiles000.art", true},  {"*.ART", "tiles000.arc", false},
-        {"*.ART", "art", false},          {"TILES*.ART", "Tiles012.Art", true},
-        {"TILES*.ART", "MYTILES.ART", false}, {"TILES???.ART", "TILES000.ART", true},
-        {"TILES???.ART", "TILES00.ART", false}, {"?.RFF", "a.rff", true},
-        {"*.RFF", "GUI.RFF.BAK", false},  {"*.BAK", "GUI.RFF.BAK", true},
-        {"*A*B*.*", "xxAyyBzz", true},    {"*A*B*.*", "xxByyAzz", false},
-        {"KAFEDIT.CNF", "kafedit.cnf", true}, {"KAFEDIT.CNF", "kafedit.cnf~", false},
+        {"*.*", "FOO.ART", true},
+        {"*.*", "README", true},
+        {"*", "README", true},
+        {"*", "foo.txt", false},
+        {"*.ART", "tiles000.art", true},
+        {"*.ART", "tiles000.arc", false},
+        {"*.ART", "art", false},
+        {"TILES*.ART", "Tiles012.Art", true},
+        {"TILES*.ART", "MYTILES.ART", false},
+        {"TILES???.ART", "TILES000.ART", true},
+        {"TILES???.ART", "TILES00.ART", false},
+        {"?.RFF", "a.rff", true},
+        {"*.RFF", "GUI.RFF.BAK", false},
+        {"*.BAK", "GUI.RFF.BAK", true},
+        {"*A*B*.*", "xxAyyBzz", true},
+        {"*A*B*.*", "xxByyAzz", false},
+        {"KAFEDIT.CNF", "kafedit.cnf", true},
+        {"KAFEDIT.CNF", "kafedit.cnf~", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platDosPatternMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
-TEST(Machine, ResolvesNamesIgnoringCase) {
+TEST(Machine, ResolvesNamesIgnoringCase)
+{
     TempFolder dir;
     dir.write("Data/TILES000.ART");
     dir.write("gloom.rff");
@@ -47,14 +58,16 @@ TEST(Machine, ResolvesNamesIgnoringCase) {
         {dir / "missing/gloom.rff", dir / "missing/gloom.rff"},
         {dir / "DATA/nothere.art", dir / "DATA/nothere.art"},
     };
-    for (const auto& c : cases) EXPECT_EQ(platResolveName(c.asked), c.found) << c.asked;
+    for (const auto& c : cases)
+        EXPECT_EQ(platResolveName(c.asked), c.found) << c.asked;
 
     // Relative names resolve against the current folder.
     std::string base = dir.path().substr(dir.path().rfind('/') + 1);
     EXPECT_EQ(platResolveName(base + "/DATA/tiles000.ART"), base + "/Data/TILES000.ART");
 }
 
-TEST(Machine, ListsRegularFilesByPatternSorted) {
+TEST(Machine, ListsRegularFilesByPatternSorted)
+{
     TempFolder dir;
     dir.write("Art/b.art", 3);
     dir.write("Art/A.ART", 10);
@@ -77,7 +90,8 @@ TEST(Machine, ListsRegularFilesByPatternSorted) {
     EXPECT_TRUE(platListDir(dir / "nowhere/*.*").empty());
 }
 
-TEST(Machine, TempFilesAreMadeInTheFolderGiven) {
+TEST(Machine, TempFilesAreMadeInTheFolderGiven)
+{
     TempFolder dir;
     std::string first, second;
     int fd1 = platMakeTempFile(dir.path(), &first);
@@ -96,20 +110,24 @@ TEST(Machine, TempFilesAreMadeInTheFolderGiven) {
     EXPECT_EQ(platMakeTempFile(dir / "missing", &first), -1);
 }
 
-TEST(Machine, MemoryAndFileHandles) {
+TEST(Machine, MemoryAndFileHandles)
+{
     EXPECT_GT(platFreeMemory(), 0u);
     EXPECT_GE(platFileHandles(35), 35);
     uint64_t before = platMillis();
     EXPECT_GE(platMillis(), before);
 }
 
-TEST(TextScreens, MonoScreenIsMirroredToTheFileNamed) {
+TEST(TextScreens, MonoScreenIsMirroredToTheFileNamed)
+{
     TempFolder dir;
     std::string file = dir / "mono.txt";
     uint16_t* mono = platMonoText();
-    for (int i = 0; i < kPlatTextRows * kPlatTextCols; i++) mono[i] = 0x0720;
+    for (int i = 0; i < kPlatTextRows * kPlatTextCols; i++)
+        mono[i] = 0x0720;
     const char text[] = "HELLO";
-    for (int i = 0; text[i]; i++) mono[2 * kPlatTextCols + i] = static_cast<uint16_t>(0x0700 | text[i]);
+    for (int i = 0; text[i]; i++)
+        mono[2 * kPlatTextCols + i] = static_cast<uint16_t>(0x0700 | text[i]);
 
     ::unsetenv("KAF_MONO_FILE");
     platMonoChanged();
@@ -120,7 +138,8 @@ TEST(TextScreens, MonoScreenIsMirroredToTheFileNamed) {
     ::unsetenv("KAF_MONO_FILE");
     std::ifstream in(file);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[2], "HELLO" + std::string(75, ' '));
     EXPECT_EQ(lines[0], std::string(80, ' '));

@@ -16,9 +16,11 @@ struct IndexedPng {
 };
 
 // False when the file is missing, not a PNG, or not 8-bit palette-based.
-inline bool readIndexedPng(const std::string& file, IndexedPng* out) {
+inline bool readIndexedPng(const std::string& file, IndexedPng* out)
+{
     std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
@@ -35,7 +37,8 @@ inline bool readIndexedPng(const std::string& file, IndexedPng* out) {
             out->palette.assign(palette, palette + count);
             out->pixels.assign(static_cast<size_t>(out->width) * out->height, 0);
             rows.resize(out->height);
-            for (int y = 0; y < out->height; y++) rows[y] = out->pixels.data() + static_cast<size_t>(y) * out->width;
+            for (int y = 0; y < out->height; y++)
+                rows[y] = out->pixels.data() + static_cast<size_t>(y) * out->width;
             png_read_image(png, rows.data());
             ok = true;
         }

@@ -6,15 +6,17 @@
 
 namespace {
 
-int lookup(const char* name) {
+int lookup(const char* name)
+{
     static const struct {
         const char* name;
         int code;
-    } keys[] = {{"A", 0x1E}, {"B", 0x30}, {"C", 0x2E}, {"1", 0x02}, {"=", 0x0D}, {"/", 0x35},
-                {"SpaceBar", 0x39}, {"LShift", 0x2A}, {"LCtrl", 0x1D}, {"F2", 0x3C}, {"Up", 0xC8},
-                {"Pad+", 0x4E}, {"Esc", 0x01}};
+    } keys[] = {{"A", 0x1E},  {"B", 0x30},        {"C", 0x2E},      {"1", 0x02},     {"=", 0x0D},
+                {"/", 0x35},  {"SpaceBar", 0x39}, {"LShift", 0x2A}, {"LCtrl", 0x1D}, {"F2", 0x3C},
+                {"Up", 0xC8}, {"Pad+", 0x4E},     {"Esc", 0x01}};
     for (const auto& key : keys)
-        if (std::strcmp(key.name, name) == 0) return key.code;
+        if (std::strcmp(key.name, name) == 0)
+            return key.code;
     return -1;
 }
 
@@ -22,7 +24,8 @@ using Chords = std::vector<std::vector<uint8_t>>;
 
 }  // namespace
 
-TEST(Script, LinesGiveCommands) {
+TEST(Script, LinesGiveCommands)
+{
     struct Case {
         const char* line;
         ScriptCommand want;
@@ -84,7 +87,8 @@ TEST(Script, LinesGiveCommands) {
     }
 }
 
-TEST(Script, CommentsAndBlankLinesAreNoCommands) {
+TEST(Script, CommentsAndBlankLinesAreNoCommands)
+{
     for (const char* line : {"", "   ", "\t\r", "# key A", "   #anything \"unclosed", "\f", " \v "}) {
         ScriptCommand got;
         bool isCommand = true;
@@ -94,7 +98,8 @@ TEST(Script, CommentsAndBlankLinesAreNoCommands) {
     }
 }
 
-TEST(Script, BadLinesGiveMessages) {
+TEST(Script, BadLinesGiveMessages)
+{
     const struct {
         const char* line;
         const char* message;  // a part of the message
@@ -128,7 +133,8 @@ TEST(Script, BadLinesGiveMessages) {
     }
 }
 
-TEST(Script, WithoutLookupEveryKeyIsUnknown) {
+TEST(Script, WithoutLookupEveryKeyIsUnknown)
+{
     ScriptCommand got;
     bool isCommand;
     std::string error;
@@ -136,7 +142,8 @@ TEST(Script, WithoutLookupEveryKeyIsUnknown) {
     EXPECT_TRUE(scriptParseLine("wait 1", 1, nullptr, &got, &isCommand, &error));
 }
 
-TEST(Script, WholeScriptKeepsLineNumbersAndStopsAtFirstError) {
+TEST(Script, WholeScriptKeepsLineNumbersAndStopsAtFirstError)
+{
     ScriptParseResult ok = scriptParse("# start\nkey A\n\nwait 2\r\nsnap x.png", lookup);
     EXPECT_EQ(ok.errorLine, 0);
     ASSERT_EQ(ok.commands.size(), 3u);

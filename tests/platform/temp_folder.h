@@ -8,18 +8,22 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder()
+    {
         std::string pattern = (std::filesystem::current_path() / "platform_XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
-    ~TempFolder() {
+    ~TempFolder()
+    {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
     }
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     // Writes a file (creating its folders) with size bytes of 'x'.
-    void write(const std::string& name, size_t size = 0) const {
+    void write(const std::string& name, size_t size = 0) const
+    {
         std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path());
         std::ofstream(*this / name, std::ios::binary) << std::string(size, 'x');
     }

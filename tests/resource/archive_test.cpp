@@ -199,7 +199,12 @@ TEST_F(ArchiveTest, VersionHighByteChoosesPlainOrScrambledDictionary)
         std::string file = path("V.RFF");
         ASSERT_TRUE(w.write(file, c.version));
         if (!c.accepted) {
-            EXPECT_FATAL({ Resource res; res.Init(file.c_str(), nullptr); }, "Wrong RFF version");
+            EXPECT_FATAL(
+                {
+                    Resource res;
+                    res.Init(file.c_str(), nullptr);
+                },
+                "Wrong RFF version");
             continue;
         }
         Resource res;
@@ -303,7 +308,13 @@ TEST_F(ArchiveTest, DamagedHeadersAndDictionariesAreFatal)
         c.damage(image);
         writeFile("BAD.RFF", image);
         std::string file = path("BAD.RFF");
-        EXPECT_FATAL({ Resource res; res.Init(file.c_str(), nullptr); }, c.message) << c.what;
+        EXPECT_FATAL(
+            {
+                Resource res;
+                res.Init(file.c_str(), nullptr);
+            },
+            c.message)
+            << c.what;
     }
 }
 
@@ -351,4 +362,4 @@ TEST_F(ArchiveTest, EntriesReachingOutsideTheFileFailWhenLoaded)
     }
 }
 
-} // namespace
+}  // namespace

@@ -304,4 +304,4 @@ TEST_F(CacheTest, MisuseFailsItsAssertion)
         "h->ptr != NULL");
 }
 
-} // namespace
+}  // namespace

@@ -199,8 +199,18 @@ TEST(ZHeap, WritesInsideTheRoundingAreNotCaught)
 
 TEST(ZHeapDeath, NonPositiveSizesFailTheAssertion)
 {
-    EXPECT_FATAL({ ZHeap heap(kSize); heap.Alloc(0); }, "blockSize > 0");
-    EXPECT_FATAL({ ZHeap heap(kSize); heap.Alloc(-5); }, "blockSize > 0");
+    EXPECT_FATAL(
+        {
+            ZHeap heap(kSize);
+            heap.Alloc(0);
+        },
+        "blockSize > 0");
+    EXPECT_FATAL(
+        {
+            ZHeap heap(kSize);
+            heap.Alloc(-5);
+        },
+        "blockSize > 0");
 }
 
 // A run-time heap that refuses anything above a limit and notes every request.
@@ -248,4 +258,4 @@ TEST(UsrHooks, UseTheRunTimeHeap)
     EXPECT_EQ(USRHOOKS_FreeMem(nullptr), -1);
 }
 
-} // namespace
+}  // namespace

@@ -21,14 +21,20 @@
 
 // Fatal errors and assertions report on standard output; death tests read
 // standard error, so the statement runs with the two joined.
-#define EXPECT_FATAL(statement, pattern) \
-    EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(1), pattern)
+#define EXPECT_FATAL(statement, pattern)                                                                               \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            dup2(2, 1);                                                                                                \
+            statement;                                                                                                 \
+        },                                                                                                             \
+        ::testing::ExitedWithCode(1), pattern)
 
 namespace {
 
 class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         errReset();
         scrReset();
         videoReset();
@@ -51,13 +57,15 @@ protected:
     }
 
     // The main archive as at program start.
-    static void closeArchive() {
+    static void closeArchive()
+    {
         gSysRes.~Resource();
         new (&gSysRes) Resource();
         Resource::purgeHead.next = Resource::purgeHead.prev = &Resource::purgeHead;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         closeArchive();
         Resource::heap = nullptr;
         delete heap;
@@ -66,7 +74,8 @@ protected:
         gFogMode = 0;
     }
 
-    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         FILE* f = std::fopen((dir + name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -76,7 +85,8 @@ protected:
 
     // Palette n: entry i is (i, (i + 40 n) mod 256, 255 - i). Shade tables and
     // blend tables of recognisable bytes; gamma row n adds 4 n, up to 255.
-    void writeStandardSet() {
+    void writeStandardSet()
+    {
         for (const LOADITEM& item : PAL) {
             std::vector<uint8_t> pal(768);
             for (int i = 0; i < 256; i++) {
@@ -97,7 +107,8 @@ protected:
     }
 
     void openArchive() { gSysRes.Init(nullptr, (dir + "*.*").c_str()); }
-    void start() {
+    void start()
+    {
         openArchive();
         scrInit();
     }
@@ -106,7 +117,8 @@ protected:
     std::string dir;
 };
 
-TEST_F(ScreenTest, InitLoadsAndLocksEveryTable) {
+TEST_F(ScreenTest, InitLoadsAndLocksEveryTable)
+{
     openArchive();
     testing::internal::CaptureStdout();
     scrInit();
@@ -138,16 +150,18 @@ TEST_F(ScreenTest, InitLoadsAndLocksEveryTable) {
     EXPECT_EQ(curGamma, 0);
 }
 
-TEST_F(ScreenTest, ShadeTablesOf64RowsAreAccepted) {
+TEST_F(ScreenTest, ShadeTablesOf64RowsAreAccepted)
+{
     writeFile("GRAY.PLU", std::vector<uint8_t>(16639, 1));  // 64 rows and a few bytes more
     start();
     EXPECT_EQ(palookup[5][0], 1);
 }
 
-TEST_F(ScreenTest, MissingOrDamagedTablesAreFatal) {
+TEST_F(ScreenTest, MissingOrDamagedTablesAreFatal)
+{
     struct Case {
         const char* what;
-        const char* file;   // removed, or rewritten with size bytes
+        const char* file;  // removed, or rewritten with size bytes
         int size;
         const char* message;
     };
@@ -172,7 +186,8 @@ TEST_F(ScreenTest, MissingOrDamagedTablesAreFatal) {
     }
 }
 
-TEST_F(ScreenTest, FogModeSharesOneTable) {
+TEST_F(ScreenTest, FogModeSharesOneTable)
+{
     gFogMode = 1;
     writeFile("FOG.FLU", std::vector<uint8_t>(65536, 0x42));
     removeFile("NORMAL.PLU");  // not needed in fog mode
@@ -188,7 +203,8 @@ TEST_F(ScreenTest, FogModeSharesOneTable) {
     EXPECT_FATAL(start(), "Incorrect FLU size");
 }
 
-TEST_F(ScreenTest, ClosestColourIsTheLowestNearestIndex) {
+TEST_F(ScreenTest, ClosestColourIsTheLowestNearestIndex)
+{
     for (int i = 0; i < 256; i++) {
         palette[i * 3] = 0;
         palette[i * 3 + 1] = static_cast<uint8_t>(i / 2);
@@ -215,7 +231,8 @@ TEST_F(ScreenTest, ClosestColourIsTheLowestNearestIndex) {
     EXPECT_EQ(gStdColor[16], 31);  // the grey ramp starts near white
 }
 
-TEST_F(ScreenTest, GammaAndPaletteMakeTheBaseDac) {
+TEST_F(ScreenTest, GammaAndPaletteMakeTheBaseDac)
+{
     start();
     scrSetGamma(2);
     EXPECT_EQ(curGamma, 2);
@@ -231,7 +248,8 @@ TEST_F(ScreenTest, GammaAndPaletteMakeTheBaseDac) {
     EXPECT_FATAL(scrSetGamma(-1), "nGamma >= 0");
 }
 
-TEST_F(ScreenTest, TheDacIsWrittenOnlyWhenItChanged) {
+TEST_F(ScreenTest, TheDacIsWrittenOnlyWhenItChanged)
+{
     start();
     ASSERT_EQ(setgamemode(1, 640, 400), 0);
     scrSetGamma(1);
@@ -253,7 +271,8 @@ TEST_F(ScreenTest, TheDacIsWrittenOnlyWhenItChanged) {
     EXPECT_EQ(vgaDac()[3 * 100], (100 + 12) >> 2);
 }
 
-TEST_F(ScreenTest, FadesBlendTowardsAColourAndBack) {
+TEST_F(ScreenTest, FadesBlendTowardsAColourAndBack)
+{
     start();
     scrSetGamma(0);
     scrSetupFade(255, 0, 100);  // from curDAC, still black
@@ -276,7 +295,8 @@ TEST_F(ScreenTest, FadesBlendTowardsAColourAndBack) {
     EXPECT_EQ(vgaDac()[3 * 200 + 2], 55 >> 2);
 }
 
-TEST_F(ScreenTest, GameModeBindsPageZeroToTheEngineFrame) {
+TEST_F(ScreenTest, GameModeBindsPageZeroToTheEngineFrame)
+{
     start();
     testing::internal::CaptureStdout();
     scrSetGameMode(1, 640, 400);
@@ -306,7 +326,8 @@ TEST_F(ScreenTest, GameModeBindsPageZeroToTheEngineFrame) {
     }
 }
 
-TEST_F(ScreenTest, GameModeFallsBackToModeTwo) {
+TEST_F(ScreenTest, GameModeFallsBackToModeTwo)
+{
     start();
     scrSetGameMode(1, 5000, 400);  // no such VESA mode
     EXPECT_EQ(vidoption, 2);
@@ -317,11 +338,11 @@ TEST_F(ScreenTest, GameModeFallsBackToModeTwo) {
 
     scrSetGameMode(6, 320, 200);
     EXPECT_EQ(vidoption, 6);
-    EXPECT_FATAL(scrSetGameMode(6, 640, 400),
-                 "You wanker!  This video mode doesn't support specified resolution\\.");
+    EXPECT_FATAL(scrSetGameMode(6, 640, 400), "You wanker!  This video mode doesn't support specified resolution\\.");
 }
 
-TEST_F(ScreenTest, MessageShowsFor360Ticks) {
+TEST_F(ScreenTest, MessageShowsFor360Ticks)
+{
     start();
     scrSetGameMode(1, 640, 400);
     windowx1 = 4;

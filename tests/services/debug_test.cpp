@@ -92,4 +92,4 @@ TEST_F(DebugTest, MonoModeClearsTheScreenThenPrints)
     EXPECT_EQ(screen[24 * 80] & 0xFF, ' ');
 }
 
-} // namespace
+}  // namespace

@@ -165,4 +165,4 @@ TEST_F(ErrorTest, AssertionInFileModeAlsoGoesToTheLog)
     EXPECT_EQ(readFile(out).rfind("Assertion failed: value == 4 in file ", 0), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -55,4 +55,4 @@ TEST(Headless, TickerAndScriptedKeysReachTheServices)
     remove(script.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -142,8 +142,8 @@ TEST(KeyName, NamesCharactersAndNumbers)
         uint8_t code;
         const char* name;
     } cases[] = {
-        {0x39, "SpaceBar"}, {0x1E, "A"}, {0x55, "0x55"}, {0x00, "0x0"}, {0x5A, "0x5a"},
-        {0xC8, "Up"},       {0x9C, "PadEnter"}, {0x0C, "-"}, {0x02, "1"}, {0x47, "Pad7"},
+        {0x39, "SpaceBar"}, {0x1E, "A"},        {0x55, "0x55"}, {0x00, "0x0"}, {0x5A, "0x5a"},
+        {0xC8, "Up"},       {0x9C, "PadEnter"}, {0x0C, "-"},    {0x02, "1"},   {0x47, "Pad7"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(keyName(c.code), c.name) << int(c.code);
@@ -165,4 +165,4 @@ TEST(KeyName, NamesMapBackToCodes)
     EXPECT_EQ(keyCodeByName(""), -1);
 }
 
-} // namespace
+}  // namespace

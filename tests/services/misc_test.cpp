@@ -135,4 +135,4 @@ TEST(HeapSize, QuarterOfFreeMemoryWithinLimits)
     EXPECT_LE(measured, 256u << 20);
 }
 
-} // namespace
+}  // namespace

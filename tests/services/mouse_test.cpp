@@ -9,12 +9,11 @@ TEST(MouseAccelerate, FollowsTheCurve)
     struct Case {
         int32_t mickeys, ticks, expected;
     } cases[] = {
-        {10, 1, 13}, {10, 2, 12}, {-10, 1, -13}, {3, 4, 2}, {1, 1, 1}, {4, 4, 4},
-        {0, 3, 0},   {10, 0, 10}, {-7, -1, -7},  // no acceleration without ticks
+        {10, 1, 13}, {10, 2, 12}, {-10, 1, -13}, {3, 4, 2},    {1, 1, 1},
+        {4, 4, 4},   {0, 3, 0},   {10, 0, 10},   {-7, -1, -7},  // no acceleration without ticks
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mouseAccelerate(c.mickeys, c.ticks, 1.12), c.expected)
-            << c.mickeys << " over " << c.ticks;
+        EXPECT_EQ(mouseAccelerate(c.mickeys, c.ticks, 1.12), c.expected) << c.mickeys << " over " << c.ticks;
 }
 
 TEST(MouseStep, CarriesTheFraction)
@@ -104,4 +103,4 @@ TEST_F(MouseTest, ZeroTicksSkipTheAcceleration)
     EXPECT_EQ(Mouse::dX2, (10 * 80 * 640) >> 16);
 }
 
-} // namespace
+}  // namespace

@@ -279,4 +279,4 @@ TEST_F(MonoTest, FrameStylesAndScrolling)
     EXPECT_EQ(rowText(screen, 10, 0, 3), "two");
 }
 
-} // namespace
+}  // namespace

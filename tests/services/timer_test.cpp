@@ -7,8 +7,14 @@
 namespace {
 
 int gCallsA, gCallsB;
-void clientA() { gCallsA++; }
-void clientB() { gCallsB++; }
+void clientA()
+{
+    gCallsA++;
+}
+void clientB()
+{
+    gCallsB++;
+}
 void clientC() {}
 
 class TimerTest : public ::testing::Test {
@@ -138,4 +144,4 @@ TEST_F(TimerTest, RemoveKeepsClientsAndReinstallRecomputes)
     EXPECT_EQ(timerGetRate(), 120);
 }
 
-} // namespace
+}  // namespace

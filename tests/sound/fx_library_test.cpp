@@ -10,11 +10,15 @@
 namespace {
 
 std::vector<uint32_t> gEnded;
-void recordEnd(uint32_t value) { gEnded.push_back(value); }
+void recordEnd(uint32_t value)
+{
+    gEnded.push_back(value);
+}
 
 class FxTest : public HeadlessAudioTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HeadlessAudioTest::SetUp();
         gEnded.clear();
         FX_SetCallback(recordEnd);
@@ -22,12 +26,11 @@ protected:
         ASSERT_EQ(FX_Init(1, 4, 2, 16, 22050), FX_Ok);
     }
     // A sample of n bytes of one level.
-    static std::vector<uint8_t> level(size_t n, uint8_t value) {
-        return std::vector<uint8_t>(n, value);
-    }
+    static std::vector<uint8_t> level(size_t n, uint8_t value) { return std::vector<uint8_t>(n, value); }
 };
 
-TEST_F(FxTest, HandlesAreAboveZeroAndDistinct) {
+TEST_F(FxTest, HandlesAreAboveZeroAndDistinct)
+{
     auto s = level(100, 200);
     int32_t a = FX_PlayRaw(s.data(), 100, 22050, 255, 255, 255, 1, 1);
     int32_t b = FX_PlayRaw(s.data(), 100, 22050, 255, 255, 255, 1, 2);
@@ -39,16 +42,16 @@ TEST_F(FxTest, HandlesAreAboveZeroAndDistinct) {
     EXPECT_FALSE(FX_SoundActive(0));
 }
 
-TEST_F(FxTest, VolumeLeftRightAndMasterScaleTheVoice) {
+TEST_F(FxTest, VolumeLeftRightAndMasterScaleTheVoice)
+{
     auto s = level(10, 255);  // 127 * 256 = 32512 at full volume
-    struct Case { int32_t volume, left, right, master, outLeft, outRight; };
+    struct Case {
+        int32_t volume, left, right, master, outLeft, outRight;
+    };
     const Case cases[] = {
-        {255, 255, 255, 255, 32512, 32512},
-        {255, 255, 0, 255, 32512, 0},      // stereo: left and right count, not volume
-        {0, 0, 255, 255, 0, 32512},
-        {255, 128, 128, 255, 16319, 16319},
-        {255, 255, 255, 0, 0, 0},
-        {255, 255, 255, 128, 16319, 16319},
+        {255, 255, 255, 255, 32512, 32512}, {255, 255, 0, 255, 32512, 0},  // stereo: left and right count, not volume
+        {0, 0, 255, 255, 0, 32512},         {255, 128, 128, 255, 16319, 16319},
+        {255, 255, 255, 0, 0, 0},           {255, 255, 255, 128, 16319, 16319},
     };
     for (const Case& c : cases) {
         FX_SetVolume(c.master);
@@ -59,7 +62,8 @@ TEST_F(FxTest, VolumeLeftRightAndMasterScaleTheVoice) {
     }
 }
 
-TEST_F(FxTest, MonoDeviceUsesTheVolumeOnBothSides) {
+TEST_F(FxTest, MonoDeviceUsesTheVolumeOnBothSides)
+{
     ASSERT_EQ(FX_Init(1, 4, 1, 16, 22050), FX_Ok);
     auto s = level(10, 255);
     ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, 128, 255, 0, 1, 0), 0);
@@ -68,7 +72,8 @@ TEST_F(FxTest, MonoDeviceUsesTheVolumeOnBothSides) {
     EXPECT_EQ(out[1], 16319);
 }
 
-TEST_F(FxTest, ResamplesToTheDeviceRate) {
+TEST_F(FxTest, ResamplesToTheDeviceRate)
+{
     // 11025 Hz at 22050: each byte lasts two frames, the second interpolated.
     const uint8_t s[] = {128, 192, 128, 64};
     ASSERT_GT(FX_PlayRaw(s, 4, 11025, 255, 255, 255, 1, 0), 0);
@@ -76,18 +81,22 @@ TEST_F(FxTest, ResamplesToTheDeviceRate) {
     EXPECT_EQ(left, (std::vector<int16_t>{0, 8192, 16384, 8192, 0, -8192, -16384, -16384, 0, 0}));
 }
 
-TEST_F(FxTest, SumOfVoicesIsClipped) {
+TEST_F(FxTest, SumOfVoicesIsClipped)
+{
     auto s = level(10, 255);
-    for (int i = 0; i < 3; i++) ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
+    for (int i = 0; i < 3; i++)
+        ASSERT_GT(FX_PlayRaw(s.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
     auto out = renderFrames(1);
     EXPECT_EQ(out[0], 32767);
     auto low = level(10, 0);
     renderFrames(20);
-    for (int i = 0; i < 3; i++) ASSERT_GT(FX_PlayRaw(low.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
+    for (int i = 0; i < 3; i++)
+        ASSERT_GT(FX_PlayRaw(low.data(), 10, 22050, 255, 255, 255, 1, 0), 0);
     EXPECT_EQ(renderFrames(1)[0], -32768);
 }
 
-TEST_F(FxTest, EightBitDeviceKeepsEightBits) {
+TEST_F(FxTest, EightBitDeviceKeepsEightBits)
+{
     ASSERT_EQ(FX_Init(1, 4, 2, 8, 22050), FX_Ok);
     const uint8_t s[] = {128, 130};
     ASSERT_GT(FX_PlayRaw(s, 2, 11025, 255, 255, 255, 1, 0), 0);
@@ -100,7 +109,8 @@ TEST_F(FxTest, EightBitDeviceKeepsEightBits) {
     EXPECT_EQ(leftOf(renderFrames(2))[1], 0);  // 128 is below 8-bit resolution
 }
 
-TEST_F(FxTest, EndCallbackGetsTheCallersValueWhenTheSampleRunsOut) {
+TEST_F(FxTest, EndCallbackGetsTheCallersValueWhenTheSampleRunsOut)
+{
     auto s = level(50, 200);
     int32_t h = FX_PlayRaw(s.data(), 50, 22050, 255, 255, 255, 1, 0xDEADBEEF);
     renderFrames(49);
@@ -112,7 +122,8 @@ TEST_F(FxTest, EndCallbackGetsTheCallersValueWhenTheSampleRunsOut) {
     EXPECT_EQ(renderFrames(1)[0], 0);
 }
 
-TEST_F(FxTest, StopSoundCallsBackBeforeItReturns) {
+TEST_F(FxTest, StopSoundCallsBackBeforeItReturns)
+{
     auto s = level(1000, 200);
     int32_t h = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 7);
     EXPECT_EQ(FX_StopSound(h), FX_Ok);
@@ -122,10 +133,12 @@ TEST_F(FxTest, StopSoundCallsBackBeforeItReturns) {
     EXPECT_EQ(renderFrames(1)[0], 0);
 }
 
-TEST_F(FxTest, FullTableTakesTheLowestPriorityVoice) {
+TEST_F(FxTest, FullTableTakesTheLowestPriorityVoice)
+{
     auto s = level(1000, 200);
     int32_t h[4];
-    for (int i = 0; i < 4; i++) h[i] = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 10 + i, 100 + i);
+    for (int i = 0; i < 4; i++)
+        h[i] = FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 10 + i, 100 + i);
     // Every voice outranks priority 9.
     EXPECT_EQ(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 9, 200), FX_NoVoice);
     EXPECT_TRUE(gEnded.empty());
@@ -134,14 +147,16 @@ TEST_F(FxTest, FullTableTakesTheLowestPriorityVoice) {
     EXPECT_GT(taken, 0);
     EXPECT_EQ(gEnded, std::vector<uint32_t>{100});
     EXPECT_FALSE(FX_SoundActive(h[0]));
-    for (int i = 1; i < 4; i++) EXPECT_TRUE(FX_SoundActive(h[i]));
+    for (int i = 1; i < 4; i++)
+        EXPECT_TRUE(FX_SoundActive(h[i]));
     // Among equals the earliest started goes: h[1] (11) before the new one (11).
     EXPECT_GT(FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 11, 202), 0);
     EXPECT_EQ(gEnded.back(), 101u);
     EXPECT_TRUE(FX_SoundActive(taken));
 }
 
-TEST_F(FxTest, LoopedVoiceRepeatsBetweenItsAddressesUntilLoopingEnds) {
+TEST_F(FxTest, LoopedVoiceRepeatsBetweenItsAddressesUntilLoopingEnds)
+{
     const uint8_t s[] = {129, 130, 131, 132, 133, 134};
     int32_t h = FX_PlayLoopedRaw(s, 6, s + 2, s + 3, 22050, 255, 255, 255, 1, 5);
     ASSERT_GT(h, 0);
@@ -155,8 +170,11 @@ TEST_F(FxTest, LoopedVoiceRepeatsBetweenItsAddressesUntilLoopingEnds) {
     EXPECT_EQ(gEnded, std::vector<uint32_t>{5});
 }
 
-TEST_F(FxTest, VoiceCountAndRateFallBackToDefaultsOrLimits) {
-    struct Case { int32_t voices, rate, outVoices, outRate; };
+TEST_F(FxTest, VoiceCountAndRateFallBackToDefaultsOrLimits)
+{
+    struct Case {
+        int32_t voices, rate, outVoices, outRate;
+    };
     const Case cases[] = {
         {0, 0, kFxDefaultVoices, kFxDefaultRate},
         {-3, -1, kFxDefaultVoices, kFxDefaultRate},
@@ -178,7 +196,8 @@ TEST_F(FxTest, VoiceCountAndRateFallBackToDefaultsOrLimits) {
     }
 }
 
-TEST_F(FxTest, BadArgumentsAreRefused) {
+TEST_F(FxTest, BadArgumentsAreRefused)
+{
     const uint8_t room[] = {0, 1, 2, 3, 4};
     const uint8_t* s = room + 1;  // a sample of 4 bytes with a byte before it
     EXPECT_EQ(FX_PlayRaw(nullptr, 4, 22050, 255, 255, 255, 1, 0), FX_InvalidSample);
@@ -193,7 +212,8 @@ TEST_F(FxTest, BadArgumentsAreRefused) {
     EXPECT_EQ(FX_SetupCard(-1, nullptr), FX_InvalidDevice);
 }
 
-TEST_F(FxTest, ShutdownEndsEveryVoiceAndRefusesPlay) {
+TEST_F(FxTest, ShutdownEndsEveryVoiceAndRefusesPlay)
+{
     auto s = level(1000, 200);
     FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 1);
     FX_PlayRaw(s.data(), 1000, 22050, 255, 255, 255, 1, 2);
@@ -203,7 +223,8 @@ TEST_F(FxTest, ShutdownEndsEveryVoiceAndRefusesPlay) {
     EXPECT_EQ(mixOutputRate(), 0);  // the last source left: the device is closed
 }
 
-TEST(FxDevice, OutputThatCannotOpenFailsTheInit) {
+TEST(FxDevice, OutputThatCannotOpenFailsTheInit)
+{
     PlatOptions options;
     options.backend = PlatBackend::Headless;
     options.wavFile = "/nonexistent/folder/out.wav";  // the headless output cannot open
@@ -216,17 +237,20 @@ TEST(FxDevice, OutputThatCannotOpenFailsTheInit) {
     platShutdown();
 }
 
-TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts) {
+TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts)
+{
     FxCardInfo info{};
     const FxBlasterSettings blaster{0x220, 6, 5, 1, 5, 0x330, 0x620};
     EXPECT_EQ(FX_SetupSoundBlaster(blaster, &info), FX_Ok);
     EXPECT_EQ(info.maxVoices, kFxMaxVoices);
-    for (int32_t device : {1, 2, 3, 5, 7, 13}) EXPECT_EQ(FX_SetupCard(device, &info), FX_Ok);
+    for (int32_t device : {1, 2, 3, 5, 7, 13})
+        EXPECT_EQ(FX_SetupCard(device, &info), FX_Ok);
     std::vector<std::string> texts;
     for (int32_t code = FX_VoiceNotFound; code <= FX_Ok; code++) {
         std::string text = FX_ErrorString(code);
         EXPECT_FALSE(text.empty());
-        for (const std::string& other : texts) EXPECT_NE(text, other);
+        for (const std::string& other : texts)
+            EXPECT_NE(text, other);
         texts.push_back(text);
     }
     EXPECT_STREQ(FX_ErrorString(-99), "Unknown effects error.");
@@ -237,7 +261,8 @@ TEST(FxSetup, EveryDeviceNumberIsACardAndErrorsHaveTexts) {
 namespace {
 
 // Headless page flips mix the effects in virtual time into the WAV file.
-TEST(FxHeadless, FlipsMixInVirtualTimeIntoTheWavFile) {
+TEST(FxHeadless, FlipsMixInVirtualTimeIntoTheWavFile)
+{
     char pattern[] = "/tmp/kaf-sound-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string wav = std::string(pattern) + "/out.wav";

@@ -22,16 +22,22 @@
 #include "sound_fixture.h"
 
 // Fatal errors report on standard output; death tests read standard error.
-#define EXPECT_FATAL(statement, pattern) \
-    EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(1), pattern)
+#define EXPECT_FATAL(statement, pattern)                                                                               \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            dup2(2, 1);                                                                                                \
+            statement;                                                                                                 \
+        },                                                                                                             \
+        ::testing::ExitedWithCode(1), pattern)
 
 namespace {
 
 constexpr int32_t kDeviceRate = 22050;
 
 // An effect record: the 20 bytes of fields, then the sample's name.
-std::vector<uint8_t> effect(int32_t volume, int32_t rateCode, int32_t loopStart,
-                            const std::string& name, bool terminated = true) {
+std::vector<uint8_t> effect(int32_t volume, int32_t rateCode, int32_t loopStart, const std::string& name,
+                            bool terminated = true)
+{
     SFXHEADER header{volume, {0, 0}, rateCode, loopStart};
     std::vector<uint8_t> bytes(sizeof header + name.size() + (terminated ? 1 : 0), 0);
     std::memcpy(bytes.data(), &header, sizeof header);
@@ -54,30 +60,41 @@ enum : uint32_t {
 const int32_t kRateCodes[] = {0, 4, 5, 7, 8, 9, 12, 13, 100, -1};
 const int32_t kRateOfCode[] = {11025, 11025, 22050, 22050, 22050, 44100, 44100, 11025, 11025, 11025};
 
-std::vector<uint8_t> rampBytes() {
+std::vector<uint8_t> rampBytes()
+{
     std::vector<uint8_t> ramp(1000);
-    for (size_t i = 0; i < ramp.size(); i++) ramp[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < ramp.size(); i++)
+        ramp[i] = static_cast<uint8_t>(i * 7);
     return ramp;
 }
 
-std::vector<uint8_t> simpleSong() {
+std::vector<uint8_t> simpleSong()
+{
     std::vector<uint8_t> track = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    for (uint8_t b : track) file.push_back(b);
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                                 1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
+    for (uint8_t b : track)
+        file.push_back(b);
     return file;
 }
 
-bool haveMusic() {
+bool haveMusic()
+{
 #ifdef KAF_HAVE_FLUIDSYNTH
     for (const std::string& path : MUSIC_SoundFontPaths())
-        if (std::filesystem::is_regular_file(path)) return true;
+        if (std::filesystem::is_regular_file(path))
+            return true;
 #endif
     return false;
 }
 
-TEST(SoundReadEffect, ReadsNothingOutsideTheRecord) {
-    struct Case { std::vector<uint8_t> bytes; EffectRecord result; const char* name; };
+TEST(SoundReadEffect, ReadsNothingOutsideTheRecord)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        EffectRecord result;
+        const char* name;
+    };
     std::vector<uint8_t> longName = effect(1, 2, 3, std::string(70, 'A'));
     std::vector<uint8_t> trailing = effect(1, 2, 3, "RAMP");
     trailing.push_back('X');
@@ -94,11 +111,11 @@ TEST(SoundReadEffect, ReadsNothingOutsideTheRecord) {
     for (const Case& c : cases) {
         // A copy of exactly the record's size, so a read past it is caught.
         std::unique_ptr<uint8_t[]> record(new uint8_t[c.bytes.size() + (c.bytes.empty() ? 1 : 0)]);
-        if (!c.bytes.empty()) std::memcpy(record.get(), c.bytes.data(), c.bytes.size());
+        if (!c.bytes.empty())
+            std::memcpy(record.get(), c.bytes.data(), c.bytes.size());
         SFXHEADER header{};
         char name[64] = "";
-        EXPECT_EQ(sndReadEffect(record.get(), static_cast<int32_t>(c.bytes.size()), &header, name,
-                                sizeof name),
+        EXPECT_EQ(sndReadEffect(record.get(), static_cast<int32_t>(c.bytes.size()), &header, name, sizeof name),
                   c.result);
         EXPECT_STREQ(name, c.name);
         if (c.result == EffectRecord::Ok) {
@@ -114,7 +131,8 @@ TEST(SoundReadEffect, ReadsNothingOutsideTheRecord) {
 
 class SoundTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         PlatOptions options;
         options.backend = PlatBackend::Headless;
         ASSERT_TRUE(platInit(options));
@@ -138,8 +156,8 @@ protected:
         sounds.add("E7", "SFX", kEmpty, kDictFlagId, effect(255, 7, 0, "EMPTY"));
         sounds.add("E8", "SFX", kMissing, kDictFlagId, effect(255, 7, 0, "MISSING"));
         for (size_t i = 0; i < std::size(kRateCodes); i++)
-            sounds.add("S" + std::to_string(i), "SFX", kShortBase + static_cast<uint32_t>(i),
-                       kDictFlagId, effect(255, kRateCodes[i], 0, "SHORT"));
+            sounds.add("S" + std::to_string(i), "SFX", kShortBase + static_cast<uint32_t>(i), kDictFlagId,
+                       effect(255, kRateCodes[i], 0, "SHORT"));
         ASSERT_TRUE(sounds.write(dir + "/SOUNDS.RFF"));
         RffWriter main;
         main.add("SONG1", "MID", 0, 0, simpleSong());
@@ -161,13 +179,15 @@ protected:
         sndInit();
     }
 
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         sndTerm();
         platShutdown();
         std::filesystem::remove_all(dir);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         traceFile = dir + "/trace.log";
         std::filesystem::remove(traceFile);
         setenv("DEBUG", traceFile.c_str(), 1);
@@ -175,7 +195,8 @@ protected:
         FXDevice = 0;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         sndKillAllSounds();
         for (SAMPLE2D& c : Channel) {
             c.voice = 0;
@@ -187,15 +208,18 @@ protected:
 
     static DICTNODE* raw(const char* name) { return gSoundRes.Lookup(name, "RAW"); }
 
-    std::string trace() const {
+    std::string trace() const
+    {
         std::ifstream in(traceFile);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     // Frames until the channel's voice is reported finished (at most limit).
-    static int framesUntilEnd(int channel, int limit) {
+    static int framesUntilEnd(int channel, int limit)
+    {
         for (int n = 0; n < limit; n++) {
-            if (Channel[channel].voice <= 0) return n;
+            if (Channel[channel].voice <= 0)
+                return n;
             renderFrames(1);
         }
         return limit;
@@ -205,18 +229,19 @@ protected:
     std::string traceFile;
 };
 
-TEST_F(SoundTest, RateCodesChooseTheSampleRate) {
+TEST_F(SoundTest, RateCodesChooseTheSampleRate)
+{
     for (size_t i = 0; i < std::size(kRateCodes); i++) {
         EXPECT_EQ(sndGetRate(kRateCodes[i]), kRateOfCode[i]) << "code " << kRateCodes[i];
         sndStartSample(static_cast<int32_t>(kShortBase + i), -1, 3, false);
         ASSERT_GT(Channel[3].voice, 0);
         // Ten bytes last ten frames at the device's own rate.
-        EXPECT_EQ(framesUntilEnd(3, 100), 10 * kDeviceRate / kRateOfCode[i])
-            << "code " << kRateCodes[i];
+        EXPECT_EQ(framesUntilEnd(3, 100), 10 * kDeviceRate / kRateOfCode[i]) << "code " << kRateCodes[i];
     }
 }
 
-TEST_F(SoundTest, NegativeVolumeIsTheEffectsOwn) {
+TEST_F(SoundTest, NegativeVolumeIsTheEffectsOwn)
+{
     sndStartSample(kFlat, -1, -1, false);
     EXPECT_EQ(renderFrames(1)[0], (72 * 256 * 32896) >> 16);  // volume 128
     sndKillAllSounds();
@@ -224,7 +249,8 @@ TEST_F(SoundTest, NegativeVolumeIsTheEffectsOwn) {
     EXPECT_EQ(renderFrames(1)[0], 72 * 256);
 }
 
-TEST_F(SoundTest, FindChannelTakesTheHighestFreeChannel) {
+TEST_F(SoundTest, FindChannelTakesTheHighestFreeChannel)
+{
     sndStartSample(kFlat, -1, -1, false);
     EXPECT_NE(Channel[31].sample, nullptr);
     sndStartSample(kFlat, -1, -1, false);
@@ -239,13 +265,15 @@ TEST_F(SoundTest, FindChannelTakesTheHighestFreeChannel) {
     EXPECT_GT(Channel[31].voice, 0);
 }
 
-TEST_F(SoundTest, LoopedStartOnAnyChannelPlaysOnce) {
+TEST_F(SoundTest, LoopedStartOnAnyChannelPlaysOnce)
+{
     sndStartSample(kRamp, -1, -1, true);
     EXPECT_EQ(Channel[31].flags & kChannelLooping, 0);
     EXPECT_EQ(framesUntilEnd(31, 5000), 1000);
 }
 
-TEST_F(SoundTest, LoopedStartOnAGivenChannelLoopsUntilKilled) {
+TEST_F(SoundTest, LoopedStartOnAGivenChannelLoopsUntilKilled)
+{
     DICTNODE* ramp = raw("RAMP");
     sndStartSample(kRamp, -1, 5, true);
     EXPECT_EQ(Channel[5].flags & kChannelLooping, kChannelLooping);
@@ -268,7 +296,8 @@ TEST_F(SoundTest, LoopedStartOnAGivenChannelLoopsUntilKilled) {
     EXPECT_EQ(ramp->lockCount, 0u);
 }
 
-TEST_F(SoundTest, RestartingASoundingChannelStopsItsVoiceFirst) {
+TEST_F(SoundTest, RestartingASoundingChannelStopsItsVoiceFirst)
+{
     sndStartSample(kRamp, -1, 5, true);
     int32_t first = Channel[5].voice;
     sndStartSample(kFlat, -1, 5, false);
@@ -282,15 +311,19 @@ TEST_F(SoundTest, RestartingASoundingChannelStopsItsVoiceFirst) {
     EXPECT_EQ(renderFrames(1)[0], (72 * 256 * 32896) >> 16);  // only the new sound
 }
 
-TEST_F(SoundTest, EffectRecordsAreNotKeptLocked) {
+TEST_F(SoundTest, EffectRecordsAreNotKeptLocked)
+{
     DICTNODE* record = gSoundRes.Lookup(kFlat, "SFX");
-    for (int i = 0; i < 3; i++) sndStartSample(kFlat, -1, 7, false);
+    for (int i = 0; i < 3; i++)
+        sndStartSample(kFlat, -1, 7, false);
     EXPECT_EQ(record->lockCount, 0u);
     EXPECT_EQ(raw("FLAT")->lockCount, 1u);
 }
 
-TEST_F(SoundTest, ThirtyThirdStartIsFatalUnlessFinishedVoicesWereProcessed) {
-    for (int i = 0; i < kMaxChannels; i++) sndStartSample(kShortBase + 3, -1, -1, false);
+TEST_F(SoundTest, ThirtyThirdStartIsFatalUnlessFinishedVoicesWereProcessed)
+{
+    for (int i = 0; i < kMaxChannels; i++)
+        sndStartSample(kShortBase + 3, -1, -1, false);
     renderFrames(100);
     for (const SAMPLE2D& c : Channel) {
         EXPECT_EQ(c.voice, 0);
@@ -303,7 +336,8 @@ TEST_F(SoundTest, ThirtyThirdStartIsFatalUnlessFinishedVoicesWereProcessed) {
     EXPECT_GT(Channel[31].voice, 0);
 }
 
-TEST_F(SoundTest, UnknownEffectDoesNothingAndReportsNothing) {
+TEST_F(SoundTest, UnknownEffectDoesNothingAndReportsNothing)
+{
     sndStartSample(9999, -1, -1, false);
     sndStartSample(9999, -1, 4, true);
     for (const SAMPLE2D& c : Channel) {
@@ -313,7 +347,8 @@ TEST_F(SoundTest, UnknownEffectDoesNothingAndReportsNothing) {
     EXPECT_EQ(trace(), "");
 }
 
-TEST_F(SoundTest, BadRecordsAndSamplesAreSkippedOrPlayedWithoutLoop) {
+TEST_F(SoundTest, BadRecordsAndSamplesAreSkippedOrPlayedWithoutLoop)
+{
     struct Case {
         uint32_t id;
         const char* trace;
@@ -333,15 +368,18 @@ TEST_F(SoundTest, BadRecordsAndSamplesAreSkippedOrPlayedWithoutLoop) {
         EXPECT_EQ(trace(), c.trace) << "effect " << c.id;
         EXPECT_EQ(Channel[6].voice > 0, c.plays) << "effect " << c.id;
         EXPECT_EQ(Channel[6].flags & kChannelLooping, 0) << "effect " << c.id;
-        if (c.plays) EXPECT_EQ(framesUntilEnd(6, 5000), 1000) << "effect " << c.id;
-        else EXPECT_EQ(Channel[6].sample, nullptr) << "effect " << c.id;
+        if (c.plays)
+            EXPECT_EQ(framesUntilEnd(6, 5000), 1000) << "effect " << c.id;
+        else
+            EXPECT_EQ(Channel[6].sample, nullptr) << "effect " << c.id;
         sndProcess();
     }
     EXPECT_EQ(raw("EMPTY")->lockCount, 0u);
     EXPECT_EQ(raw("RAMP")->lockCount, 0u);
 }
 
-TEST_F(SoundTest, KillAllStopsEveryVoiceAndReleasesEverySample) {
+TEST_F(SoundTest, KillAllStopsEveryVoiceAndReleasesEverySample)
+{
     sndStartSample(kRamp, -1, 2, true);
     sndStartSample(kFlat, -1, -1, false);
     sndStartSample(kShortBase, -1, 9, false);
@@ -352,11 +390,13 @@ TEST_F(SoundTest, KillAllStopsEveryVoiceAndReleasesEverySample) {
         EXPECT_EQ(c.voice, 0);
         EXPECT_EQ(c.sample, nullptr);
     }
-    for (const char* name : {"RAMP", "FLAT", "SHORT"}) EXPECT_EQ(raw(name)->lockCount, 0u) << name;
+    for (const char* name : {"RAMP", "FLAT", "SHORT"})
+        EXPECT_EQ(raw(name)->lockCount, 0u) << name;
     EXPECT_EQ(renderFrames(1)[0], 0);
 }
 
-TEST_F(SoundTest, ProcessReleasesOnlyFinishedVoices) {
+TEST_F(SoundTest, ProcessReleasesOnlyFinishedVoices)
+{
     sndStartSample(kFlat, -1, 1, false);
     sndStartSample(kShortBase + 3, -1, 2, false);
     renderFrames(20);
@@ -366,7 +406,8 @@ TEST_F(SoundTest, ProcessReleasesOnlyFinishedVoices) {
     EXPECT_EQ(raw("SHORT")->lockCount, 0u);
 }
 
-TEST_F(SoundTest, StartByNamePlaysOnceAt11025) {
+TEST_F(SoundTest, StartByNamePlaysOnceAt11025)
+{
     Channel[4].flags = kChannelLooping;
     sndStartSample("SHORT", 255, 4);
     EXPECT_EQ(Channel[4].flags, kChannelLooping);  // left as it was
@@ -379,21 +420,25 @@ TEST_F(SoundTest, StartByNamePlaysOnceAt11025) {
     EXPECT_EQ(Channel[31].sample, nullptr);
 }
 
-TEST_F(SoundTest, WithoutAnEffectsDeviceEveryStartReturns) {
+TEST_F(SoundTest, WithoutAnEffectsDeviceEveryStartReturns)
+{
     FXDevice = -1;
     sndStartSample(kFlat, -1, -1, false);
     sndStartSample("FLAT", 255, -1);
-    for (const SAMPLE2D& c : Channel) EXPECT_EQ(c.sample, nullptr);
+    for (const SAMPLE2D& c : Channel)
+        EXPECT_EQ(c.sample, nullptr);
 }
 
-TEST_F(SoundTest, SongsPlayLockedAndStop) {
+TEST_F(SoundTest, SongsPlayLockedAndStop)
+{
     int32_t saved = MusicDevice;
     MusicDevice = -1;
     sndPlaySong("SONG1", false);
     EXPECT_FALSE(sndIsSongPlaying());
     EXPECT_EQ(gSysRes.Lookup("SONG1", "MID")->lockCount, 0u);
     MusicDevice = saved;
-    if (MusicDevice < 0) GTEST_SKIP() << "no synthesizer or sound font";
+    if (MusicDevice < 0)
+        GTEST_SKIP() << "no synthesizer or sound font";
 
     DICTNODE* song = gSysRes.Lookup("SONG1", "MID");
     sndPlaySong("SONG1", true);
@@ -412,7 +457,8 @@ TEST_F(SoundTest, SongsPlayLockedAndStop) {
     EXPECT_EQ(trace(), "Could not load song NOSONG\n");
 }
 
-TEST_F(SoundTest, VolumeSettersStoreTheSetting) {
+TEST_F(SoundTest, VolumeSettersStoreTheSetting)
+{
     sndSetFXVolume(100);
     EXPECT_EQ(FXVolume, 100);
     EXPECT_EQ(FX_GetVolume(), 100);
@@ -424,7 +470,8 @@ TEST_F(SoundTest, VolumeSettersStoreTheSetting) {
     sndSetMusicVolume(200);
 }
 
-TEST_F(SoundTest, MusicDeviceThatCannotStartIsFatal) {
+TEST_F(SoundTest, MusicDeviceThatCannotStartIsFatal)
+{
     EXPECT_FATAL(
         {
             MusicDevice = 0;
@@ -434,7 +481,8 @@ TEST_F(SoundTest, MusicDeviceThatCannotStartIsFatal) {
         "No General MIDI sound font found|built without a MIDI synthesizer");
 }
 
-TEST_F(SoundTest, EffectsDeviceThatCannotStartIsFatal) {
+TEST_F(SoundTest, EffectsDeviceThatCannotStartIsFatal)
+{
     EXPECT_FATAL(
         {
             PlatOptions options;
@@ -447,11 +495,13 @@ TEST_F(SoundTest, EffectsDeviceThatCannotStartIsFatal) {
         "The audio output could not be opened");
 }
 
-TEST_F(SoundTest, TermShutsTheDevicesDownOnce) {
+TEST_F(SoundTest, TermShutsTheDevicesDownOnce)
+{
     EXPECT_EXIT(
         {
             sndTerm();
-            if (sndIsActive() || mixOutputRate() != 0) std::exit(2);
+            if (sndIsActive() || mixOutputRate() != 0)
+                std::exit(2);
             sndTerm();
             std::fprintf(stderr, "%s", trace().c_str());
             std::exit(0);

@@ -21,7 +21,8 @@ extern char** environ;
 namespace {
 
 // A sum of two tones, 8-bit unsigned, a quarter of a second long.
-std::vector<uint8_t> tonalSample(int32_t rate) {
+std::vector<uint8_t> tonalSample(int32_t rate)
+{
     std::vector<uint8_t> bytes(static_cast<size_t>(rate / 4));
     for (size_t i = 0; i < bytes.size(); i++) {
         double t = static_cast<double>(i) / rate;
@@ -32,26 +33,31 @@ std::vector<uint8_t> tonalSample(int32_t rate) {
 }
 
 // Runs sox with a fixed argument vector (no shell); its exit status.
-int runSox(const std::vector<std::string>& args) {
+int runSox(const std::vector<std::string>& args)
+{
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<int16_t> soxResample(const std::vector<uint8_t>& bytes, int32_t rate,
-                                 int32_t deviceRate, const std::string& dir) {
+std::vector<int16_t> soxResample(const std::vector<uint8_t>& bytes, int32_t rate, int32_t deviceRate,
+                                 const std::string& dir)
+{
     std::string in = dir + "/in.raw", out = dir + "/out.raw";
     std::ofstream(in, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    int status = runSox({"sox", "-V1", "-t", "raw", "-r", std::to_string(rate), "-e",
-                         "unsigned-integer", "-b", "8", "-c", "1", in, "-t", "raw", "-r",
-                         std::to_string(deviceRate), "-e", "signed-integer", "-b", "16", "-c",
-                         "1", out});
+    int status =
+        runSox({"sox", "-V1", "-t", "raw", "-r", std::to_string(rate),       "-e", "unsigned-integer", "-b", "8",  "-c",
+                "1",   in,    "-t", "raw", "-r", std::to_string(deviceRate), "-e", "signed-integer",   "-b", "16", "-c",
+                "1",   out});
     EXPECT_EQ(status, 0) << "sox must be installed (scripts/deps.sh)";
     std::ifstream file(out, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -60,8 +66,8 @@ std::vector<int16_t> soxResample(const std::vector<uint8_t>& bytes, int32_t rate
     return samples;
 }
 
-double correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t from,
-                   size_t to) {
+double correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t from, size_t to)
+{
     double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
     double n = static_cast<double>(to - from);
     for (size_t i = from; i < to; i++) {
@@ -77,20 +83,23 @@ double correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b,
 
 class SoxPeerTest : public HeadlessAudioTest, public ::testing::WithParamInterface<int32_t> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HeadlessAudioTest::SetUp();
         char pattern[] = "/tmp/kaf-sound-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::filesystem::remove_all(dir);
         HeadlessAudioTest::TearDown();
     }
     std::string dir;
 };
 
-TEST_P(SoxPeerTest, EveryRateCodeMatchesTheReferenceResampling) {
+TEST_P(SoxPeerTest, EveryRateCodeMatchesTheReferenceResampling)
+{
     const int32_t deviceRate = GetParam();
     ASSERT_EQ(FX_Init(1, 8, 2, 16, deviceRate), FX_Ok);
     FX_SetVolume(255);
@@ -98,8 +107,7 @@ TEST_P(SoxPeerTest, EveryRateCodeMatchesTheReferenceResampling) {
         int32_t rate = sndGetRate(code);
         std::vector<uint8_t> bytes = tonalSample(rate);
         std::vector<int16_t> reference = soxResample(bytes, rate, deviceRate, dir);
-        ASSERT_GT(FX_PlayRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), rate, 255, 255,
-                             255, 255, 0), 0);
+        ASSERT_GT(FX_PlayRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), rate, 255, 255, 255, 255, 0), 0);
         size_t frames = bytes.size() * deviceRate / rate + 64;
         std::vector<int16_t> stereo = renderFrames(static_cast<int>(frames));
         std::vector<int16_t> left = leftOf(stereo);

@@ -11,9 +11,10 @@ TEST_F(TileTest, PalookupRowsInBothModes)
         uint8_t fog;
         int32_t distance, shade, want;
     } cases[] = {
-        {0, 0, -5, 0},     {0, 0, 70, 63},     {0, 512, 10, 12},    {0, 0, 63, 63},
-        {0, -256, 0, 0},   {0, INT32_MAX, INT32_MAX, 63},
-        {1, 4095, 63, 255}, {1, 0, -1, 0},     {1, 256 * 3, 8, 3 * 16 + 2}, {1, -5000, 200, 15},
+        {0, 0, -5, 0},       {0, 0, 70, 63},  {0, 512, 10, 12},
+        {0, 0, 63, 63},      {0, -256, 0, 0}, {0, INT32_MAX, INT32_MAX, 63},
+        {1, 4095, 63, 255},  {1, 0, -1, 0},   {1, 256 * 3, 8, 3 * 16 + 2},
+        {1, -5000, 200, 15},
     };
     for (const Case& c : cases) {
         gFogMode = c.fog;
@@ -40,7 +41,8 @@ TEST_F(TileTest, AnimationOffsetsFollowTheFrameClock)
         for (size_t i = 0; i < c.offsets.size(); i++) {
             for (int tick = 0; tick < 4; tick++) {
                 gFrameClock = (int32_t)(4 * i + tick);
-                EXPECT_EQ(animateoffs(60, (int16_t)0xC000), c.offsets[i]) << "kind " << c.kind << " clock " << gFrameClock;
+                EXPECT_EQ(animateoffs(60, (int16_t)0xC000), c.offsets[i])
+                    << "kind " << c.kind << " clock " << gFrameClock;
             }
         }
     }
@@ -78,7 +80,7 @@ TEST_F(TileTest, OverwriteSpriteMapsItsFlags)
     setTile(70, 3, 2, rows);
     struct Case {
         uint8_t flags;
-        int x0, y0;           // where the tile's picture lands
+        int x0, y0;  // where the tile's picture lands
         bool mirrorX, mirrorY;
     } cases[] = {
         {0, 10, 10, false, false},  // by its top-left corner

@@ -194,7 +194,7 @@ TEST_F(TileTest, AttributeFilesFillTheirTables)
     struct Case {
         int32_t hit;
         uint8_t want;
-    } cases[] = {{0x4003, 4}, {0x6003, 0}, {0x8000 | 8000, 4}, {0xC000 | 4095, 4},
+    } cases[] = {{0x4003, 4}, {0x6003, 0},        {0x8000 | 8000, 4}, {0xC000 | 4095, 4},
                  {0x2003, 0}, {0x4000 | 5000, 0}, {0xC000 | 5000, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(tileGetSurfType(c.hit), c.want) << std::hex << c.hit;
@@ -209,8 +209,8 @@ TEST_F(TileTest, DamagedFilesNeverReadOutsideTheirData)
         const char* what;
         std::vector<uint8_t> bytes;
         int32_t files;
-        int16_t width1;   // tilesizx[1] afterwards
-        uint8_t pixel1;   // first pixel of tile 1
+        int16_t width1;  // tilesizx[1] afterwards
+        uint8_t pixel1;  // first pixel of tile 1
     };
     std::vector<Tile> two = {solidTile(2, 2, 3), solidTile(3, 3, 4)};
     std::vector<uint8_t> good = artwriter::artImage(1, 9216, 0, two);
@@ -222,10 +222,8 @@ TEST_F(TileTest, DamagedFilesNeverReadOutsideTheirData)
     backwards[13] = backwards[14] = backwards[15] = 0xFF;
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 10);
     Case cases[] = {
-        {"pixels cut short", shortPixels, 1, 3, 4},
-        {"tables cut short", shortTables, 1, 0, 0},
-        {"range past the last tile", outOfRange, 1, 0, 0},
-        {"last before first", backwards, 1, 0, 0},
+        {"pixels cut short", shortPixels, 1, 3, 4},        {"tables cut short", shortTables, 1, 0, 0},
+        {"range past the last tile", outOfRange, 1, 0, 0}, {"last before first", backwards, 1, 0, 0},
         {"header cut short", headerOnly, 1, 0, 0},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,8 @@ namespace {
 
 using Pixel = std::pair<int, int>;
 
-PlatOptions headlessOptions() {
+PlatOptions headlessOptions()
+{
     PlatOptions options;
     options.backend = PlatBackend::Headless;
     return options;
@@ -25,13 +26,15 @@ PlatOptions headlessOptions() {
 
 class VideoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         vgaReset();
         videoReset();
     }
     void installMcga() { ASSERT_EQ(gFindMode(320, 200, 256, CHAIN256), 1); }
     uint8_t at(int x, int y) { return vgaWindow()[y * 320 + x]; }
-    std::set<Pixel> litPixels() {
+    std::set<Pixel> litPixels()
+    {
         std::set<Pixel> lit;
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 320; x++)
@@ -41,7 +44,8 @@ protected:
     }
 };
 
-TEST_F(VideoTest, FindModeInstallsByModeAndLeavesVideoWhenNoneMatches) {
+TEST_F(VideoTest, FindModeInstallsByModeAndLeavesVideoWhenNoneMatches)
+{
     ASSERT_EQ(gFindMode(320, 200, 256, CHAIN256), 1);
     EXPECT_STREQ(Video.name, "MCGA 320x200 256 Color");
     EXPECT_EQ(gPages, 2);
@@ -55,16 +59,16 @@ TEST_F(VideoTest, FindModeInstallsByModeAndLeavesVideoWhenNoneMatches) {
     EXPECT_STREQ(Video.name, "Mode-Z 360x480 256 Color");
 }
 
-TEST_F(VideoTest, EnumDriversPrintsOneNumberedLinePerDriver) {
+TEST_F(VideoTest, EnumDriversPrintsOneNumberedLinePerDriver)
+{
     testing::internal::CaptureStdout();
     gEnumDrivers();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              " 1: MCGA 320x200 256 Color         (320x200x8 3:CHAIN256) \n"
-              " 2: Mode-W 360x270 256 Color       (360x270x8 4:NONCHAIN256) \n"
-              " 3: Mode-X 320x240 256 Color       (320x240x8 4:NONCHAIN256) \n"
-              " 4: Mode-Y 320x400 256 Color       (320x400x8 4:NONCHAIN256) \n"
-              " 5: Mode-Z 360x480 256 Color       (360x480x8 4:NONCHAIN256) \n");
+    EXPECT_EQ(out, " 1: MCGA 320x200 256 Color         (320x200x8 3:CHAIN256) \n"
+                   " 2: Mode-W 360x270 256 Color       (360x270x8 4:NONCHAIN256) \n"
+                   " 3: Mode-X 320x240 256 Color       (320x240x8 4:NONCHAIN256) \n"
+                   " 4: Mode-Y 320x400 256 Color       (320x400x8 4:NONCHAIN256) \n"
+                   " 5: Mode-Z 360x480 256 Color       (360x480x8 4:NONCHAIN256) \n");
 }
 
 struct LayoutCase {
@@ -72,18 +76,25 @@ struct LayoutCase {
     std::vector<std::vector<uint32_t>> pages;  // flags, begin, size, width, height, bytesPerRow
 };
 
-TEST_F(VideoTest, InitSetsThePageTableAndRowOffsetsOfEachMode) {
+TEST_F(VideoTest, InitSetsThePageTableAndRowOffsetsOfEachMode)
+{
     const LayoutCase cases[] = {
         {320, 200, CHAIN256, {{1, 0xA0000, 64000, 320, 200, 320}, {0, 0xAFA00, 1280, 320, 4, 320}}},
-        {360, 270, NONCHAIN256,
-         {{1, 0xA0000, 24300, 360, 270, 90}, {1, 0xA5EEC, 24300, 360, 270, 90},
-          {0, 0xABDD8, 16920, 360, 180, 90}}},
-        {320, 240, NONCHAIN256,
-         {{1, 0xA0000, 19200, 320, 240, 80}, {1, 0xA4B00, 19200, 320, 240, 80},
-          {1, 0xA9600, 19200, 320, 240, 80}, {0, 0xAE100, 7920, 320, 99, 80}}},
-        {320, 400, NONCHAIN256,
-         {{1, 0xA0000, 32000, 320, 400, 80}, {1, 0xA7D00, 32000, 320, 400, 80},
-          {0, 0xAFA00, 1520, 320, 19, 80}}},
+        {360,
+         270,
+         NONCHAIN256,
+         {{1, 0xA0000, 24300, 360, 270, 90}, {1, 0xA5EEC, 24300, 360, 270, 90}, {0, 0xABDD8, 16920, 360, 180, 90}}},
+        {320,
+         240,
+         NONCHAIN256,
+         {{1, 0xA0000, 19200, 320, 240, 80},
+          {1, 0xA4B00, 19200, 320, 240, 80},
+          {1, 0xA9600, 19200, 320, 240, 80},
+          {0, 0xAE100, 7920, 320, 99, 80}}},
+        {320,
+         400,
+         NONCHAIN256,
+         {{1, 0xA0000, 32000, 320, 400, 80}, {1, 0xA7D00, 32000, 320, 400, 80}, {0, 0xAFA00, 1520, 320, 19, 80}}},
         {360, 480, NONCHAIN256, {{1, 0xA0000, 43200, 360, 480, 90}, {0, 0xAA8C0, 22320, 360, 248, 90}}},
     };
     for (const LayoutCase& c : cases) {
@@ -107,7 +118,8 @@ TEST_F(VideoTest, InitSetsThePageTableAndRowOffsetsOfEachMode) {
     }
 }
 
-TEST_F(VideoTest, McgaLineFollowsBresenhamWithTheDiagonalTieRule) {
+TEST_F(VideoTest, McgaLineFollowsBresenhamWithTheDiagonalTieRule)
+{
     struct Case {
         int x0, y0, x1, y1;
         std::set<Pixel> pixels;
@@ -133,7 +145,8 @@ TEST_F(VideoTest, McgaLineFollowsBresenhamWithTheDiagonalTieRule) {
     EXPECT_EQ(at(0, 0), 9);
 }
 
-TEST_F(VideoTest, McgaLinesAndBoxesCoverExactlyTheirPixels) {
+TEST_F(VideoTest, McgaLinesAndBoxesCoverExactlyTheirPixels)
+{
     installMcga();
     gColor = 0x1FE;  // only the low 8 bits are drawn
     Video.HLine(0, 3, 7, 7);
@@ -155,11 +168,14 @@ TEST_F(VideoTest, McgaLinesAndBoxesCoverExactlyTheirPixels) {
     EXPECT_EQ(litPixels().size(), 2u * 310u);
 }
 
-TEST_F(VideoTest, McgaRopLinesCombineWithTheScreen) {
+TEST_F(VideoTest, McgaRopLinesCombineWithTheScreen)
+{
     installMcga();
-    struct Case { int rop; uint8_t expect; };
-    const Case cases[] = {{ROP_COPY, 0x0F}, {ROP_AND, 0x3C & 0x0F}, {ROP_OR, 0x3C | 0x0F},
-                          {ROP_XOR, 0x3C ^ 0x0F}};
+    struct Case {
+        int rop;
+        uint8_t expect;
+    };
+    const Case cases[] = {{ROP_COPY, 0x0F}, {ROP_AND, 0x3C & 0x0F}, {ROP_OR, 0x3C | 0x0F}, {ROP_XOR, 0x3C ^ 0x0F}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rop);
         std::memset(vgaWindow(), 0x3C, 64000);
@@ -175,7 +191,8 @@ TEST_F(VideoTest, McgaRopLinesCombineWithTheScreen) {
     }
 }
 
-TEST_F(VideoTest, McgaBlitsCopyBlocksWithStrideAndTransparency) {
+TEST_F(VideoTest, McgaBlitsCopyBlocksWithStrideAndTransparency)
+{
     installMcga();
     const uint8_t block[] = {1, 2, 3, 99, 4, 0, 6, 99};  // 3 x 2 with stride 4
     Video.BlitM2V(block, 4, 3, 2, 0, 100, 50);
@@ -193,7 +210,8 @@ TEST_F(VideoTest, McgaBlitsCopyBlocksWithStrideAndTransparency) {
     EXPECT_EQ(at(3, 0), 7);
 }
 
-TEST_F(VideoTest, BlitMonoWalksTheMaskAcrossBands) {
+TEST_F(VideoTest, BlitMonoWalksTheMaskAcrossBands)
+{
     installMcga();
     // Band 0: column 0 has bits 5..7, column 1 bit 6. Band 1: column 0 bits 0..6.
     const uint8_t bands[] = {0xE0, 0x40, 0x7F, 0x01};
@@ -207,7 +225,8 @@ TEST_F(VideoTest, BlitMonoWalksTheMaskAcrossBands) {
     EXPECT_EQ(litPixels(), expect);
 }
 
-TEST_F(VideoTest, RunLengthPictureAndPageToPicture) {
+TEST_F(VideoTest, RunLengthPictureAndPageToPicture)
+{
     installMcga();
     std::vector<uint8_t> bytes(sizeof(ZBITMAP));
     ZBITMAP header = {BM_RLE, 0, 6, 2, 6, 0, 0};
@@ -233,7 +252,8 @@ TEST_F(VideoTest, RunLengthPictureAndPageToPicture) {
 }
 
 // The planes of video memory as (plane, offset) pairs holding a non-zero byte.
-std::set<Pixel> litPlaneBytes() {
+std::set<Pixel> litPlaneBytes()
+{
     std::set<Pixel> lit;
     for (int plane = 0; plane < 4; plane++)
         for (int i = 0; i < kVgaWindowSize; i++)
@@ -242,7 +262,8 @@ std::set<Pixel> litPlaneBytes() {
     return lit;
 }
 
-TEST_F(VideoTest, PlanarHLineUsesEdgeMasks) {
+TEST_F(VideoTest, PlanarHLineUsesEdgeMasks)
+{
     ASSERT_EQ(gFindMode(320, 240, 256, NONCHAIN256), 1);
     Video.SetMode();
     gColor = 3;
@@ -257,7 +278,8 @@ TEST_F(VideoTest, PlanarHLineUsesEdgeMasks) {
     EXPECT_EQ(litPlaneBytes(), (std::set<Pixel>{{3, 81}, {0, 1}, {0, 81}}));
 }
 
-TEST_F(VideoTest, PlanarFillBoxCoversTheBoxInEveryPlane) {
+TEST_F(VideoTest, PlanarFillBoxCoversTheBoxInEveryPlane)
+{
     ASSERT_EQ(gFindMode(360, 270, 256, NONCHAIN256), 1);
     Video.SetMode();
     gColor = 0x21;
@@ -279,7 +301,8 @@ TEST_F(VideoTest, PlanarFillBoxCoversTheBoxInEveryPlane) {
     EXPECT_EQ(litPlaneBytes().count({3, 1}), 0u);
 }
 
-TEST_F(VideoTest, PlanarSetModeProgramsTheRegisters) {
+TEST_F(VideoTest, PlanarSetModeProgramsTheRegisters)
+{
     ASSERT_EQ(gFindMode(320, 240, 256, NONCHAIN256), 1);
     Video.SetMode();
     EXPECT_EQ(vgaSeq(4), 0x06);
@@ -287,7 +310,7 @@ TEST_F(VideoTest, PlanarSetModeProgramsTheRegisters) {
     EXPECT_EQ(vgaMisc(), 0xE3);
     EXPECT_EQ(vgaCrtc(0x06), 0x0D);  // written after the unprotect
     EXPECT_EQ(vgaCrtc(0x11), 0xAC);
-    EXPECT_EQ(vgaCrtc(0x13), 40);    // offset: bytesPerRow / 2
+    EXPECT_EQ(vgaCrtc(0x13), 40);  // offset: bytesPerRow / 2
     EXPECT_EQ(vgaAttr(0x13), 0);
     // The operations write only the data port: the index stays at the map mask.
     EXPECT_EQ(vgaInByte(kPortSeqIndex), 0x02);
@@ -299,7 +322,8 @@ TEST_F(VideoTest, PlanarSetModeProgramsTheRegisters) {
     EXPECT_EQ(vgaMisc(), 0x63);
 }
 
-TEST_F(VideoTest, PlanarSetPageShowsThePageFromItsStartAddress) {
+TEST_F(VideoTest, PlanarSetPageShowsThePageFromItsStartAddress)
+{
     ASSERT_EQ(gFindMode(320, 240, 256, NONCHAIN256), 1);
     Video.SetMode();
     gColor = 0x44;
@@ -312,7 +336,8 @@ TEST_F(VideoTest, PlanarSetPageShowsThePageFromItsStartAddress) {
     EXPECT_EQ(shown[7 * 320 + 4], 0);
 }
 
-TEST_F(VideoTest, McgaSetModeShowsPageZero) {
+TEST_F(VideoTest, McgaSetModeShowsPageZero)
+{
     ASSERT_TRUE(platInit(headlessOptions()));
     installMcga();
     Video.SetMode();
@@ -328,7 +353,8 @@ TEST_F(VideoTest, McgaSetModeShowsPageZero) {
     platShutdown();
 }
 
-TEST_F(VideoTest, BiosModeQueryAndRestore) {
+TEST_F(VideoTest, BiosModeQueryAndRestore)
+{
     ASSERT_TRUE(platInit(headlessOptions()));
     EXPECT_EQ(gGetMode(), 3);
     EXPECT_EQ(gSetMode(0), 3);  // 0 only queries
@@ -343,7 +369,8 @@ TEST_F(VideoTest, BiosModeQueryAndRestore) {
     platShutdown();
 }
 
-TEST_F(VideoTest, DacTakesTheUpperSixBits) {
+TEST_F(VideoTest, DacTakesTheUpperSixBits)
+{
     ASSERT_TRUE(platInit(headlessOptions()));
     gSetDAC(5, 255, 128, 0);
     EXPECT_EQ(vgaDac()[15], 0x3F);

@@ -45,13 +45,12 @@ Tile solidTile(int width, int height, uint8_t colour, int32_t picanm)
 
 int32_t picanmWord(int frames, int kind, int xoffset, int yoffset, int speed, int viewKind)
 {
-    return (int32_t)((uint32_t)(frames & 31) | (uint32_t)(kind & 3) << 6 |
-                     (uint32_t)(uint8_t)(int8_t)xoffset << 8 | (uint32_t)(uint8_t)(int8_t)yoffset << 16 |
-                     (uint32_t)(speed & 15) << 24 | (uint32_t)(viewKind & 7) << 28);
+    return (int32_t)((uint32_t)(frames & 31) | (uint32_t)(kind & 3) << 6 | (uint32_t)(uint8_t)(int8_t)xoffset << 8 |
+                     (uint32_t)(uint8_t)(int8_t)yoffset << 16 | (uint32_t)(speed & 15) << 24 |
+                     (uint32_t)(viewKind & 7) << 28);
 }
 
-std::vector<uint8_t> artImage(int32_t version, int32_t numTiles, int32_t first,
-                              const std::vector<Tile>& tiles)
+std::vector<uint8_t> artImage(int32_t version, int32_t numTiles, int32_t first, const std::vector<Tile>& tiles)
 {
     std::vector<uint8_t> out;
     put32(out, version);
@@ -78,8 +77,7 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-bool writeArt(const std::string& path, int32_t version, int32_t numTiles, int32_t first,
-              const std::vector<Tile>& tiles)
+bool writeArt(const std::string& path, int32_t version, int32_t numTiles, int32_t first, const std::vector<Tile>& tiles)
 {
     return writeBytes(path, artImage(version, numTiles, first, tiles));
 }

@@ -29,8 +29,7 @@ Tile solidTile(int width, int height, uint8_t colour, int32_t picanm = 0);
 int32_t picanmWord(int frames, int kind, int xoffset, int yoffset, int speed, int viewKind);
 
 // The bytes of an ART file holding tiles first .. first + tiles.size() - 1.
-std::vector<uint8_t> artImage(int32_t version, int32_t numTiles, int32_t first,
-                              const std::vector<Tile>& tiles);
+std::vector<uint8_t> artImage(int32_t version, int32_t numTiles, int32_t first, const std::vector<Tile>& tiles);
 bool writeArt(const std::string& path, int32_t version, int32_t numTiles, int32_t first,
               const std::vector<Tile>& tiles);
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -5,15 +5,17 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, size_t at, int value) {
+void put16(std::vector<uint8_t>& out, size_t at, int value)
+{
     out[at] = static_cast<uint8_t>(value & 0xFF);
     out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
 }  // namespace
 
-std::vector<uint8_t> zbmBuild(uint8_t model, uint8_t tcolor, int cols, int rows,
-                              const std::vector<uint8_t>& pixels, int stride, uint8_t padByte) {
+std::vector<uint8_t> zbmBuild(uint8_t model, uint8_t tcolor, int cols, int rows, const std::vector<uint8_t>& pixels,
+                              int stride, uint8_t padByte)
+{
     if (pixels.size() != size_t(cols) * rows)
         throw std::invalid_argument("zbmBuild: pixel count");
     if (stride < cols)
@@ -57,9 +59,9 @@ std::vector<uint8_t> zbmBuild(uint8_t model, uint8_t tcolor, int cols, int rows,
     return out;
 }
 
-ZfnBuilder::ZfnBuilder(uint16_t type, uint8_t baseline, uint8_t height, int8_t charSpace,
-                       uint8_t tcolor)
-    : header(kZFontHeader, 0) {
+ZfnBuilder::ZfnBuilder(uint16_t type, uint8_t baseline, uint8_t height, int8_t charSpace, uint8_t tcolor)
+    : header(kZFontHeader, 0)
+{
     std::memcpy(header.data(), "ZFONT", 5);
     put16(header, offsetof(ZFONT, type), type);
     header[offsetof(ZFONT, baseline)] = baseline;
@@ -68,7 +70,8 @@ ZfnBuilder::ZfnBuilder(uint16_t type, uint8_t baseline, uint8_t height, int8_t c
     header[offsetof(ZFONT, height)] = height;
 }
 
-void ZfnBuilder::record(uint8_t code, uint32_t offset, int cols, int rows, int advance, int yOffset) {
+void ZfnBuilder::record(uint8_t code, uint32_t offset, int cols, int rows, int advance, int yOffset)
+{
     size_t at = offsetof(ZFONT, glyphs) + size_t(code) * sizeof(ZGLYPH);
     for (int i = 0; i < 4; i++)
         header[at + i] = static_cast<uint8_t>(offset >> (8 * i));
@@ -78,8 +81,8 @@ void ZfnBuilder::record(uint8_t code, uint32_t offset, int cols, int rows, int a
     header[at + 7] = static_cast<uint8_t>(static_cast<int8_t>(yOffset));
 }
 
-void ZfnBuilder::glyph(uint8_t code, int cols, int rows, int advance, int yOffset,
-                       const std::vector<uint8_t>& pixels) {
+void ZfnBuilder::glyph(uint8_t code, int cols, int rows, int advance, int yOffset, const std::vector<uint8_t>& pixels)
+{
     if (pixels.size() != size_t(cols) * rows)
         throw std::invalid_argument("ZfnBuilder::glyph: pixel count");
     record(code, static_cast<uint32_t>(data.size()), cols, rows, advance, yOffset);
@@ -99,14 +102,16 @@ void ZfnBuilder::glyph(uint8_t code, int cols, int rows, int advance, int yOffse
         }
 }
 
-std::vector<uint8_t> ZfnBuilder::bytes() const {
+std::vector<uint8_t> ZfnBuilder::bytes() const
+{
     std::vector<uint8_t> out = header;
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 
-std::vector<uint8_t> zfnFromCharset(const uint8_t* charset, int chars, int advance, uint8_t baseline,
-                                    uint8_t height, int8_t charSpace) {
+std::vector<uint8_t> zfnFromCharset(const uint8_t* charset, int chars, int advance, uint8_t baseline, uint8_t height,
+                                    int8_t charSpace)
+{
     ZfnBuilder font(FONT_MONO, baseline, height, charSpace);
     for (int c = 0; c < chars && c < 256; c++) {
         std::vector<uint8_t> pixels(64);

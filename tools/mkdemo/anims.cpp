@@ -16,7 +16,8 @@ constexpr int32_t kUnit = 65536;  // zoom 1.0
 // Builds one animation frame by frame.
 class Sequence {
 public:
-    Sequence(int ticksPerFrame) : kaf(std::make_unique<KAF>()) {
+    Sequence(int ticksPerFrame) : kaf(std::make_unique<KAF>())
+    {
         std::memset(kaf.get(), 0, sizeof(KAF));
         std::memcpy(kaf->signature, "KAF\x1A", 4);
         kaf->version = kKafVersion;
@@ -26,24 +27,28 @@ public:
     }
 
     // Starts a new frame.
-    Sequence& frame() {
+    Sequence& frame()
+    {
         current = &kaf->frames[kaf->nFrames++];
         layers = 0;
         return *this;
     }
-    Sequence& trigger(int32_t id) {
+    Sequence& trigger(int32_t id)
+    {
         current->triggerId = id;
         return *this;
     }
-    Sequence& sound(int32_t id, int range = 0, int priority = 0, int mute = 0) {
+    Sequence& sound(int32_t id, int range = 0, int priority = 0, int mute = 0)
+    {
         current->sound.id = id;
         current->sound.range = uint8_t(range);
         current->sound.priority = uint8_t(priority);
         current->sound.mute = uint8_t(mute);
         return *this;
     }
-    Sequence& layer(int32_t tile, int32_t x, int32_t y, int32_t flags = 0, int shade = 0, int pal = 0,
-                    int angle = 0, int32_t zoom = kUnit) {
+    Sequence& layer(int32_t tile, int32_t x, int32_t y, int32_t flags = 0, int shade = 0, int pal = 0, int angle = 0,
+                    int32_t zoom = kUnit)
+    {
         TILE_FRAME& l = current->layers[layers++];
         l.id = tile;
         l.x = x;
@@ -56,12 +61,14 @@ public:
         return *this;
     }
     // The two-digit ammunition counter in the view's lower right corner.
-    Sequence& ammo(int count) {
+    Sequence& ammo(int count)
+    {
         layer(kTileDigit0 + count / 10, 128, -22, kLayerCorner);
         return layer(kTileDigit0 + count % 10, 141, -22, kLayerCorner);
     }
 
-    Animation done(const std::string& file) {
+    Animation done(const std::string& file)
+    {
         kaf->duration = kaf->nFrames * kaf->ticksPerFrame;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(kaf.get());
         return {file, std::vector<uint8_t>(p, p + kKafHeaderSize + kaf->nFrames * sizeof(FRAMEINFO))};
@@ -79,7 +86,8 @@ enum { kPluGray = 5, kPluFlame = 9 };
 enum { kTrigReady = 1, kTrigFire = 2, kTrigEject = 3, kTrigReloaded = 4 };
 constexpr int kTranslucent = kLayerTranslucent, kTranslucentMore = kLayerTranslucent | kLayerTranslucent2;
 
-Animation raise() {
+Animation raise()
+{
     Sequence s(6);
     s.frame().sound(kSfxSwing, 0, 40).layer(kTilePistolLow, 6, 70, 0, 14, 0, 60);
     s.frame().layer(kTilePistolLow, 4, 42, 0, 9, 0, 40);
@@ -92,7 +100,8 @@ Animation raise() {
     return s.done("RAISE.KAF");
 }
 
-Animation fire() {
+Animation fire()
+{
     Sequence s(4);
     s.frame().layer(kTilePistol, 0, 0).ammo(12);
     s.frame()
@@ -133,7 +142,8 @@ Animation fire() {
     return s.done("FIRE.KAF");
 }
 
-Animation reload() {
+Animation reload()
+{
     Sequence s(6);
     s.frame().layer(kTilePistol, 0, 0).ammo(0);
     s.frame().sound(kSfxMagOut, 0, 80).layer(kTilePistolTiltLoaded, 0, 0).ammo(0);
@@ -153,7 +163,8 @@ Animation reload() {
     return s.done("RELOAD.KAF");
 }
 
-Animation shotgun() {
+Animation shotgun()
+{
     Sequence s(5);
     s.frame().layer(kTileShotgun, 0, 0);
     s.frame()
@@ -183,6 +194,9 @@ Animation shotgun() {
 
 }  // namespace
 
-std::vector<Animation> buildAnimations() { return {raise(), fire(), reload(), shotgun()}; }
+std::vector<Animation> buildAnimations()
+{
+    return {raise(), fire(), reload(), shotgun()};
+}
 
 }  // namespace demo

@@ -21,19 +21,21 @@ namespace demo {
 namespace {
 
 const char* const kPaletteNames[5] = {"GLOOM", "WATER", "BEAST", "SEWER", "INVULN1"};
-const char* const kShadeNames[15] = {"NORMAL", "SATURATE", "BEAST", "TOMMY", "SPIDER3", "GRAY", "GRAYISH", "SPIDER1",
-                                     "SPIDER2", "FLAME", "COLD", "P1", "P2", "P3", "P4"};
+const char* const kShadeNames[15] = {"NORMAL",  "SATURATE", "BEAST", "TOMMY", "SPIDER3", "GRAY", "GRAYISH", "SPIDER1",
+                                     "SPIDER2", "FLAME",    "COLD",  "P1",    "P2",      "P3",   "P4"};
 
 // Surface kinds of the attribute file, by what a tile shows.
 enum Surface : uint8_t { kSurfNone, kSurfMetal, kSurfFlesh, kSurfFire, kSurfSmoke };
 
-bool report(bool ok, const std::string& path) {
+bool report(bool ok, const std::string& path)
+{
     if (!ok)
         std::fprintf(stderr, "mkdemo: cannot write %s\n", path.c_str());
     return ok;
 }
 
-bool writeMainArchive(const std::string& dir, const Palette& pal) {
+bool writeMainArchive(const std::string& dir, const Palette& pal)
+{
     RffWriter rff;
     rff.add(kPaletteNames[0], "PAL", 0, 0, paletteBytes(pal));
     for (int i = 1; i < 5; i++)
@@ -47,7 +49,8 @@ bool writeMainArchive(const std::string& dir, const Palette& pal) {
     return report(rff.write(dir + "/GLOOM.RFF", kRffWriterScrambled), dir + "/GLOOM.RFF");
 }
 
-bool writeGuiArchive(const std::string& dir) {
+bool writeGuiArchive(const std::string& dir)
+{
     RffWriter rff;
     rff.add("FONT1", "ZFN", 0, 0, font1());
     rff.add("FONT2", "ZFN", 0, 0, font2());
@@ -57,7 +60,8 @@ bool writeGuiArchive(const std::string& dir) {
     return report(rff.write(dir + "/GUI.RFF", kRffWriterPlain), dir + "/GUI.RFF");
 }
 
-bool writeSoundArchive(const std::string& dir) {
+bool writeSoundArchive(const std::string& dir)
+{
     RffWriter rff;
     for (const Effect& e : buildEffects()) {
         rff.add(e.sample, "SFX", uint32_t(e.id), kDictFlagId, effectRecord(e));
@@ -66,7 +70,8 @@ bool writeSoundArchive(const std::string& dir) {
     return report(rff.write(dir + "/SOUNDS.RFF", kRffWriterScrambled), dir + "/SOUNDS.RFF");
 }
 
-bool writeTiles(const std::string& dir, const TileSet& set) {
+bool writeTiles(const std::string& dir, const TileSet& set)
+{
     bool ok = true;
     const int count = int(set.tiles.size());
     for (int file = 0; file * kTilesPerFile < count; file++) {
@@ -98,7 +103,8 @@ bool writeTiles(const std::string& dir, const TileSet& set) {
     return report(artwriter::writeShadeFile(dir + "/SHADE.DAT", shades), dir + "/SHADE.DAT") && ok;
 }
 
-bool writeBackgrounds(const std::string& dir, const Palette& pal) {
+bool writeBackgrounds(const std::string& dir, const Palette& pal)
+{
     const Quantizer q(pal);
     bool ok = true;
     for (int i = 0; i < kBackgrounds; i++) {
@@ -115,7 +121,8 @@ bool writeBackgrounds(const std::string& dir, const Palette& pal) {
 
 }  // namespace
 
-bool writeDemo(const std::string& dir, const std::string& previewDir) {
+bool writeDemo(const std::string& dir, const std::string& previewDir)
+{
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const Palette pal = gamePalette();

@@ -112,7 +112,8 @@ constexpr GlyphText kGlyphs[] = {
 
 }  // namespace
 
-GlyphShape glyphShape(char c) {
+GlyphShape glyphShape(char c)
+{
     GlyphShape shape;
     if (c == ' ') {
         shape.rows.assign(kGlyphRows, std::string());

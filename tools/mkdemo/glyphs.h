@@ -11,7 +11,7 @@ constexpr int kGlyphAscent = 7;
 constexpr int kGlyphRows = 9;
 
 struct GlyphShape {
-    int width = 0;             // columns; 0 for the space
+    int width = 0;                  // columns; 0 for the space
     std::vector<std::string> rows;  // kGlyphRows rows of width characters, '#' set
 };
 

@@ -15,7 +15,8 @@ constexpr uint8_t kWhite = rampIndex(kGrey, 15);
 
 }  // namespace
 
-std::vector<uint8_t> font1() {
+std::vector<uint8_t> font1()
+{
     ZfnBuilder font(FONT_MONO, kGlyphAscent, kGlyphRows + 1, 0);
     for (int c = 32; c < 127; c++) {
         const GlyphShape g = glyphShape(char(c));
@@ -29,7 +30,8 @@ std::vector<uint8_t> font1() {
     return font.bytes();
 }
 
-std::vector<uint8_t> font2() {
+std::vector<uint8_t> font2()
+{
     // Light at the top, darker towards the baseline, with a drop shadow.
     ZfnBuilder font(FONT_COLOR, kGlyphAscent, kGlyphRows + 2, 0, kTransparent);
     for (int c = 32; c < 127; c++) {
@@ -53,12 +55,12 @@ std::vector<uint8_t> font2() {
     return font.bytes();
 }
 
-std::vector<uint8_t> mousePointer() {
+std::vector<uint8_t> mousePointer()
+{
     static const char* const kShape[] = {
-        "X...........", "XX..........", "X#X.........", "X##X........", "X###X.......",
-        "X####X......", "X#####X.....", "X######X....", "X#######X...", "X########X..",
-        "X#####XXXXX.", "X##X##X.....", "X#X.X##X....", "XX..X##X....", "X....X##X...",
-        ".....X##X...", "......X##X..", "......X##X..", ".......XX...",
+        "X...........", "XX..........", "X#X.........", "X##X........", "X###X.......", "X####X......", "X#####X.....",
+        "X######X....", "X#######X...", "X########X..", "X#####XXXXX.", "X##X##X.....", "X#X.X##X....", "XX..X##X....",
+        "X....X##X...", ".....X##X...", "......X##X..", "......X##X..", ".......XX...",
     };
     const int cols = int(std::strlen(kShape[0])), rows = int(sizeof(kShape) / sizeof(kShape[0]));
     std::vector<uint8_t> pixels;
@@ -68,7 +70,8 @@ std::vector<uint8_t> mousePointer() {
     return zbmBuild(BM_TRAW, kTransparent, cols, rows, pixels);
 }
 
-std::vector<uint8_t> arrowPicture(bool up) {
+std::vector<uint8_t> arrowPicture(bool up)
+{
     const int cols = 11, rows = 10;
     std::vector<uint8_t> pixels(cols * rows, rampIndex(kGrey, 11));
     for (int x = 0; x < cols; x++) {

@@ -11,7 +11,8 @@ constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15,
 
 }  // namespace
 
-void Image::blend(int x, int y, Colour c, float a) {
+void Image::blend(int x, int y, Colour c, float a)
+{
     if (!inside(x, y))
         return;
     const size_t i = size_t(y) * width + x;
@@ -19,7 +20,8 @@ void Image::blend(int x, int y, Colour c, float a) {
     covered[i] = 1;
 }
 
-Indexed quantize(const Image& image, const Quantizer& q, float dither) {
+Indexed quantize(const Image& image, const Quantizer& q, float dither)
+{
     Indexed out{image.width, image.height, std::vector<uint8_t>(image.rgb.size(), kTransparent)};
     for (int y = 0; y < image.height; y++)
         for (int x = 0; x < image.width; x++) {
@@ -33,7 +35,8 @@ Indexed quantize(const Image& image, const Quantizer& q, float dither) {
     return out;
 }
 
-void outline(Indexed& picture) {
+void outline(Indexed& picture)
+{
     const Indexed source = picture;
     for (int y = 0; y < picture.height; y++)
         for (int x = 0; x < picture.width; x++) {
@@ -53,7 +56,8 @@ void outline(Indexed& picture) {
         }
 }
 
-Indexed crop(const Indexed& picture, int* dx, int* dy) {
+Indexed crop(const Indexed& picture, int* dx, int* dy)
+{
     int x0 = picture.width, y0 = picture.height, x1 = -1, y1 = -1;
     for (int y = 0; y < picture.height; y++)
         for (int x = 0; x < picture.width; x++)

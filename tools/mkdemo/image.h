@@ -13,10 +13,22 @@ namespace demo {
 struct Colour {
     float r = 0, g = 0, b = 0;
 };
-inline Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Colour operator*(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Colour operator*(Colour a, Colour b) { return {a.r * b.r / 255, a.g * b.g / 255, a.b * b.b / 255}; }
-inline Colour mix(Colour a, Colour b, float t) { return a * (1 - t) + b * t; }
+inline Colour operator+(Colour a, Colour b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Colour operator*(Colour a, float k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Colour operator*(Colour a, Colour b)
+{
+    return {a.r * b.r / 255, a.g * b.g / 255, a.b * b.b / 255};
+}
+inline Colour mix(Colour a, Colour b, float t)
+{
+    return a * (1 - t) + b * t;
+}
 
 // A picture of colours with a coverage mask; uncovered pixels become the
 // transparent colour.
@@ -28,7 +40,8 @@ struct Image {
     Image() = default;
     Image(int w, int h) : width(w), height(h), rgb(size_t(w) * h), covered(size_t(w) * h, 0) {}
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    void set(int x, int y, Colour c) {
+    void set(int x, int y, Colour c)
+    {
         if (!inside(x, y))
             return;
         rgb[size_t(y) * width + x] = c;

@@ -5,7 +5,8 @@
 
 #include "mkdemo/demo.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string dir, preview;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {

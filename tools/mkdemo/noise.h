@@ -9,7 +9,8 @@ namespace demo {
 class Random {
 public:
     explicit Random(uint32_t seed) : state(seed ? seed : 1) {}
-    uint32_t next() {
+    uint32_t next()
+    {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;

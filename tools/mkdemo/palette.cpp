@@ -13,35 +13,42 @@ struct Key {
 
 // Dark, middle and light colour of each ramp.
 constexpr Key kRampKeys[16][3] = {
-    {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}},        // grey
-    {{46, 22, 14}, {176, 110, 76}, {255, 222, 190}},      // skin
-    {{40, 26, 2}, {184, 134, 34}, {255, 244, 160}},       // gold, brass
-    {{26, 12, 4}, {118, 66, 30}, {222, 170, 112}},        // wood, leather
-    {{18, 22, 8}, {96, 106, 48}, {206, 210, 146}},        // olive cloth
-    {{0, 22, 2}, {40, 132, 44}, {172, 255, 160}},         // green
-    {{0, 22, 28}, {28, 122, 128}, {160, 250, 244}},       // teal
-    {{2, 4, 40}, {44, 74, 178}, {176, 204, 255}},         // blue
-    {{36, 0, 0}, {176, 24, 12}, {255, 176, 156}},         // red
-    {{50, 8, 0}, {236, 108, 4}, {255, 252, 208}},         // fire
-    {{20, 0, 30}, {112, 42, 144}, {232, 184, 255}},       // purple
-    {{8, 10, 16}, {70, 80, 100}, {214, 224, 240}},        // blued steel
-    {{20, 18, 14}, {112, 102, 88}, {234, 226, 208}},      // stone
-    {{30, 10, 6}, {134, 58, 36}, {234, 164, 134}},        // brick
-    {{16, 34, 74}, {88, 140, 214}, {222, 238, 255}},      // sky
-    {{40, 0, 30}, {200, 62, 152}, {255, 194, 236}},       // pink
+    {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}},    // grey
+    {{46, 22, 14}, {176, 110, 76}, {255, 222, 190}},  // skin
+    {{40, 26, 2}, {184, 134, 34}, {255, 244, 160}},   // gold, brass
+    {{26, 12, 4}, {118, 66, 30}, {222, 170, 112}},    // wood, leather
+    {{18, 22, 8}, {96, 106, 48}, {206, 210, 146}},    // olive cloth
+    {{0, 22, 2}, {40, 132, 44}, {172, 255, 160}},     // green
+    {{0, 22, 28}, {28, 122, 128}, {160, 250, 244}},   // teal
+    {{2, 4, 40}, {44, 74, 178}, {176, 204, 255}},     // blue
+    {{36, 0, 0}, {176, 24, 12}, {255, 176, 156}},     // red
+    {{50, 8, 0}, {236, 108, 4}, {255, 252, 208}},     // fire
+    {{20, 0, 30}, {112, 42, 144}, {232, 184, 255}},   // purple
+    {{8, 10, 16}, {70, 80, 100}, {214, 224, 240}},    // blued steel
+    {{20, 18, 14}, {112, 102, 88}, {234, 226, 208}},  // stone
+    {{30, 10, 6}, {134, 58, 36}, {234, 164, 134}},    // brick
+    {{16, 34, 74}, {88, 140, 214}, {222, 238, 255}},  // sky
+    {{40, 0, 30}, {200, 62, 152}, {255, 194, 236}},   // pink
 };
 
-int clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+int clamp255(float v)
+{
+    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
 
 // Brightness of a colour, 0 to 255.
-float luma(const RGB& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float luma(const RGB& c)
+{
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 struct Rgbf {
     float r, g, b;
 };
 
 // The colour change of each shade table before it is darkened.
-Rgbf recolour(int table, const RGB& c) {
+Rgbf recolour(int table, const RGB& c)
+{
     const float y = luma(c);
     Rgbf in{float(c.r), float(c.g), float(c.b)};
     auto mix = [](Rgbf a, Rgbf b, float t) {
@@ -71,20 +78,17 @@ Rgbf recolour(int table, const RGB& c) {
         return mix(in, tint(0.7f, 1.0f, 1.45f), 0.6f);
     case 11:  // P1 .. P4: team colours
         return tint(0.55f, 0.8f, 1.6f);
-    case 12:
-        return tint(1.6f, 0.55f, 0.5f);
-    case 13:
-        return tint(0.65f, 1.45f, 0.6f);
-    case 14:
-        return tint(1.45f, 1.3f, 0.45f);
-    default:
-        return in;
+    case 12: return tint(1.6f, 0.55f, 0.5f);
+    case 13: return tint(0.65f, 1.45f, 0.6f);
+    case 14: return tint(1.45f, 1.3f, 0.45f);
+    default: return in;
     }
 }
 
 }  // namespace
 
-Palette gamePalette() {
+Palette gamePalette()
+{
     Palette pal{};
     for (int ramp = 0; ramp < 16; ramp++)
         for (int i = 0; i < kRampSize; i++) {
@@ -103,7 +107,8 @@ Palette gamePalette() {
     return pal;
 }
 
-Palette tintedPalette(const Palette& base, int variant) {
+Palette tintedPalette(const Palette& base, int variant)
+{
     Palette pal = base;
     for (int i = 0; i < 255; i++) {
         const RGB c = base[i];
@@ -136,7 +141,8 @@ Palette tintedPalette(const Palette& base, int variant) {
     return pal;
 }
 
-uint8_t closestColor(const Palette& pal, int r, int g, int b) {
+uint8_t closestColor(const Palette& pal, int r, int g, int b)
+{
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < 255; i++) {
@@ -152,21 +158,24 @@ uint8_t closestColor(const Palette& pal, int r, int g, int b) {
     return static_cast<uint8_t>(best);
 }
 
-Quantizer::Quantizer(const Palette& pal) : cube(64 * 64 * 64) {
+Quantizer::Quantizer(const Palette& pal) : cube(64 * 64 * 64)
+{
     for (int r = 0; r < 64; r++)
         for (int g = 0; g < 64; g++)
             for (int b = 0; b < 64; b++)
                 cube[(r * 64 + g) * 64 + b] = closestColor(pal, r * 4 + 2, g * 4 + 2, b * 4 + 2);
 }
 
-uint8_t Quantizer::operator()(int r, int g, int b) const {
+uint8_t Quantizer::operator()(int r, int g, int b) const
+{
     r = std::clamp(r, 0, 255) >> 2;
     g = std::clamp(g, 0, 255) >> 2;
     b = std::clamp(b, 0, 255) >> 2;
     return cube[(r * 64 + g) * 64 + b];
 }
 
-std::vector<uint8_t> shadeTable(const Palette& pal, int n) {
+std::vector<uint8_t> shadeTable(const Palette& pal, int n)
+{
     std::vector<uint8_t> table(64 * 256);
     for (int row = 0; row < 64; row++) {
         // Light falls off a little faster than linearly, as the game's distance shading does.
@@ -188,7 +197,8 @@ std::vector<uint8_t> shadeTable(const Palette& pal, int n) {
     return table;
 }
 
-std::vector<uint8_t> translucencyTable(const Palette& pal) {
+std::vector<uint8_t> translucencyTable(const Palette& pal)
+{
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; a++)
         for (int b = a; b < 256; b++) {
@@ -199,7 +209,8 @@ std::vector<uint8_t> translucencyTable(const Palette& pal) {
     return table;
 }
 
-std::vector<uint8_t> gammaTable() {
+std::vector<uint8_t> gammaTable()
+{
     std::vector<uint8_t> table(16 * 256);
     for (int level = 0; level < 16; level++) {
         const double exponent = 1.0 / (1.0 + level * 0.1);
@@ -209,7 +220,8 @@ std::vector<uint8_t> gammaTable() {
     return table;
 }
 
-std::vector<uint8_t> fogTable(const Palette& pal) {
+std::vector<uint8_t> fogTable(const Palette& pal)
+{
     std::vector<uint8_t> table(256 * 256);
     const Rgbf haze{120, 124, 132};
     for (int band = 0; band < 16; band++)
@@ -231,7 +243,8 @@ std::vector<uint8_t> fogTable(const Palette& pal) {
     return table;
 }
 
-std::vector<uint8_t> paletteBytes(const Palette& pal) {
+std::vector<uint8_t> paletteBytes(const Palette& pal)
+{
     std::vector<uint8_t> out;
     for (const RGB& c : pal) {
         out.push_back(c.r);

@@ -19,11 +19,28 @@ constexpr int kRampSize = 16;
 
 // The ramps by number; entry i of ramp r is palette index r * 16 + i.
 enum Ramp {
-    kGrey, kSkin, kGold, kWood, kOlive, kGreen, kTeal, kBlue,
-    kRed, kFire, kPurple, kSteel, kStone, kBrick, kSky, kPink,
+    kGrey,
+    kSkin,
+    kGold,
+    kWood,
+    kOlive,
+    kGreen,
+    kTeal,
+    kBlue,
+    kRed,
+    kFire,
+    kPurple,
+    kSteel,
+    kStone,
+    kBrick,
+    kSky,
+    kPink,
 };
 
-constexpr uint8_t rampIndex(int ramp, int level) { return static_cast<uint8_t>(ramp * kRampSize + level); }
+constexpr uint8_t rampIndex(int ramp, int level)
+{
+    return static_cast<uint8_t>(ramp * kRampSize + level);
+}
 
 Palette gamePalette();
 // The palette tinted as the game's four palette variants show it: "WATER",
@@ -38,6 +55,7 @@ class Quantizer {
 public:
     explicit Quantizer(const Palette& pal);
     uint8_t operator()(int r, int g, int b) const;
+
 private:
     std::vector<uint8_t> cube;
 };

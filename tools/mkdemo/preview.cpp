@@ -15,11 +15,13 @@ namespace {
 struct Sheet {
     int width, height;
     std::vector<uint8_t> pixels;
-    void put(int x, int y, uint8_t c) {
+    void put(int x, int y, uint8_t c)
+    {
         if (x >= 0 && y >= 0 && x < width && y < height)
             pixels[size_t(y) * width + x] = c;
     }
-    void text(int x, int y, const std::string& s, uint8_t c) {
+    void text(int x, int y, const std::string& s, uint8_t c)
+    {
         for (char ch : s) {
             const GlyphShape g = glyphShape(ch);
             for (int r = 0; r < kGlyphRows; r++)
@@ -31,7 +33,8 @@ struct Sheet {
     }
 };
 
-bool writeSheet(const std::string& file, const Sheet& sheet, const Palette& pal) {
+bool writeSheet(const std::string& file, const Sheet& sheet, const Palette& pal)
+{
     uint8_t palette6[768];
     for (int i = 0; i < 256; i++) {
         palette6[i * 3] = pal[i].r >> 2;
@@ -43,8 +46,8 @@ bool writeSheet(const std::string& file, const Sheet& sheet, const Palette& pal)
 
 }  // namespace
 
-bool writePreview(const std::string& dataDir, const std::string& previewDir, const TileSet& tiles,
-                  const Palette& pal) {
+bool writePreview(const std::string& dataDir, const std::string& previewDir, const TileSet& tiles, const Palette& pal)
+{
     // Shelf packing, two pixels per tile pixel so the art can be judged.
     const int scale = 2, width = 1400, gap = 10;
     struct Place {

@@ -9,12 +9,19 @@ namespace demo {
 
 namespace {
 
-float fractional(float v) { return v - std::floor(v); }
-float hash2(int x, int y, uint32_t seed) { return valueNoise(float(x) + 0.5f, float(y) + 0.5f, seed); }
+float fractional(float v)
+{
+    return v - std::floor(v);
+}
+float hash2(int x, int y, uint32_t seed)
+{
+    return valueNoise(float(x) + 0.5f, float(y) + 0.5f, seed);
+}
 
 // Masonry: blocks of w x h in texture units, every other row shifted half a
 // block; mortar joints dark, each block its own shade.
-Colour masonry(float u, float v, float w, float h, Colour stone, Colour mortar, uint32_t seed) {
+Colour masonry(float u, float v, float w, float h, Colour stone, Colour mortar, uint32_t seed)
+{
     const float row = std::floor(v / h);
     const float shifted = u / w + (int(row) & 1) * 0.5f;
     const float fu = fractional(shifted), fv = fractional(v / h);
@@ -41,7 +48,8 @@ struct Corridor {
 Colour skyColour(float x, float y, uint32_t seed);
 
 // One ray through a box corridor lit by lamps along both walls.
-Colour traceCorridor(const Corridor& c, float dx, float dy) {
+Colour traceCorridor(const Corridor& c, float dx, float dy)
+{
     float t = 1e9f;
     int surface = -1;
     auto plane = [&](float tt, int s) {
@@ -50,10 +58,14 @@ Colour traceCorridor(const Corridor& c, float dx, float dy) {
             surface = s;
         }
     };
-    if (dx > 0) plane(c.halfWidth / dx, 0);
-    if (dx < 0) plane(-c.halfWidth / dx, 1);
-    if (dy > 0) plane(c.floorY / dy, 2);
-    if (dy < 0 && !c.openSky) plane(c.ceilingY / dy, 3);
+    if (dx > 0)
+        plane(c.halfWidth / dx, 0);
+    if (dx < 0)
+        plane(-c.halfWidth / dx, 1);
+    if (dy > 0)
+        plane(c.floorY / dy, 2);
+    if (dy < 0 && !c.openSky)
+        plane(c.ceilingY / dy, 3);
     plane(c.length, 4);
     const float x = dx * t, y = dy * t, z = t;
     if (dy < 0 && c.openSky && y < c.ceilingY)
@@ -61,12 +73,8 @@ Colour traceCorridor(const Corridor& c, float dx, float dy) {
     Colour base;
     switch (surface) {
     case 0:
-    case 1:
-        base = masonry(z + (surface ? 0.3f : 0), y, c.brickW, c.brickH, c.wall, c.mortar, c.seed);
-        break;
-    case 2:
-        base = masonry(x + 7, z, 0.8f, 0.8f, c.floor, c.mortar, c.seed + 10);
-        break;
+    case 1: base = masonry(z + (surface ? 0.3f : 0), y, c.brickW, c.brickH, c.wall, c.mortar, c.seed); break;
+    case 2: base = masonry(x + 7, z, 0.8f, 0.8f, c.floor, c.mortar, c.seed + 10); break;
     case 3: {
         // wooden beams across the ceiling
         const float beam = fractional(z / 1.6f);
@@ -99,7 +107,8 @@ Colour traceCorridor(const Corridor& c, float dx, float dy) {
     return mix(colour, c.fog, fogAmount);
 }
 
-Colour skyColour(float x, float y, uint32_t seed) {
+Colour skyColour(float x, float y, uint32_t seed)
+{
     // y < 0 above the horizon
     const float up = std::clamp(-y * 1.4f, 0.0f, 1.0f);
     Colour sky = mix(Colour{200, 220, 240}, Colour{60, 110, 200}, up);
@@ -108,7 +117,8 @@ Colour skyColour(float x, float y, uint32_t seed) {
     return mix(sky, Colour{245, 245, 250} * (0.85f + 0.2f * clouds), cover * 0.85f);
 }
 
-Image renderCorridor(int w, int h, const Corridor& c) {
+Image renderCorridor(int w, int h, const Corridor& c)
+{
     Image image(w, h);
     const float focal = w * 0.6f;
     for (int y = 0; y < h; y++)
@@ -126,13 +136,15 @@ struct Hills {
 };
 
 // The top of hill range layer (0 farthest, 3 nearest) at x, in picture heights.
-float ridge(const Hills& s, float x, int layer) {
+float ridge(const Hills& s, float x, int layer)
+{
     const float k = layer / 3.0f;
-    return 0.46f + k * 0.12f + (fbm(x * (1.2f + layer * 0.8f) + layer * 11, layer * 3.0f, s.seed + layer, 4) - 0.5f) *
-                                   (0.35f - k * 0.1f);
+    return 0.46f + k * 0.12f +
+           (fbm(x * (1.2f + layer * 0.8f) + layer * 11, layer * 3.0f, s.seed + layer, 4) - 0.5f) * (0.35f - k * 0.1f);
 }
 
-Image renderHills(int w, int h, const Hills& s) {
+Image renderHills(int w, int h, const Hills& s)
+{
     Image image(w, h);
     const float aspect = float(w) / h;
     for (int py = 0; py < h; py++)
@@ -147,7 +159,8 @@ Image renderHills(int w, int h, const Hills& s) {
                 c = s.sun;
             if (!s.night) {
                 const float cl = fbm(x * 3.0f, y * 9.0f, s.seed + 5, 5);
-                const float cover = std::clamp((cl - 0.52f) * 3.5f, 0.0f, 1.0f) * std::clamp(1.2f - y * 1.6f, 0.0f, 1.0f);
+                const float cover =
+                    std::clamp((cl - 0.52f) * 3.5f, 0.0f, 1.0f) * std::clamp(1.2f - y * 1.6f, 0.0f, 1.0f);
                 c = mix(c, Colour{250, 245, 240} * (0.8f + 0.3f * cl), cover * 0.8f);
             } else if (hash2(px, py, s.seed + 9) > 0.996f && y < horizon) {
                 c = Colour{230, 230, 255};
@@ -182,7 +195,8 @@ Image renderHills(int w, int h, const Hills& s) {
 
 }  // namespace
 
-Indexed background(int n, const Quantizer& q) {
+Indexed background(int n, const Quantizer& q)
+{
     switch (n) {
     case 0: {
         Corridor c;

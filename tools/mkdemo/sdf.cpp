@@ -4,7 +4,8 @@
 
 namespace demo {
 
-Frame::Frame(Vec3 origin, float pitch, float yaw, float roll) : o(origin) {
+Frame::Frame(Vec3 origin, float pitch, float yaw, float roll) : o(origin)
+{
     const float cp = std::cos(pitch), sp = std::sin(pitch);
     const float cy = std::cos(yaw), sy = std::sin(yaw);
     const float cr = std::cos(roll), sr = std::sin(roll);
@@ -27,19 +28,22 @@ Frame::Frame(Vec3 origin, float pitch, float yaw, float roll) : o(origin) {
         }
 }
 
-Vec3 Frame::toLocal(Vec3 p) const {
+Vec3 Frame::toLocal(Vec3 p) const
+{
     const Vec3 d = p - o;
     return {m[0][0] * d.x + m[1][0] * d.y + m[2][0] * d.z, m[0][1] * d.x + m[1][1] * d.y + m[2][1] * d.z,
             m[0][2] * d.x + m[1][2] * d.y + m[2][2] * d.z};
 }
 
-Vec3 Frame::toParent(Vec3 p) const {
+Vec3 Frame::toParent(Vec3 p) const
+{
     return Vec3{m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z, m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z,
                 m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z} +
            o;
 }
 
-Frame Frame::then(const Frame& child) const {
+Frame Frame::then(const Frame& child) const
+{
     Frame out;
     out.o = toParent(child.o);
     for (int i = 0; i < 3; i++)
@@ -51,33 +55,37 @@ Frame Frame::then(const Frame& child) const {
     return out;
 }
 
-float sdRoundBox(Vec3 p, Vec3 half, float radius) {
-    const Vec3 q{std::fabs(p.x) - half.x + radius, std::fabs(p.y) - half.y + radius,
-                 std::fabs(p.z) - half.z + radius};
+float sdRoundBox(Vec3 p, Vec3 half, float radius)
+{
+    const Vec3 q{std::fabs(p.x) - half.x + radius, std::fabs(p.y) - half.y + radius, std::fabs(p.z) - half.z + radius};
     const Vec3 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
     return length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - radius;
 }
 
-float sdCapsule(Vec3 p, Vec3 a, Vec3 b, float radius) {
+float sdCapsule(Vec3 p, Vec3 a, Vec3 b, float radius)
+{
     const Vec3 pa = p - a, ba = b - a;
     const float h = std::clamp(dot(pa, ba) / dot(ba, ba), 0.0f, 1.0f);
     return length(pa - ba * h) - radius;
 }
 
-float sdEllipsoid(Vec3 p, Vec3 r) {
+float sdEllipsoid(Vec3 p, Vec3 r)
+{
     const float k0 = length(Vec3{p.x / r.x, p.y / r.y, p.z / r.z});
     const float k1 = length(Vec3{p.x / (r.x * r.x), p.y / (r.y * r.y), p.z / (r.z * r.z)});
     return k1 > 0 ? k0 * (k0 - 1.0f) / k1 : -std::min(r.x, std::min(r.y, r.z));
 }
 
-float sdCylinderZ(Vec3 p, float radius, float halfLength) {
+float sdCylinderZ(Vec3 p, float radius, float halfLength)
+{
     const float dx = std::sqrt(p.x * p.x + p.y * p.y) - radius;
     const float dz = std::fabs(p.z) - halfLength;
     const float ox = std::max(dx, 0.0f), oz = std::max(dz, 0.0f);
     return std::min(std::max(dx, dz), 0.0f) + std::sqrt(ox * ox + oz * oz);
 }
 
-float smin(float a, float b, float k) {
+float smin(float a, float b, float k)
+{
     const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
     return b + (a - b) * h - k * h * (1 - h);
 }
@@ -90,7 +98,8 @@ struct Surface {
     float shininess;
 };
 
-Surface surfaceOf(int material) {
+Surface surfaceOf(int material)
+{
     switch (material) {
     case kMatBlued: return {{62, 70, 88}, 0.9f, 24};
     case kMatSteel: return {{150, 154, 160}, 0.8f, 30};
@@ -105,7 +114,8 @@ Surface surfaceOf(int material) {
     }
 }
 
-Vec3 normalAt(const Scene& scene, Vec3 p) {
+Vec3 normalAt(const Scene& scene, Vec3 p)
+{
     const float e = 0.0004f;
     return normalize(Vec3{scene(p + Vec3{e, 0, 0}).d - scene(p - Vec3{e, 0, 0}).d,
                           scene(p + Vec3{0, e, 0}).d - scene(p - Vec3{0, e, 0}).d,
@@ -114,7 +124,8 @@ Vec3 normalAt(const Scene& scene, Vec3 p) {
 
 // Soft shadow towards the key light: thin parts (fingers on a grip) darken
 // what lies under them.
-float shadow(const Scene& scene, Vec3 p, Vec3 toLight) {
+float shadow(const Scene& scene, Vec3 p, Vec3 toLight)
+{
     float lit = 1.0f;
     float t = 0.003f;
     for (int i = 0; i < 32 && t < 0.25f; i++) {
@@ -129,14 +140,15 @@ float shadow(const Scene& scene, Vec3 p, Vec3 toLight) {
 
 }  // namespace
 
-Image renderScene(const Scene& scene, const Camera& camera, int x0, int y0, int w, int h, float maxDistance) {
+Image renderScene(const Scene& scene, const Camera& camera, int x0, int y0, int w, int h, float maxDistance)
+{
     Image image(w, h);
     const Vec3 key = normalize(Vec3{-0.55f, -0.75f, -0.4f});
     const Vec3 fill = normalize(Vec3{0.7f, 0.1f, -0.7f});
     for (int py = 0; py < h; py++)
         for (int px = 0; px < w; px++) {
-            const Vec3 dir = normalize(Vec3{(x0 + px + 0.5f - camera.cx) / camera.focal,
-                                            (y0 + py + 0.5f - camera.cy) / camera.focal, 1.0f});
+            const Vec3 dir = normalize(
+                Vec3{(x0 + px + 0.5f - camera.cx) / camera.focal, (y0 + py + 0.5f - camera.cy) / camera.focal, 1.0f});
             float t = 0.05f;
             Dist hit{1e9f, kMatNone};
             for (int step = 0; step < 160 && t < maxDistance; step++) {

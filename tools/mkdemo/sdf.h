@@ -13,12 +13,30 @@ namespace demo {
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
-inline Vec3 normalize(Vec3 a) { return a * (1.0f / length(a)); }
+inline Vec3 operator+(Vec3 a, Vec3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, float k)
+{
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline float dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float length(Vec3 a)
+{
+    return std::sqrt(dot(a, a));
+}
+inline Vec3 normalize(Vec3 a)
+{
+    return a * (1.0f / length(a));
+}
 
 // A rotation (pitch about x, yaw about y, roll about z, in radians) and a
 // position: where a part's own coordinates lie in its parent's.
@@ -39,13 +57,27 @@ private:
 };
 
 // Surfaces by material.
-enum Material { kMatNone, kMatBlued, kMatSteel, kMatDark, kMatSkin, kMatCloth, kMatWood, kMatBrass, kMatRedPlastic, kMatRubber };
+enum Material {
+    kMatNone,
+    kMatBlued,
+    kMatSteel,
+    kMatDark,
+    kMatSkin,
+    kMatCloth,
+    kMatWood,
+    kMatBrass,
+    kMatRedPlastic,
+    kMatRubber
+};
 
 struct Dist {
     float d;
     int material;
 };
-inline Dist closer(Dist a, Dist b) { return a.d < b.d ? a : b; }
+inline Dist closer(Dist a, Dist b)
+{
+    return a.d < b.d ? a : b;
+}
 
 float sdRoundBox(Vec3 p, Vec3 half, float radius);
 float sdCapsule(Vec3 p, Vec3 a, Vec3 b, float radius);
@@ -67,7 +99,6 @@ struct Camera {
 
 // Renders the scene over the view's pixels x0 <= x < x0 + w, y0 <= y < y0 + h;
 // rays that miss leave pixels uncovered. Everything lies within maxDistance.
-Image renderScene(const Scene& scene, const Camera& camera, int x0, int y0, int w, int h,
-                  float maxDistance = 1.5f);
+Image renderScene(const Scene& scene, const Camera& camera, int x0, int y0, int w, int h, float maxDistance = 1.5f);
 
 }  // namespace demo

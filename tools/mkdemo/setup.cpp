@@ -2,7 +2,8 @@
 
 namespace demo {
 
-std::string setupText() {
+std::string setupText()
+{
     // Line ends are CR LF, as the setup program writes them.
     const char* const lines[] = {
         "; KAF Animation Editor setup: the demo data folder",

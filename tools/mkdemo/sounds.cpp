@@ -11,7 +11,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int rateOf(int code) { return code <= 4 ? 11025 : code <= 8 ? 22050 : 44100; }
+int rateOf(int code)
+{
+    return code <= 4 ? 11025 : code <= 8 ? 22050 : 44100;
+}
 
 // Samples in -1..1 at a rate, turned into unsigned bytes at the end.
 struct Signal {
@@ -26,13 +29,15 @@ struct NoiseSource {
     Random random;
     float state = 0;
     explicit NoiseSource(uint32_t seed) : random(seed) {}
-    float next(float cutoff) {
+    float next(float cutoff)
+    {
         state += (random.signedUnit() - state) * cutoff;
         return state;
     }
 };
 
-void addShot(Signal& s, uint32_t seed, float boom, float length) {
+void addShot(Signal& s, uint32_t seed, float boom, float length)
+{
     NoiseSource noise(seed);
     float phase = 0;
     for (size_t i = 0; i < s.v.size(); i++) {
@@ -46,7 +51,8 @@ void addShot(Signal& s, uint32_t seed, float boom, float length) {
 }
 
 // A metallic click: a sharp tick and a few damped partials.
-void addClick(Signal& s, float at, float pitch, float level) {
+void addClick(Signal& s, float at, float pitch, float level)
+{
     const float partials[3] = {1.0f, 2.76f, 5.4f};
     for (size_t i = size_t(at * s.rate); i < s.v.size(); i++) {
         const float t = s.time(i) - at;
@@ -57,7 +63,8 @@ void addClick(Signal& s, float at, float pitch, float level) {
     }
 }
 
-void addRasp(Signal& s, float at, float length, float level, uint32_t seed) {
+void addRasp(Signal& s, float at, float length, float level, uint32_t seed)
+{
     NoiseSource noise(seed);
     for (size_t i = size_t(at * s.rate); i < s.v.size(); i++) {
         const float t = s.time(i) - at;
@@ -69,7 +76,8 @@ void addRasp(Signal& s, float at, float length, float level, uint32_t seed) {
     }
 }
 
-std::vector<uint8_t> toBytes(const Signal& s, float gain) {
+std::vector<uint8_t> toBytes(const Signal& s, float gain)
+{
     std::vector<uint8_t> out(s.v.size());
     const size_t fade = size_t(s.rate / 500);  // 2 ms, so no sample starts with a pop
     for (size_t i = 0; i < s.v.size(); i++) {
@@ -80,7 +88,8 @@ std::vector<uint8_t> toBytes(const Signal& s, float gain) {
     return out;
 }
 
-std::vector<uint8_t> shellBounce(int rate, uint32_t seed) {
+std::vector<uint8_t> shellBounce(int rate, uint32_t seed)
+{
     Signal s(rate, 0.6f);
     Random random(seed);
     float at = 0.0f, level = 0.7f;
@@ -103,7 +112,8 @@ std::vector<uint8_t> shellBounce(int rate, uint32_t seed) {
 
 }  // namespace
 
-std::vector<Effect> buildEffects() {
+std::vector<Effect> buildEffects()
+{
     std::vector<Effect> effects;
     auto add = [&](int id, const char* name, int code, int volume, int loop, std::vector<uint8_t> data) {
         effects.push_back({id, name, code, volume, loop, std::move(data)});
@@ -184,7 +194,8 @@ std::vector<Effect> buildEffects() {
     return effects;
 }
 
-std::vector<uint8_t> effectRecord(const Effect& effect) {
+std::vector<uint8_t> effectRecord(const Effect& effect)
+{
     std::vector<uint8_t> out;
     auto put32 = [&](int32_t v) {
         for (int i = 0; i < 4; i++)

@@ -10,16 +10,16 @@ namespace demo {
 
 // Effect ids; the animations use them, with a random range over variants.
 enum EffectId {
-    kSfxPistol = 10,     // 10, 11: two variants of a pistol shot
+    kSfxPistol = 10,  // 10, 11: two variants of a pistol shot
     kSfxShotgun = 12,
     kSfxDryClick = 13,
     kSfxMagOut = 14,
     kSfxMagIn = 15,
     kSfxSlide = 16,
     kSfxPump = 17,
-    kSfxShell = 20,      // 20 to 22: a case bouncing on stone
+    kSfxShell = 20,  // 20 to 22: a case bouncing on stone
     kSfxSwing = 25,
-    kSfxHum = 26,        // loops after its attack
+    kSfxHum = 26,  // loops after its attack
 };
 
 struct Effect {
@@ -27,7 +27,7 @@ struct Effect {
     std::string sample;  // RAW resource name
     int32_t rateCode;    // 0-4 11025 Hz, 5-8 22050 Hz, 9-12 44100 Hz
     int32_t volume;
-    int32_t loopStart;   // -1: plays once
+    int32_t loopStart;  // -1: plays once
     std::vector<uint8_t> samples;
 };
 

@@ -20,12 +20,14 @@ struct Builder {
     Quantizer q;
     TileSet set;
 
-    explicit Builder(const Palette& p) : pal(p), q(p) {
+    explicit Builder(const Palette& p) : pal(p), q(p)
+    {
         set.tiles.resize(kTileCountUsed);
         set.names.resize(kTileCountUsed);
     }
 
-    void put(int number, const Indexed& picture, int xoffset, int yoffset, const std::string& name, int32_t anim = 0) {
+    void put(int number, const Indexed& picture, int xoffset, int yoffset, const std::string& name, int32_t anim = 0)
+    {
         artwriter::Tile t = artwriter::tileFromRows(picture.width, picture.height, picture.pixels.data(), anim);
         t.picanm |= artwriter::picanmWord(0, 0, std::clamp(xoffset, -128, 127), std::clamp(yoffset, -128, 127), 0, 0);
         set.tiles[number] = t;
@@ -35,7 +37,8 @@ struct Builder {
     // A weapon pose rendered where it sits in the 320 x 200 view, with its
     // hot spot on the view's default origin: every pose drawn at the origin
     // lines up with the others.
-    void weapon(int number, const Scene& scene, const std::string& name) {
+    void weapon(int number, const Scene& scene, const std::string& name)
+    {
         const int x0 = 0, y0 = 0;
         Indexed picture = quantize(renderScene(scene, Camera{}, x0, y0, 320, 200), q, 8);
         outline(picture);
@@ -46,7 +49,8 @@ struct Builder {
     }
 
     // A small object rendered about the view's centre, its hot spot in the middle.
-    void centred(int number, const Scene& scene, int size, const std::string& name, int32_t anim = 0) {
+    void centred(int number, const Scene& scene, int size, const std::string& name, int32_t anim = 0)
+    {
         Indexed picture = quantize(renderScene(scene, Camera{}, 160 - size / 2, 100 - size / 2, size, size), q, 8);
         outline(picture);
         int dx, dy;
@@ -56,18 +60,23 @@ struct Builder {
     }
 };
 
-int32_t animation(int frames, int kind, int speed) { return artwriter::picanmWord(frames, kind, 0, 0, speed, 0); }
+int32_t animation(int frames, int kind, int speed)
+{
+    return artwriter::picanmWord(frames, kind, 0, 0, speed, 0);
+}
 constexpr int kOscillate = 1, kForward = 2, kBackward = 3;
 
 // Fire colours by heat, 0 (none) to 1 (white core).
-Colour heatColour(float heat) {
+Colour heatColour(float heat)
+{
     const Colour stops[5] = {{120, 10, 0}, {230, 80, 0}, {255, 170, 20}, {255, 235, 120}, {255, 255, 240}};
     const float t = std::clamp(heat, 0.0f, 1.0f) * 4;
     const int i = std::min(int(t), 3);
     return mix(stops[i], stops[i + 1], t - i);
 }
 
-Image muzzleFlash(int size, int spikes, uint32_t seed, float spread) {
+Image muzzleFlash(int size, int spikes, uint32_t seed, float spread)
+{
     Image image(size, size);
     Random random(seed);
     std::vector<float> lengths(spikes);
@@ -94,7 +103,8 @@ Image muzzleFlash(int size, int spikes, uint32_t seed, float spread) {
     return image;
 }
 
-Image smokePuff(int size, float growth, uint32_t seed) {
+Image smokePuff(int size, float growth, uint32_t seed)
+{
     Image image(size, size);
     const float c = (size - 1) / 2.0f;
     const float radius = c * (0.45f + 0.55f * growth);
@@ -115,7 +125,8 @@ Image smokePuff(int size, float growth, uint32_t seed) {
     return image;
 }
 
-Image spark(int size, uint32_t seed) {
+Image spark(int size, uint32_t seed)
+{
     Image image(size, size);
     Random random(seed);
     const float c = (size - 1) / 2.0f;
@@ -133,7 +144,8 @@ Image spark(int size, uint32_t seed) {
 }
 
 // An ammunition counter digit: the typeface doubled, lit amber, bevelled.
-Indexed digit(const Quantizer& q, char ch) {
+Indexed digit(const Quantizer& q, char ch)
+{
     const GlyphShape g = glyphShape(ch);
     const int w = g.width * 2, h = kGlyphAscent * 2;
     Image image(w + 2, h + 2);
@@ -153,7 +165,8 @@ Indexed digit(const Quantizer& q, char ch) {
     return out;
 }
 
-Indexed crosshair(const Palette& pal) {
+Indexed crosshair(const Palette& pal)
+{
     const int size = 15, c = 7;
     Indexed out{size, size, std::vector<uint8_t>(size * size, kTransparent)};
     const uint8_t green = closestColor(pal, 120, 255, 110);
@@ -168,7 +181,8 @@ Indexed crosshair(const Palette& pal) {
     return out;
 }
 
-Indexed scope(const Palette& pal) {
+Indexed scope(const Palette& pal)
+{
     Indexed out{320, 200, std::vector<uint8_t>(320 * 200, kTransparent)};
     const uint8_t black = closestColor(pal, 0, 0, 0);
     const float inner = 88, ring = 96;
@@ -199,7 +213,8 @@ Indexed scope(const Palette& pal) {
     return out;
 }
 
-Indexed vignette(const Quantizer& q) {
+Indexed vignette(const Quantizer& q)
+{
     Image image(320, 200);
     Random random(77);
     for (int y = 0; y < 200; y++)
@@ -218,7 +233,8 @@ Indexed vignette(const Quantizer& q) {
 
 }  // namespace
 
-TileSet buildTiles(const Palette& pal) {
+TileSet buildTiles(const Palette& pal)
+{
     Builder b(pal);
 
     for (int i = 0; i < 10; i++) {
@@ -247,7 +263,8 @@ TileSet buildTiles(const Palette& pal) {
     tilt.magazine = true;
     b.weapon(kTilePistolTiltLoaded, pistolScene(tilt), "pistol tilted, loaded");
     for (int i = 0; i < 3; i++)
-        b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f, true), 180, "left hand with magazine " + std::to_string(i + 1));
+        b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f, true), 180,
+                  "left hand with magazine " + std::to_string(i + 1));
     b.centred(kTileEmptyHand, magazineHandScene(1.0f, false), 180, "left hand, empty");
     for (int i = 0; i < 4; i++)
         b.centred(kTileMagazine + i, magazineScene(i * kPi / 2), 90, "falling magazine " + std::to_string(i + 1),

@@ -7,14 +7,16 @@ namespace demo {
 namespace {
 
 // A finger of three bones through four joints, tapering towards the tip.
-float finger(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float r) {
+float finger(Vec3 p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float r)
+{
     float f = sdCapsule(p, a, b, r);
     f = smin(f, sdCapsule(p, b, c, r * 0.93f), 0.003f);
     return smin(f, sdCapsule(p, c, d, r * 0.86f), 0.003f);
 }
 
 // The magazine in its own frame: top at y 0, front at z 0.
-Dist magazine(Vec3 p) {
+Dist magazine(Vec3 p)
+{
     const float body = sdRoundBox(p - Vec3{0, 0.045f, -0.012f}, {0.0105f, 0.047f, 0.016f}, 0.002f);
     const float base = sdRoundBox(p - Vec3{0, 0.094f, -0.013f}, {0.013f, 0.0045f, 0.019f}, 0.002f);
     const float round = sdCapsule(p, {0, -0.002f, -0.004f}, {0, -0.002f, -0.02f}, 0.0045f);
@@ -24,26 +26,30 @@ Dist magazine(Vec3 p) {
 
 // The right hand around a pistol grip, in the pistol's frame (origin at the
 // top of the back strap).
-Dist rightHand(Vec3 p, bool withSleeve) {
+Dist rightHand(Vec3 p, bool withSleeve)
+{
     const float rake = -0.28f;  // the grip slopes back
     auto g = [&](float x, float y, float z) { return Vec3{x, y, z + rake * y}; };
     float h = sdEllipsoid(p - g(0.016f, 0.052f, -0.028f), {0.026f, 0.046f, 0.03f});
     h = smin(h, sdEllipsoid(p - g(0.006f, 0.006f, -0.032f), {0.019f, 0.014f, 0.02f}), 0.008f);
     // thumb along the left of the frame
-    h = smin(h, finger(p, g(-0.004f, 0.012f, -0.03f), g(-0.018f, 0.012f, -0.006f), g(-0.021f, 0.009f, 0.014f),
-                       g(-0.021f, 0.007f, 0.03f), 0.0098f),
+    h = smin(h,
+             finger(p, g(-0.004f, 0.012f, -0.03f), g(-0.018f, 0.012f, -0.006f), g(-0.021f, 0.009f, 0.014f),
+                    g(-0.021f, 0.007f, 0.03f), 0.0098f),
              0.006f);
     // index finger laid over the trigger
-    h = smin(h, finger(p, g(0.022f, 0.022f, 0.006f), g(0.01f, 0.028f, 0.04f), g(-0.01f, 0.029f, 0.044f),
-                       g(-0.02f, 0.026f, 0.03f), 0.0088f),
+    h = smin(h,
+             finger(p, g(0.022f, 0.022f, 0.006f), g(0.01f, 0.028f, 0.04f), g(-0.01f, 0.029f, 0.044f),
+                    g(-0.02f, 0.026f, 0.03f), 0.0088f),
              0.004f);
     // middle, ring and little finger wrapped round the front strap
     const float ys[3] = {0.046f, 0.064f, 0.081f};
     const float rs[3] = {0.0092f, 0.0088f, 0.0078f};
     for (int i = 0; i < 3; i++) {
         const float y = ys[i];
-        h = smin(h, finger(p, g(0.024f, y, -0.002f), g(0.014f, y, 0.03f), g(-0.008f, y + 0.002f, 0.033f),
-                           g(-0.02f, y + 0.003f, 0.012f), rs[i]),
+        h = smin(h,
+                 finger(p, g(0.024f, y, -0.002f), g(0.014f, y, 0.03f), g(-0.008f, y + 0.002f, 0.033f),
+                        g(-0.02f, y + 0.003f, 0.012f), rs[i]),
                  0.004f);
     }
     // wrist and forearm towards the viewer
@@ -60,7 +66,8 @@ Dist rightHand(Vec3 p, bool withSleeve) {
 // The grip in the pistol's frame, raked back.
 const Frame kGrip(Vec3{0, 0.056f, -0.012f}, -0.28f, 0, 0);
 
-Dist pistol(Vec3 p, const PistolPose& pose) {
+Dist pistol(Vec3 p, const PistolPose& pose)
+{
     const float slide = pose.slideBack * 0.032f;
     Dist d{sdRoundBox(p - Vec3{0, -0.021f, 0.075f - slide}, {0.0135f, 0.0155f, 0.1f}, 0.0035f), kMatBlued};
     // grip serrations at the back of the slide
@@ -72,8 +79,10 @@ Dist pistol(Vec3 p, const PistolPose& pose) {
     d = closer(d, {sdCylinderZ(p - Vec3{0, -0.018f, 0.09f}, 0.0065f, 0.088f), kMatSteel});
     d = closer(d, {sdRoundBox(p - Vec3{0, 0.004f, 0.082f}, {0.0122f, 0.0095f, 0.084f}, 0.003f), kMatDark});
     // sights
-    d = closer(d, {sdRoundBox(p - Vec3{-0.007f, -0.039f, -0.016f - slide}, {0.004f, 0.0045f, 0.004f}, 0.001f), kMatSteel});
-    d = closer(d, {sdRoundBox(p - Vec3{0.007f, -0.039f, -0.016f - slide}, {0.004f, 0.0045f, 0.004f}, 0.001f), kMatSteel});
+    d = closer(d,
+               {sdRoundBox(p - Vec3{-0.007f, -0.039f, -0.016f - slide}, {0.004f, 0.0045f, 0.004f}, 0.001f), kMatSteel});
+    d = closer(d,
+               {sdRoundBox(p - Vec3{0.007f, -0.039f, -0.016f - slide}, {0.004f, 0.0045f, 0.004f}, 0.001f), kMatSteel});
     d = closer(d, {sdRoundBox(p - Vec3{0, -0.039f, 0.163f - slide}, {0.0022f, 0.0048f, 0.005f}, 0.001f), kMatSteel});
     // hammer
     d = closer(d, {sdRoundBox(p - Vec3{0, -0.018f, -0.031f}, {0.0042f, 0.0075f, 0.0045f}, 0.0015f), kMatSteel});
@@ -95,7 +104,8 @@ Dist pistol(Vec3 p, const PistolPose& pose) {
 
 // Where the pistol sits in the view: low right of the centre, pointing just
 // left of it; lowered, kicked up or rolled over by the pose.
-Frame pistolFrame(const PistolPose& pose) {
+Frame pistolFrame(const PistolPose& pose)
+{
     const float kick = pose.recoil, lower = pose.raise, roll = pose.tilt;
     return Frame(Vec3{0.056f - roll * 0.01f, 0.078f + lower * 0.05f - roll * 0.02f, 0.25f - kick * 0.02f},
                  0.04f + kick * 0.3f - lower * 0.45f + roll * 0.1f, -0.05f, roll * 0.5f);
@@ -103,7 +113,8 @@ Frame pistolFrame(const PistolPose& pose) {
 
 }  // namespace
 
-Scene pistolScene(const PistolPose& pose) {
+Scene pistolScene(const PistolPose& pose)
+{
     const Frame place = pistolFrame(pose);
     return [place, pose](Vec3 world) {
         const Vec3 p = place.toLocal(world);
@@ -111,12 +122,14 @@ Scene pistolScene(const PistolPose& pose) {
     };
 }
 
-Scene magazineScene(float roll) {
+Scene magazineScene(float roll)
+{
     const Frame place(Vec3{0, -0.05f, 0.3f}, 0.3f, 0.4f, roll);
     return [place](Vec3 world) { return magazine(place.toLocal(world)); };
 }
 
-Scene magazineHandScene(float turn, bool withMagazine) {
+Scene magazineHandScene(float turn, bool withMagazine)
+{
     // The left hand holds a fresh magazine upright by its base, the arm
     // reaching in from the lower left.
     const Frame mag(Vec3{0.0f, -0.045f, 0.28f}, -0.4f + turn * 0.25f, 0.3f, 0.25f - turn * 0.3f);
@@ -126,26 +139,28 @@ Scene magazineHandScene(float turn, bool withMagazine) {
         const Vec3 p = mag.toLocal(world);
         Dist d = withMagazine ? magazine(p) : Dist{1e9f, kMatNone};
         float h = sdEllipsoid(p - Vec3{0, 0.118f, -0.013f}, {0.024f, 0.014f, 0.034f});
-        h = smin(h, finger(p, {-0.016f, 0.112f, -0.028f}, {-0.016f, 0.095f, -0.03f}, {-0.015f, 0.08f, -0.028f},
-                           {-0.014f, 0.07f, -0.026f}, 0.0088f),
+        h = smin(h,
+                 finger(p, {-0.016f, 0.112f, -0.028f}, {-0.016f, 0.095f, -0.03f}, {-0.015f, 0.08f, -0.028f},
+                        {-0.014f, 0.07f, -0.026f}, 0.0088f),
                  0.005f);
         for (int i = 0; i < 3; i++) {
             const float z = -0.028f + i * 0.015f;
-            h = smin(h, finger(p, {0.016f, 0.115f, z}, {0.018f, 0.1f, z}, {0.017f, 0.088f, z}, {0.013f, 0.079f, z},
-                               0.0084f),
-                     0.004f);
+            h = smin(
+                h, finger(p, {0.016f, 0.115f, z}, {0.018f, 0.1f, z}, {0.017f, 0.088f, z}, {0.013f, 0.079f, z}, 0.0084f),
+                0.004f);
         }
         h = smin(h, sdCapsule(world, palm, elbow, 0.026f), 0.012f);
         d = closer(d, {h, kMatSkin});
-        return closer(d, {sdCapsule(world, palm + (elbow - palm) * 0.45f, elbow + (elbow - palm) * 0.8f, 0.042f),
-                          kMatCloth});
+        return closer(
+            d, {sdCapsule(world, palm + (elbow - palm) * 0.45f, elbow + (elbow - palm) * 0.8f, 0.042f), kMatCloth});
     };
 }
 
 namespace {
 
 // The shotgun's frame: origin at the top of the pistol grip, barrel along +z.
-Dist shotgun(Vec3 p, const ShotgunPose& pose) {
+Dist shotgun(Vec3 p, const ShotgunPose& pose)
+{
     Dist d{sdCylinderZ(p - Vec3{0, -0.03f, 0.33f}, 0.0105f, 0.32f), kMatBlued};
     d.d = std::max(d.d, -sdCylinderZ(p - Vec3{0, -0.03f, 0.65f}, 0.0075f, 0.01f));
     // magazine tube under the barrel
@@ -172,19 +187,22 @@ Dist shotgun(Vec3 p, const ShotgunPose& pose) {
     return d;
 }
 
-Dist pumpHand(Vec3 p, const ShotgunPose& pose) {
+Dist pumpHand(Vec3 p, const ShotgunPose& pose)
+{
     const float pz = 0.25f - pose.pump * 0.07f;
     const Vec3 c{0, -0.006f, pz};
     float h = sdEllipsoid(p - (c + Vec3{0.006f, 0.03f, -0.01f}), {0.03f, 0.022f, 0.045f});
     for (int i = 0; i < 4; i++) {
         const float z = pz - 0.022f + i * 0.017f;
-        h = smin(h, finger(p, {0.02f, 0.022f, z}, {0.027f, 0.0f, z + 0.002f}, {0.022f, -0.018f, z + 0.003f},
-                           {0.012f, -0.028f, z + 0.002f}, 0.0092f - i * 0.0004f),
+        h = smin(h,
+                 finger(p, {0.02f, 0.022f, z}, {0.027f, 0.0f, z + 0.002f}, {0.022f, -0.018f, z + 0.003f},
+                        {0.012f, -0.028f, z + 0.002f}, 0.0092f - i * 0.0004f),
                  0.004f);
     }
     // thumb over the left of the forend
-    h = smin(h, finger(p, {-0.012f, 0.022f, pz - 0.03f}, {-0.026f, 0.006f, pz - 0.01f}, {-0.026f, -0.01f, pz + 0.01f},
-                       {-0.022f, -0.02f, pz + 0.025f}, 0.0095f),
+    h = smin(h,
+             finger(p, {-0.012f, 0.022f, pz - 0.03f}, {-0.026f, 0.006f, pz - 0.01f}, {-0.026f, -0.01f, pz + 0.01f},
+                    {-0.022f, -0.02f, pz + 0.025f}, 0.0095f),
              0.005f);
     h = smin(h, sdCapsule(p, c + Vec3{0.0f, 0.04f, -0.03f}, c + Vec3{-0.04f, 0.2f, -0.25f}, 0.028f), 0.012f);
     Dist d{h, kMatSkin};
@@ -192,19 +210,23 @@ Dist pumpHand(Vec3 p, const ShotgunPose& pose) {
     return closer(d, {sleeve, kMatCloth});
 }
 
-Dist triggerHand(Vec3 p) {
+Dist triggerHand(Vec3 p)
+{
     float h = sdEllipsoid(p - Vec3{0.014f, 0.04f, -0.09f}, {0.026f, 0.042f, 0.032f});
     for (int i = 0; i < 3; i++) {
         const float y = 0.045f + i * 0.017f, z = -0.075f - i * 0.008f;
-        h = smin(h, finger(p, {0.022f, y, z}, {0.012f, y, z + 0.032f}, {-0.01f, y + 0.002f, z + 0.034f},
-                           {-0.02f, y + 0.003f, z + 0.012f}, 0.009f),
+        h = smin(h,
+                 finger(p, {0.022f, y, z}, {0.012f, y, z + 0.032f}, {-0.01f, y + 0.002f, z + 0.034f},
+                        {-0.02f, y + 0.003f, z + 0.012f}, 0.009f),
                  0.004f);
     }
-    h = smin(h, finger(p, {0.02f, 0.016f, -0.06f}, {0.008f, 0.02f, -0.025f}, {-0.008f, 0.022f, -0.012f},
-                       {-0.016f, 0.02f, -0.025f}, 0.0088f),
+    h = smin(h,
+             finger(p, {0.02f, 0.016f, -0.06f}, {0.008f, 0.02f, -0.025f}, {-0.008f, 0.022f, -0.012f},
+                    {-0.016f, 0.02f, -0.025f}, 0.0088f),
              0.004f);
-    h = smin(h, finger(p, {-0.004f, 0.01f, -0.11f}, {-0.018f, 0.006f, -0.088f}, {-0.021f, 0.004f, -0.068f},
-                       {-0.02f, 0.004f, -0.052f}, 0.0098f),
+    h = smin(h,
+             finger(p, {-0.004f, 0.01f, -0.11f}, {-0.018f, 0.006f, -0.088f}, {-0.021f, 0.004f, -0.068f},
+                    {-0.02f, 0.004f, -0.052f}, 0.0098f),
              0.006f);
     h = smin(h, sdCapsule(p, {0.02f, 0.07f, -0.11f}, {0.07f, 0.2f, -0.3f}, 0.027f), 0.012f);
     Dist d{h, kMatSkin};
@@ -214,7 +236,8 @@ Dist triggerHand(Vec3 p) {
 
 }  // namespace
 
-Scene shotgunScene(const ShotgunPose& pose) {
+Scene shotgunScene(const ShotgunPose& pose)
+{
     const float kick = pose.recoil;
     const Frame place(Vec3{0.03f, 0.095f - kick * 0.01f, 0.2f - kick * 0.035f}, 0.07f + kick * 0.2f, -0.02f, 0.0f);
     return [place, pose](Vec3 world) {
@@ -223,7 +246,8 @@ Scene shotgunScene(const ShotgunPose& pose) {
     };
 }
 
-Scene caseScene(bool shotgunShell, float angle) {
+Scene caseScene(bool shotgunShell, float angle)
+{
     // Cases are seen about as far away as they fly from the guns.
     const Frame place(Vec3{0, 0, shotgunShell ? 0.42f : 0.2f}, 0.35f, angle, 0.0f);
     return [place, shotgunShell](Vec3 world) {

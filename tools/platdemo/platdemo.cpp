@@ -29,9 +29,9 @@ constexpr int kAudioRate = 22050;
 struct Demo {
     std::vector<uint8_t> bytes;  // received since the last wrap of the bars
     uint8_t lastByte = 0;
-    int untakenPresses = 0;      // presses not yet seen by the main loop
+    int untakenPresses = 0;  // presses not yet seen by the main loop
     bool escReleased = false;
-    int beepFrames = 0;          // shared with the mixing callback (under the audio lock)
+    int beepFrames = 0;  // shared with the mixing callback (under the audio lock)
     int beepPhase = 0;
     bool audio = false;
 };
@@ -39,15 +39,17 @@ struct Demo {
 Demo demo;
 
 // The keys this demo's scripts name, by the editor's key names.
-int codeByName(const char* name) {
+int codeByName(const char* name)
+{
     static const struct {
         const char* name;
         int code;
-    } kNamed[] = {{"Esc", 0x01}, {"Enter", 0x1C}, {"SpaceBar", 0x39}, {"LShift", 0x2A}, {"RShift", 0x36},
-                  {"LCtrl", 0x1D}, {"LAlt", 0x38}, {"RCtrl", 0x9D}, {"RAlt", 0xB8}, {"Up", 0xC8},
-                  {"Down", 0xD0}, {"Left", 0xCB}, {"Right", 0xCD}, {"Pause", 0xC5}};
+    } kNamed[] = {{"Esc", 0x01},   {"Enter", 0x1C}, {"SpaceBar", 0x39}, {"LShift", 0x2A}, {"RShift", 0x36},
+                  {"LCtrl", 0x1D}, {"LAlt", 0x38},  {"RCtrl", 0x9D},    {"RAlt", 0xB8},   {"Up", 0xC8},
+                  {"Down", 0xD0},  {"Left", 0xCB},  {"Right", 0xCD},    {"Pause", 0xC5}};
     for (const auto& key : kNamed)
-        if (std::strcmp(key.name, name) == 0) return key.code;
+        if (std::strcmp(key.name, name) == 0)
+            return key.code;
     // Letters and digits by their rows on the keyboard.
     static const struct {
         const char* keys;
@@ -55,24 +57,33 @@ int codeByName(const char* name) {
     } kRows[] = {{"1234567890", 0x02}, {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
     if (name[0] && !name[1]) {
         for (const auto& row : kRows)
-            if (const char* p = std::strchr(row.keys, name[0])) return row.first + static_cast<int>(p - row.keys);
+            if (const char* p = std::strchr(row.keys, name[0]))
+                return row.first + static_cast<int>(p - row.keys);
     }
     return -1;
 }
 
-bool streamEmpty() { return demo.untakenPresses == 0; }
-
-void onKeyByte(uint8_t byte) {
-    std::printf("key %02X\n", byte);
-    std::fflush(stdout);
-    if (demo.bytes.size() == kMaxBars) demo.bytes.clear();
-    demo.bytes.push_back(byte);
-    demo.lastByte = byte;
-    if (byte < 0x80) demo.untakenPresses++;
-    if (byte == 0x81) demo.escReleased = true;
+bool streamEmpty()
+{
+    return demo.untakenPresses == 0;
 }
 
-void mix(int16_t* stereo, int frames, void*) {
+void onKeyByte(uint8_t byte)
+{
+    std::printf("key %02X\n", byte);
+    std::fflush(stdout);
+    if (demo.bytes.size() == kMaxBars)
+        demo.bytes.clear();
+    demo.bytes.push_back(byte);
+    demo.lastByte = byte;
+    if (byte < 0x80)
+        demo.untakenPresses++;
+    if (byte == 0x81)
+        demo.escReleased = true;
+}
+
+void mix(int16_t* stereo, int frames, void*)
+{
     for (int i = 0; i < frames; i++) {
         int16_t v = 0;
         if (demo.beepFrames > 0) {
@@ -83,19 +94,24 @@ void mix(int16_t* stereo, int frames, void*) {
     }
 }
 
-void setPalette() {
+void setPalette()
+{
     uint8_t palette[256 * 3];
-    for (int i = 0; i < 256; i++) palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i / 4);
+    for (int i = 0; i < 256; i++)
+        palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i / 4);
     const uint8_t named[5][3] = {{0, 0, 16}, {63, 63, 63}, {16, 16, 16}, {0, 63, 0}, {63, 0, 0}};
     std::memcpy(palette, named, sizeof named);
     platDisplaySetPalette(0, 256, palette);
 }
 
-void fill(uint8_t* screen, int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int y = y0; y < y1; y++) std::memset(screen + y * kWidth + x0, colour, x1 - x0);
+void fill(uint8_t* screen, int x0, int y0, int x1, int y1, uint8_t colour)
+{
+    for (int y = y0; y < y1; y++)
+        std::memset(screen + y * kWidth + x0, colour, x1 - x0);
 }
 
-void draw(uint8_t* screen) {
+void draw(uint8_t* screen)
+{
     std::memset(screen, kBackground, kWidth * kHeight);
     for (int bit = 0; bit < 8; bit++) {
         int x = bit * (kWidth / 8);
@@ -109,25 +125,33 @@ void draw(uint8_t* screen) {
     }
 }
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: platdemo [--headless [--script FILE] [--flip-ticks N] [--wav FILE]]\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     PlatOptions options;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
-        if (arg == "--headless") options.backend = PlatBackend::Headless;
-        else if (arg == "--script" && hasValue) options.scriptFile = argv[++i];
-        else if (arg == "--flip-ticks" && hasValue) options.flipTicks = std::atoi(argv[++i]);
-        else if (arg == "--wav" && hasValue) options.wavFile = argv[++i];
-        else return usage();
+        if (arg == "--headless")
+            options.backend = PlatBackend::Headless;
+        else if (arg == "--script" && hasValue)
+            options.scriptFile = argv[++i];
+        else if (arg == "--flip-ticks" && hasValue)
+            options.flipTicks = std::atoi(argv[++i]);
+        else if (arg == "--wav" && hasValue)
+            options.wavFile = argv[++i];
+        else
+            return usage();
     }
-    if (!platInit(options)) return 1;
+    if (!platInit(options))
+        return 1;
     platSetKeyHandler(onKeyByte);
     platSetKeyQueries(streamEmpty, codeByName);
     if (!platDisplayOpen(kWidth, kHeight)) {

@@ -16,7 +16,7 @@ void putField(char* out, const std::string& text, size_t limit)
     }
 }
 
-} // namespace
+}  // namespace
 
 void RffWriter::add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags,
                     std::vector<uint8_t> data)
@@ -65,8 +65,7 @@ std::vector<uint8_t> RffWriter::build(uint16_t version) const
     if (dictBytes)
         memcpy(image.data() + dictStart, dictionary.data(), dictBytes);
     if ((version >> 8) == kRffVersionCrypt)
-        Resource::Crypt(image.data() + dictStart, static_cast<int32_t>(dictBytes),
-                        rffDictionaryKey(header.dictOffset));
+        Resource::Crypt(image.data() + dictStart, static_cast<int32_t>(dictBytes), rffDictionaryKey(header.dictOffset));
     return image;
 }
 

@@ -32,10 +32,8 @@ public:
         std::vector<uint8_t> data;
     };
 
-    void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags,
-             std::vector<uint8_t> data);
-    void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags,
-             const std::string& text);
+    void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags, std::vector<uint8_t> data);
+    void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags, const std::string& text);
     const std::vector<Entry>& entries() const { return list; }
 
     // The archive's bytes.
