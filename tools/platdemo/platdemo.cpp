@@ -225,14 +225,14 @@ int main(int argc, char** argv)
     platDisplaySetScaling(scaling);
     platDisplaySetAspect(aspect);
     platMouseSetAbsolute(absolute);
-    if (title)
-        platDisplaySetTitle(title);
     platSetKeyHandler(onKeyByte);
     platSetKeyQueries(streamEmpty, codeByName);
     if (!platDisplayOpen(kWidth, kHeight)) {
         platShutdown();
         return 1;
     }
+    if (title)
+        platDisplaySetTitle(title);  // the open window's title changes
     setPalette();
     int rate = 0;
     demo.audio = platAudioOpen(kAudioRate, mix, nullptr, &rate);
