@@ -117,11 +117,13 @@ void platWaitRetrace();
 //                factor (1, 2, 4, 5, 6 for 1 to 5), exact from 5 on.
 // Fullscreen uses the desktop's size (no change of video mode); turning it off
 // gives the window back its size before.
-// The sdl window opens at the largest whole multiple of the picture (at least
-// twice) that fits nine tenths of the desktop's usable area, else at the size
-// that fills that area; it can be resized freely. Headless keeps a model of a
-// window on a 1920 x 1080 desktop: it opens as sdl's would there, the script's
-// window command resizes it, and fullscreen makes it 1920 x 1080.
+// The sdl window opens to fit nine tenths of the desktop's usable area: under
+// Fit at the largest whole multiple, 2 or more, of the picture as shown (640 x
+// 400, or 640 x 480 for 4:3) that fits there, else at the largest picture of
+// its proportions that does; under Whole at the picture Whole lays out there.
+// It can then be resized freely. Headless keeps a model of a window on a
+// 1920 x 1080 desktop: it opens as sdl's would there, the script's window
+// command resizes it, and fullscreen makes it 1920 x 1080.
 enum class PlatScaling { Fit, Whole };
 enum class PlatAspect { Square, FourByThree };
 struct PlatRect {
@@ -140,8 +142,8 @@ void platDisplaySetScaling(PlatScaling scaling);
 PlatScaling platDisplayScaling();
 void platDisplaySetAspect(PlatAspect aspect);
 PlatAspect platDisplayAspect();
-// The view as of the latest flip or window event; with no screen open, a
-// window and picture of no size.
+// The view as the window is now; with no screen open, a window and picture
+// of no size.
 PlatView platDisplayView();
 // The window's title, UTF-8 (the program's name until set). Bytes that are
 // not UTF-8 and control characters are shown, and read back, as '?'.

@@ -147,10 +147,13 @@ x xdotool mousemove --window "$window" 0 318
 sleep 0.2
 key F9
 sleep 0.3
-x xdotool mousemove --window "$window" 419 580
-x xdotool mousemove --window "$window" 200 100
-x xdotool mousemove --window "$window" 210 449
-sleep 0.5
+# one pass of platdemo at least between the moves, so that it sees each
+for place in "419 580" "200 100" "210 449"; do
+    # shellcheck disable=SC2086  # two numbers
+    x xdotool mousemove --window "$window" $place
+    sleep 0.3
+done
+sleep 0.2
 [ "$(grep '^pointer' "$work/out.txt")" = "pointer 0 0
 pointer 639 399
 pointer none
