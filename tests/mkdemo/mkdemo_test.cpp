@@ -154,9 +154,12 @@ TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize)
         EXPECT_LT(pal[table[63 * 256 + 15]].r, 40) << name;
         res.Unlock(res.Lookup(name, type));
     }
+    // A colour blended with itself stays; black and white blend to the greys
+    // a third and two thirds of the way.
     const uint8_t* trans = static_cast<const uint8_t*>(res.Lock(res.Lookup("TRANS", "TLU")));
-    EXPECT_EQ(trans[0 * 256 + 15], trans[15 * 256 + 0]);
     EXPECT_EQ(trans[7 * 256 + 7], 7);
+    EXPECT_EQ(trans[0 * 256 + 15], 10);
+    EXPECT_EQ(trans[15 * 256 + 0], 5);
 
     // The gamma table is stored scrambled; what the reader hands out is plain.
     DICTNODE* gamma = res.Lookup("gamma", "DAT");
@@ -168,6 +171,49 @@ TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize)
     res.Unlock(gamma);
     res.Unlock(res.Lookup("TRANS", "TLU"));
     res.Unlock(res.Lookup("NORMAL", "PLU"));
+    res.Unlock(res.Lookup("GLOOM", "PAL"));
+}
+
+// The engine's first translucency level looks up [screen * 256 + tile], the
+// second [tile * 256 + screen]: over every background the two levels give
+// other colours, and the first keeps nearer the tile.
+TEST_F(DemoTest, TranslucencyLevelsDifferOverEveryBackground)
+{
+    Resource res;
+    res.Init("GLOOM.RFF", nullptr);
+    const RGB* pal = static_cast<const RGB*>(res.Lock(res.Lookup("GLOOM", "PAL")));
+    const uint8_t* trans = static_cast<const uint8_t*>(res.Lock(res.Lookup("TRANS", "TLU")));
+    auto distance = [&](int a, int b) {
+        const int dr = pal[a].r - pal[b].r, dg = pal[a].g - pal[b].g, db = pal[a].b - pal[b].b;
+        return dr * dr + dg * dg + db * db;
+    };
+    // smoke grey, flame orange, blued steel
+    const uint8_t tileColours[3] = {demo::rampIndex(demo::kGrey, 10), demo::rampIndex(demo::kFire, 11),
+                                    demo::rampIndex(demo::kSteel, 7)};
+    for (int i = 0; i < 6; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "BACK%02d.PCX", i);
+        int w = 0, h = 0;
+        unsigned char* pixels = nullptr;
+        ASSERT_EQ(ReadPCX(name, nullptr, &w, &h, &pixels), PCX_OK) << name;
+        for (uint8_t tile : tileColours) {
+            int differ = 0, nearer = 0, apart = 0;
+            for (int p = 0; p < w * h; p++) {
+                const uint8_t screen = pixels[p];
+                if (distance(screen, tile) < 96 * 96)
+                    continue;  // too alike to tell apart in any blend
+                apart++;
+                const uint8_t level1 = trans[screen * 256 + tile], level2 = trans[tile * 256 + screen];
+                differ += level1 != level2;
+                nearer += distance(level1, tile) < distance(level2, tile);
+            }
+            ASSERT_GT(apart, 0) << name;
+            EXPECT_GE(differ * 100, apart * 98) << name << " colour " << int(tile);
+            EXPECT_GE(nearer * 100, apart * 98) << name << " colour " << int(tile);
+        }
+        std::free(pixels);
+    }
+    res.Unlock(res.Lookup("TRANS", "TLU"));
     res.Unlock(res.Lookup("GLOOM", "PAL"));
 }
 
