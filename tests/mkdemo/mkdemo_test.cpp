@@ -104,7 +104,7 @@ TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte)
     EXPECT_EQ(second.size(), first.size());
     for (const char* name :
          {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART", "SURFACE.DAT",
-          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF"})
+          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF", "AIM.KAF"})
         EXPECT_TRUE(first.count(name)) << name;
 }
 
@@ -302,7 +302,7 @@ TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations)
     ASSERT_EQ(tileInit(), 2);
     int tiles = 0, full = 0, gaps = 0;
     std::set<int> kinds;
-    for (int t = 0; t < 264; t++) {
+    for (int t = 0; t < numtiles; t++) {
         if (tilesizx[t] <= 0) {
             gaps++;
             continue;
@@ -320,9 +320,9 @@ TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations)
             EXPECT_GT(tilesizx[frame], 0) << "tile " << t << " frame " << k;
         }
     }
-    EXPECT_GE(tiles, 50);
+    EXPECT_GE(tiles, 100);
     EXPECT_GT(gaps, 50);
-    EXPECT_GE(full, 1);
+    EXPECT_GE(full, 3);
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
     // weapon poses carry offsets that put their hot spot off centre
     EXPECT_NE(picanm[32] & 0xFFFF00, 0);
@@ -384,6 +384,7 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
     auto kaf = std::make_unique<KAF>();
     int flags = 0, triggers = 0, sounds_ = 0, ranges = 0, pals = 0, shades = 0;
     int files = 0;
+    std::set<int> shown;  // the tiles some layer shows, with the frames of animated ones
     for (const auto& entry : fs::directory_iterator(dir())) {
         if (entry.path().extension() != ".KAF")
             continue;
@@ -407,13 +408,18 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
                 if (layer.id <= 0)
                     continue;
                 EXPECT_GT(tilesizx[layer.id], 0) << entry.path() << " frame " << f << " tile " << layer.id;
+                const int kind = (picanm[layer.id] >> 6) & 3;
+                for (int k = 0; k <= (kind ? picanm[layer.id] & 0x1F : 0); k++)
+                    shown.insert(kind == 3 ? layer.id - k : layer.id + k);
                 flags |= layer.flags;
                 pals += layer.pal != 0;
                 shades += layer.shade != 0;
             }
         }
     }
-    EXPECT_GE(files, 3);
+    EXPECT_GE(files, 5);
+    for (int t = 0; t < numtiles; t++)
+        EXPECT_TRUE(tilesizx[t] <= 0 || shown.count(t)) << "no animation shows tile " << t;
     EXPECT_GT(triggers, 0);
     EXPECT_GT(sounds_, 0);
     EXPECT_GT(ranges, 0);
@@ -421,6 +427,39 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
     EXPECT_GT(shades, 0);
     for (int flag : {kLayerTranslucent, kLayerTranslucent2, kLayerFlipX, kLayerFlipY, kLayerCorner})
         EXPECT_TRUE(flags & flag) << flag;
+    tileReset();
+}
+
+// Each animation opens on a picture: some layer of its first frame, placed
+// as the engine places it, lies at least partly within the 320 x 200 view.
+TEST_F(DemoTest, EveryAnimationStartsWithSomethingInView)
+{
+    std::snprintf(gTilesBaseName, sizeof gTilesBaseName, "TILES");
+    tileReset();
+    ASSERT_EQ(tileInit(), 2);
+    auto kaf = std::make_unique<KAF>();
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        if (entry.path().extension() != ".KAF")
+            continue;
+        const std::vector<uint8_t> image = fileBytes(entry.path());
+        ASSERT_EQ(kaf->LoadImage(image.data(), int32_t(image.size())), KafImage::Copied);
+        int visible = 0;
+        for (const TILE_FRAME& layer : kaf->frames[0].layers) {
+            if (layer.id <= 0)
+                continue;
+            const int w = tilesizx[layer.id], h = tilesizy[layer.id];
+            int left = kaf->originX + layer.x, top = kaf->originY + layer.y;
+            if (!(layer.flags & kLayerCorner)) {
+                left -= w / 2 + int8_t(picanm[layer.id] >> 8);
+                top -= h / 2 + int8_t(picanm[layer.id] >> 16);
+            }
+            const int across = std::min(left + w, 320) - std::max(left, 0);
+            const int down = std::min(top + h, 200) - std::max(top, 0);
+            if (across > 0 && down > 0)
+                visible = std::max(visible, across * down);
+        }
+        EXPECT_GE(visible, 400) << entry.path().filename();
+    }
     tileReset();
 }
 
