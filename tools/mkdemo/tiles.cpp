@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "mkdemo/glyphs.h"
 #include "mkdemo/image.h"
@@ -342,12 +343,13 @@ TileSet buildTiles(const Palette& pal)
     PistolPose slide;
     slide.slideBack = 1;
     pistol(kTilePistolSlide, slide, "pistol slide back");
-    const float rises[4] = {0.92f, 0.72f, 0.5f, 0.25f};
+    // rising into view: the half raised pose comes third
+    const std::pair<int, float> rises[4] = {
+        {kTilePistolRise, 0.92f}, {kTilePistolRise + 1, 0.72f}, {kTilePistolLow, 0.5f}, {kTilePistolRise + 2, 0.25f}};
     for (int i = 0; i < 4; i++) {
         PistolPose low;
-        low.raise = rises[i];
-        pistol(i == 2 ? int(kTilePistolLow) : kTilePistolRise + i - (i > 2), low,
-               "pistol rising " + std::to_string(i + 1));
+        low.raise = rises[i].second;
+        pistol(rises[i].first, low, "pistol rising " + std::to_string(i + 1));
     }
     for (int i = 0; i < 4; i++) {
         PistolPose idle;
