@@ -21,11 +21,11 @@
 #include "resource/resource.h"
 #include "resource/zheap.h"
 #include "screen/screen.h"
+#include "services/keycodes.h"
 #include "tile/tile.h"
 
 namespace {
 
-constexpr uint8_t kKeyQ = 0x10;
 constexpr int32_t kMaxPlu = 14;
 constexpr int32_t kMaxPalette = 4;
 // The tile tables hold 16-bit sizes.

@@ -386,10 +386,11 @@ int lastFramePlace(const KAF& kaf)
 
 EditKeys editReadKeys()
 {
+    const KeyModifiers held = keyReadModifiers();
     EditKeys keys;
-    keys.shift = keystatus[0x2A] || keystatus[0x36];
-    keys.ctrl = keystatus[0x1D] || keystatus[0x9D];
-    keys.alt = keystatus[0x38] || keystatus[0xB8];
+    keys.shift = held.shift();
+    keys.ctrl = held.ctrl();
+    keys.alt = held.alt();
     keys.oHeld = keystatus[kO] != 0;
     return keys;
 }

@@ -26,7 +26,6 @@ namespace {
 constexpr int kViewWidth = 320;  // animation units
 constexpr int kViewHeight = 200;
 constexpr int kPitch = 7;  // pixels per character of the status texts
-constexpr uint8_t kKeyO = 0x18;
 
 // Fixed entries of the game palette used by the status lines.
 constexpr int kMessageColour = 46;

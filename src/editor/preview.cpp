@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr uint8_t kKeyEsc = 0x01, kKeyMinus = 0x0C, kKeyEquals = 0x0D;
-constexpr uint8_t kKeyLShift = 0x2A, kKeyRShift = 0x36, kKeyLCtrl = 0x1D, kKeyRCtrl = 0x9D;
-
 void showMessage(const char* format, int a, int b = 0)
 {
     char text[kMessageBufferSize];
@@ -123,8 +120,9 @@ void PlayIt(uint8_t loop)
             drawBackground();
 
         uint8_t key = keyGet();
-        bool shift = keystatus[kKeyLShift] || keystatus[kKeyRShift];
-        bool ctrl = keystatus[kKeyLCtrl] || keystatus[kKeyRCtrl];
+        const KeyModifiers held = keyReadModifiers();
+        bool shift = held.shift();
+        bool ctrl = held.ctrl();
 
         int64_t t = (int64_t)(position >> 16);
 
