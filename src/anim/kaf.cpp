@@ -91,7 +91,7 @@ void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags)
                  windowx1, windowy1, windowx2, windowy2);
 }
 
-void KAF::Draw(int32_t time, int shade, int flags)
+void KAF::Draw(int32_t time, int shade, int flags) const
 {
     dassert(ticksPerFrame > 0);
     int32_t nFrame = time / ticksPerFrame;
@@ -103,7 +103,7 @@ void KAF::Draw(int32_t time, int shade, int flags)
     }
 }
 
-void KAF::Play(int32_t t0, int32_t t1, int client, void* data)
+void KAF::Play(int32_t t0, int32_t t1, int client, void* data) const
 {
     dassert(ticksPerFrame > 0);
     dassert(client == -1 || (client >= 0 && client < kafState.nClients));
@@ -115,7 +115,7 @@ void KAF::Play(int32_t t0, int32_t t1, int client, void* data)
     }
 }
 
-void KAF::Preload()
+void KAF::Preload() const
 {
     for (int32_t i = 0; i < nFrames; i++) {
         for (const TILE_FRAME& layer : frames[i].layers) {

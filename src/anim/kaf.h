@@ -43,6 +43,12 @@ struct FRAMEINFO {
     TILE_FRAME layers[kMaxLayers];
 };
 
+// An animation's length in ticks: nFrames x ticksPerFrame, in 64 bits.
+constexpr int64_t kafLength(int32_t nFrames, int32_t ticksPerFrame)
+{
+    return int64_t(nFrames) * ticksPerFrame;
+}
+
 using KAFCLIENT = void (*)(int32_t triggerId, void* data);
 
 enum class KafImage { Copied, OtherVersion, BadSignature };
@@ -71,9 +77,9 @@ struct KAF {
     // saving outside the record.
     KafImage LoadImage(const void* image, int32_t size);
 
-    void Draw(int32_t time, int shade, int flags);
-    void Play(int32_t t0, int32_t t1, int client, void* data);
-    void Preload();
+    void Draw(int32_t time, int shade, int flags) const;
+    void Play(int32_t t0, int32_t t1, int client, void* data) const;
+    void Preload() const;
 };
 
 static_assert(sizeof(SOUNDINFO) == 8);

@@ -10,6 +10,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "engine/engine.h"
@@ -19,6 +20,7 @@
 #include "screen/screen.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/keytable.h"
 #include "services/random.h"
 #include "sound/sound.h"
 
@@ -34,11 +36,6 @@ void showMessage(const char* format, int a, int b = 0)
 bool soundArchiveExists()
 {
     return access(platResolveName(gSoundsRFF).c_str(), F_OK) == 0;
-}
-
-void setDuration()
-{
-    gKAF->duration = gKAF->nFrames * gKAF->ticksPerFrame;
 }
 
 void showPage()
@@ -103,10 +100,48 @@ void playSound(int id, int range, int priority, uint8_t quiet)
     }
 }
 
+namespace {
+
+// One run of the preview: what its keys act on.
+struct PreviewRun {
+    bool stop;
+};
+PreviewRun gPreview;
+
+void changeRate(int ticks)
+{
+    Refusal refusal = gDocument.setTicksPerFrame(int64_t(gDocument.record().ticksPerFrame) + ticks);
+    if (refusal != Refusal::None)
+        scrSetMessage(refusalMessage(refusal));
+    else
+        gDocument.markModified();
+}
+
+void stop(int)
+{
+    keystatus[kKeyEsc] = 0;
+    gPreview.stop = true;
+}
+
+constexpr KeyCommand kPreviewKeys[] = {
+    {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1},
+    {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1},
+    {kKeyEsc, {}, "Stop playing", stop},
+    {0, {.need = kModShift}, "Held: play at a quarter of the speed", nullptr},
+    {0, {.need = kModCtrl, .refuse = kModShift}, "Held: play at half the speed", nullptr},
+};
+
+}  // namespace
+
+KeyTable previewKeyTable()
+{
+    return kPreviewKeys;
+}
+
 void PlayIt(uint8_t loop)
 {
-    KAF& kaf = *gKAF;
-    setDuration();
+    const KAF& kaf = gDocument.record();
+    gPreview = PreviewRun{};
     // 64 bits of 16.16 time, so that animations longer than 65535 ticks
     // play to their end instead of wrapping round.
     uint64_t position = 0;
@@ -120,33 +155,20 @@ void PlayIt(uint8_t loop)
             drawBackground();
 
         uint8_t key = keyGet();
-        const KeyModifiers held = keyReadModifiers();
-        bool shift = held.shift();
-        bool ctrl = held.ctrl();
-
+        const uint8_t held = keyReadModifiers().mask();
         int64_t t = (int64_t)(position >> 16);
-
-        if (key == kKeyMinus) {
-            if (kaf.ticksPerFrame > 1)
-                kaf.ticksPerFrame--;
-            setDuration();
-            isModified = 1;
-        } else if (key == kKeyEquals) {
-            kaf.ticksPerFrame++;
-            setDuration();
-            isModified = 1;
-        } else if (key == kKeyEsc) {
-            keystatus[kKeyEsc] = 0;
+        keyRunCommand(kPreviewKeys, key, held);
+        if (gPreview.stop)
             break;
-        }
 
-        if (t >= kaf.duration) {
+        const int64_t duration = gDocument.length();
+        if (t >= duration) {
             if (!loop)
                 break;
-            position -= (uint64_t)kaf.duration << 16;
+            position -= (uint64_t)duration << 16;
             // With nothing to play the loop would never show a page, and
             // without pages the machine delivers neither time nor keys.
-            if (kaf.duration == 0)
+            if (duration == 0)
                 showPage();
             continue;
         }
@@ -170,7 +192,7 @@ void PlayIt(uint8_t loop)
         gfxDrawText(512, 8, gStdColor[11], text, nullptr);
 
         showPage();
-        uint64_t scale = shift ? 16384 : ctrl ? 32768 : 65536;
+        uint64_t scale = held & kModShift ? 16384 : held & kModCtrl ? 32768 : 65536;
         position += (uint64_t)gFrameTicks * scale;
     }
 }
