@@ -43,10 +43,18 @@ struct FRAMEINFO {
     TILE_FRAME layers[kMaxLayers];
 };
 
-// An animation's length in ticks: nFrames x ticksPerFrame, in 64 bits.
+// An animation's length in ticks: nFrames x ticksPerFrame, in 64 bits. A
+// record's length fits a signed 32-bit number (kKafMaxLength), as the
+// duration field holds it: the loader refuses files beyond it, and editing
+// never goes past it.
+constexpr int64_t kKafMaxLength = INT32_MAX;
 constexpr int64_t kafLength(int32_t nFrames, int32_t ticksPerFrame)
 {
     return int64_t(nFrames) * ticksPerFrame;
+}
+constexpr bool kafLengthFits(int32_t nFrames, int32_t ticksPerFrame)
+{
+    return kafLength(nFrames, ticksPerFrame) <= kKafMaxLength;
 }
 
 using KAFCLIENT = void (*)(int32_t triggerId, void* data);

@@ -46,12 +46,6 @@ bool mayGrow(Refusal refusal)
     return false;
 }
 
-// Whether a command on the place of the next frame may create it there.
-bool mayCreateFrameHere()
-{
-    return gDocument.position().frame != gDocument.record().nFrames || mayGrow(gDocument.canAddFrame());
-}
-
 void setCurrentLayer(const TILE_FRAME& layer)
 {
     const EditPosition& at = gDocument.position();
@@ -81,6 +75,11 @@ int32_t nextTranslucency(int32_t flags)
 }
 
 }  // namespace
+
+bool editMayCreateFrameHere()
+{
+    return gDocument.position().frame != gDocument.record().nFrames || mayGrow(gDocument.canAddFrame());
+}
 
 void editChangeLayerInUse(const std::function<void(TILE_FRAME&)>& edit)
 {
@@ -206,7 +205,7 @@ void editInsertFrame(int)
 void editCopyPreviousLayer(int)
 {
     const EditPosition at = gDocument.position();
-    if (gDocument.currentLayerInUse() || at.frame == 0 || !mayCreateFrameHere())
+    if (gDocument.currentLayerInUse() || at.frame == 0 || !editMayCreateFrameHere())
         return;
     setCurrentLayer(gDocument.layer(at.frame - 1, at.layer));
     gDocument.markModified();
@@ -232,7 +231,7 @@ void editClearLayer(int)
 
 void editChooseTile(int)
 {
-    if (!mayCreateFrameHere())
+    if (!editMayCreateFrameHere())
         return;
     const EditPosition at = gDocument.position();
     TILE_FRAME layer = gDocument.currentLayer();

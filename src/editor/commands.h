@@ -36,6 +36,9 @@ void editApplyMouse(const EditKeys& keys);
 void editKeepLayerInView();
 // Whether the loop may end: nothing unsaved, or the question answered so.
 bool editMayLeave();
+// On the place of the next frame: whether the animation can take that frame,
+// with the reason on the message line when it cannot. Elsewhere true.
+bool editMayCreateFrameHere();
 // When the current layer is in use: edit changes it and the animation is
 // marked modified; an empty layer is left alone.
 void editChangeLayerInUse(const std::function<void(TILE_FRAME&)>& edit);

@@ -25,6 +25,7 @@ const char* refusalMessage(Refusal refusal)
 {
     switch (refusal) {
     case Refusal::Full: return kAnimationFullMessage;
+    case Refusal::TooLong: return kAnimationTooLongMessage;
     case Refusal::None: break;
     }
     return "";
@@ -41,6 +42,7 @@ void Document::change(const RecordPart& part, Edit&& edit)
         record_->duration = length();
     dassert(record_->nFrames >= 0 && record_->nFrames <= kMaxFrames);
     dassert(record_->ticksPerFrame >= 1);
+    dassert(kafLengthFits(record_->nFrames, record_->ticksPerFrame));
     if (watcher_)
         watcher_->afterChange(*record_, part);
 }
@@ -82,7 +84,11 @@ int Document::lastFramePlace() const
 
 Refusal Document::canAddFrame() const
 {
-    return record_->nFrames >= kMaxFrames ? Refusal::Full : Refusal::None;
+    if (record_->nFrames >= kMaxFrames)
+        return Refusal::Full;
+    if (!kafLengthFits(record_->nFrames + 1, record_->ticksPerFrame))
+        return Refusal::TooLong;
+    return Refusal::None;
 }
 
 // ---- the whole record ----------------------------------------------------------
@@ -158,6 +164,8 @@ Refusal Document::createFrame(int index)
 Refusal Document::setTicksPerFrame(int64_t ticks)
 {
     const int32_t kept = static_cast<int32_t>(std::clamp<int64_t>(ticks, 1, INT32_MAX));
+    if (!kafLengthFits(record_->nFrames, kept))
+        return Refusal::TooLong;
     change(kHeaderPart, [&](KAF& k) { k.ticksPerFrame = kept; });
     return Refusal::None;
 }

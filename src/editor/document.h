@@ -3,9 +3,9 @@
 //
 // Every change of the record goes through the operations below. They keep
 // the record's rules in this one place (0 to 1024 frames, at least one tick a
-// frame, duration = nFrames x ticksPerFrame) and each names the part of the
-// record it may touch, so that a watcher sees every change, with its bytes
-// before and after, at one point.
+// frame, a length of at most kKafMaxLength ticks, duration = that length) and
+// each names the part of the record it may touch, so that a watcher sees
+// every change, with its bytes before and after, at one point.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +17,13 @@
 // Room for the animation's name as typed: a path of up to 127 characters.
 constexpr size_t kKafNameSize = 128;
 
-// Shown when a command would go past the record's last frame.
+// Shown when a command would go past the record's last frame, or make the
+// animation longer than kKafMaxLength ticks.
 constexpr const char* kAnimationFullMessage = "The animation is full (1024 frames).";
+constexpr const char* kAnimationTooLongMessage = "The animation cannot be longer than 2147483647 ticks.";
 
 // Why the document would not grow.
-enum class Refusal { None, Full };
+enum class Refusal { None, Full, TooLong };
 // The message line's text for a refusal ("" for None).
 const char* refusalMessage(Refusal refusal);
 
@@ -111,7 +113,8 @@ public:
     // When index is the place of the next frame, that frame comes into being
     // (with whatever its bytes hold); a frame that exists stays as it is.
     Refusal createFrame(int index);
-    // ticksPerFrame = ticks, kept to 1 .. INT32_MAX.
+    // ticksPerFrame = ticks, kept to 1 .. INT32_MAX; refused (and nothing
+    // changes) when the animation would be too long.
     Refusal setTicksPerFrame(int64_t ticks);
     void setOrigin(int32_t x, int32_t y);
 

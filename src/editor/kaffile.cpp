@@ -148,7 +148,7 @@ KafFileCheck kafCheckImage(const uint8_t* image, int64_t size)
     // The length in ticks must be a number the record can hold.
     int32_t ticksPerFrame;
     std::memcpy(&ticksPerFrame, image + offsetof(KAF, ticksPerFrame), sizeof(ticksPerFrame));
-    if ((int64_t)nFrames * ticksPerFrame > INT32_MAX)
+    if (!kafLengthFits(nFrames, ticksPerFrame))
         return KafFileCheck::Damaged;
     return KafFileCheck::Ok;
 }

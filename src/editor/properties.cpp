@@ -97,6 +97,8 @@ void editNextPalookup(int)
 
 void editAskTrigger(int)
 {
+    if (!editMayCreateFrameHere())
+        return;
     const int frame = gDocument.position().frame;
     const int32_t old = gDocument.currentFrame().triggerId;
     const int32_t triggerId = GetNumberBox("Trigger Id", old, old);

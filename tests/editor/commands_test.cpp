@@ -1,6 +1,7 @@
 // The edit loop's commands on a record: navigation, frames and layers,
 // placement, timing, and the mouse.
 #include <string>
+#include <vector>
 
 #include "editor/editloop.h"
 #include "editor_fixture.h"
@@ -273,6 +274,50 @@ TEST_F(Commands, TicksPerFrameNeverBelowOne)
     Do(kKeyEquals);
     EXPECT_EQ(k.ticksPerFrame, 2);
     EXPECT_TRUE(Modified());
+}
+
+TEST_F(Commands, NoCommandMakesTheAnimationLongerThan32BitsOfTicks)
+{
+    constexpr int32_t kThird = INT32_MAX / 3;  // three frames of it fit, just
+    struct Case {
+        const char* what;
+        int nFrames;
+        int32_t ticks;
+        int frame;
+        uint8_t key;
+        EditKeys keys;
+        bool refused;
+    } cases[] = {
+        {"Ins on the next place", 1, 1 << 30, 1, kKeyIns, kNone, true},
+        {"Alt+Ins", 1, 1 << 30, 0, kKeyIns, kAlt, true},
+        {"=", 2, (1 << 30) - 1, 0, kKeyEquals, kNone, true},
+        {"= on the last tick that fits", 2, (1 << 30) - 2, 0, kKeyEquals, kNone, false},
+        {"Ins up to the limit", 2, kThird, 2, kKeyIns, kNone, false},
+        {"Alt+Ins up to the limit", 2, kThird, 1, kKeyIns, kAlt, false},
+        {"= at the limit of ticks, without frames", 0, INT32_MAX, 0, kKeyEquals, kNone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
+        k.ResetHeader(160, 100);
+        Frames(c.nFrames);
+        k.ticksPerFrame = c.ticks;
+        At(c.frame);
+        gDocument.clearModified();
+        scrSetMessage("before");
+        std::vector<uint8_t> before(sizeof(KAF));
+        std::memcpy(before.data(), &k, sizeof(KAF));
+        Do(c.key, c.keys);
+        EXPECT_LE(int64_t(k.nFrames) * k.ticksPerFrame, INT32_MAX);
+        if (c.refused) {
+            EXPECT_EQ(std::memcmp(before.data(), &k, sizeof(KAF)), 0);
+            EXPECT_FALSE(Modified());
+            EXPECT_STREQ(scrMessageText(), kAnimationTooLongMessage);
+        } else {
+            EXPECT_TRUE(Modified());
+            EXPECT_STREQ(scrMessageText(), "before");
+        }
+    }
 }
 
 }  // namespace

@@ -94,6 +94,23 @@ TEST_F(DocumentTest, AFullRecordTakesNoMoreFrames)
     EXPECT_STREQ(refusalMessage(Refusal::None), "");
 }
 
+TEST_F(DocumentTest, TheLengthStaysWithin32Bits)
+{
+    Frames(2);
+    k.ticksPerFrame = 1 << 29;
+    EXPECT_EQ(gDocument.canAddFrame(), Refusal::None);  // 3 x 2^29 fits
+    EXPECT_EQ(gDocument.setTicksPerFrame(1 << 30), Refusal::TooLong);
+    EXPECT_EQ(k.ticksPerFrame, 1 << 29);
+    EXPECT_EQ(gDocument.setTicksPerFrame((1 << 30) - 1), Refusal::None);
+    EXPECT_EQ(gDocument.length(), INT32_MAX - 1);
+    EXPECT_EQ(gDocument.canAddFrame(), Refusal::TooLong);
+    EXPECT_EQ(gDocument.insertFrame(0), Refusal::TooLong);
+    EXPECT_EQ(gDocument.createFrame(2), Refusal::TooLong);
+    EXPECT_EQ(gDocument.createFrame(1), Refusal::None);  // an existing frame
+    EXPECT_EQ(k.nFrames, 2);
+    EXPECT_STREQ(refusalMessage(Refusal::TooLong), kAnimationTooLongMessage);
+}
+
 TEST_F(DocumentTest, AttachStartsAFreshDocument)
 {
     std::strcpy(gDocument.nameBuffer(), "WALK");

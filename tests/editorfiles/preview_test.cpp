@@ -265,6 +265,33 @@ TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
     }
 }
 
+TEST_F(PreviewTest, TheRateKeysKeepTheEditLoopsLimits)
+{
+    Start();
+    struct Case {
+        const char* what;
+        int32_t n, tpf;
+        uint8_t key;
+        int32_t after;
+        const char* message;  // "": none
+    } cases[] = {
+        {"the length would pass 32 bits", 2, (1 << 30) - 1, kKeyEquals, (1 << 30) - 1, kAnimationTooLongMessage},
+        {"the last tick a frame", 0, INT32_MAX, kKeyEquals, INT32_MAX, ""},
+        {"one tick a frame", 0, 1, kKeyMinus, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation(c.n, c.tpf);
+        gDocument.clearModified();
+        scrSetMessage("");
+        Queue({c.key, kKeyEsc});
+        Play(1);
+        EXPECT_EQ(Record().ticksPerFrame, c.after);
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_EQ(gDocument.isModified(), c.message[0] == '\0');
+    }
+}
+
 TEST_F(PreviewTest, EscEndsALoopAndEnterWithoutFramesNeverDraws)
 {
     // Esc comes from the script, after 30 flips (60 ticks).
