@@ -46,7 +46,7 @@ int32_t KAF::PrepareSave()
 {
     std::memcpy(signature, "KAF\x1A", 4);
     version = kKafVersion;
-    duration = nFrames * ticksPerFrame;
+    duration = static_cast<int32_t>(kafLength(nFrames, ticksPerFrame));
     return kKafHeaderSize + nFrames * (int32_t)sizeof(FRAMEINFO);
 }
 
@@ -69,6 +69,8 @@ KafImage KAF::LoadImage(const void* image, int32_t size)
     // Only whole frames count; a cut-off frame's bytes are not shown.
     std::memset(&frames[nFrames], 0, sizeof(FRAMEINFO) * (kMaxFrames - nFrames));
     ticksPerFrame = std::max(ticksPerFrame, 1);
+    if (!kafLengthFits(nFrames, ticksPerFrame))
+        ticksPerFrame = static_cast<int32_t>(kKafMaxLength / nFrames);
     return KafImage::Copied;
 }
 

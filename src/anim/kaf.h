@@ -81,8 +81,9 @@ struct KAF {
     // Takes a file image of size bytes: checks the signature; clears the
     // frames; copies the image (at most the record's size) when its major
     // version is 2. nFrames is kept to the frames the image holds and
-    // ticksPerFrame to at least 1, so a damaged file cannot lead drawing or
-    // saving outside the record.
+    // ticksPerFrame to at least 1 and to a length that fits kKafMaxLength, so
+    // a damaged file cannot lead drawing or saving outside the record or the
+    // length outside 32 bits.
     KafImage LoadImage(const void* image, int32_t size);
 
     void Draw(int32_t time, int shade, int flags) const;
