@@ -278,7 +278,7 @@ void editMoveVertically(int dir)
 {
     const KAF& k = gDocument.record();
     if (gEditLoop.keys.oHeld || !gDocument.currentLayerInUse()) {
-        SetOrigin(k.originX, k.originY + dir, gEditLoop.keys.ctrl);
+        SetOrigin(k.originX, int64_t(k.originY) + dir, gEditLoop.keys.ctrl);
     } else {
         TILE_FRAME layer = gDocument.currentLayer();
         layer.y = addClamped(layer.y, dir);
@@ -301,7 +301,7 @@ void editMoveHorizontally(int dir)
 {
     const KAF& k = gDocument.record();
     if (gEditLoop.keys.oHeld) {
-        SetOrigin(k.originX + dir, k.originY, gEditLoop.keys.ctrl);
+        SetOrigin(int64_t(k.originX) + dir, k.originY, gEditLoop.keys.ctrl);
     } else {
         TILE_FRAME layer = gDocument.currentLayer();
         layer.x = addClamped(layer.x, dir);
@@ -416,7 +416,7 @@ void editApplyMouse(const EditKeys& keys)
         return;
     const KAF& k = gDocument.record();
     if (keys.oHeld) {
-        SetOrigin(k.originX + Mouse::dX2, k.originY + Mouse::dY2, keys.ctrl);
+        SetOrigin(int64_t(k.originX) + Mouse::dX2, int64_t(k.originY) + Mouse::dY2, keys.ctrl);
     } else {
         SetBlinkOff();
         if (gDocument.currentLayerInUse()) {

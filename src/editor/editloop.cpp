@@ -41,14 +41,25 @@ constexpr int kMuteColour = 255;
 
 // ---- outlines ------------------------------------------------------------------
 
+namespace {
+
+// Animation units to screen pixels, for any origin a file may hold: far
+// outside the screen it stays far outside, without overflowing.
+int32_t pixels(int64_t units)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(2 * units, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void DrawOrigin(int colour)
 {
-    int ox = gDocument.record().originX, oy = gDocument.record().originY;
+    const int64_t ox = gDocument.record().originX, oy = gDocument.record().originY;
     gColor = colour;
-    gfxHLine(2 * oy, 2 * (ox - 6), 2 * (ox - 1));
-    gfxHLine(2 * oy, 2 * (ox + 1), 2 * (ox + 6));
-    gfxVLine(2 * ox, 2 * (oy - 5), 2 * (oy - 1));
-    gfxVLine(2 * ox, 2 * (oy + 1), 2 * (oy + 5));
+    gfxHLine(pixels(oy), pixels(ox - 6), pixels(ox - 1));
+    gfxHLine(pixels(oy), pixels(ox + 1), pixels(ox + 6));
+    gfxVLine(pixels(ox), pixels(oy - 5), pixels(oy - 1));
+    gfxVLine(pixels(ox), pixels(oy + 1), pixels(oy + 5));
 }
 
 void HighlightFrame(const TILE_FRAME* layer)

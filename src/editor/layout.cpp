@@ -75,11 +75,11 @@ void ClipTileFrame(TILE_FRAME* layer)
     clipLayer(layer, tileShape(layer->id), k.originX, k.originY);
 }
 
-void SetOrigin(int x, int y, bool pictureStays)
+void SetOrigin(int64_t newX, int64_t newY, bool pictureStays)
 {
     const KAF& k = gDocument.record();
-    x = std::clamp(x, 0, kViewWidth - 1);
-    y = std::clamp(y, 0, kViewHeight - 1);
+    const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(newX, 0, kViewWidth - 1));
+    const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(newY, 0, kViewHeight - 1));
     if (pictureStays) {
         const int64_t dx = int64_t(x) - k.originX, dy = int64_t(y) - k.originY;
         gDocument.changeEveryLayer([&](TILE_FRAME& layer) {

@@ -30,8 +30,9 @@ void clipLayer(TILE_FRAME* layer, const TileShape& shape, int originX, int origi
 // Moves the layer so that its tile, at its own size, keeps at least one pixel
 // inside the 320 x 200 view around the document's origin.
 void ClipTileFrame(TILE_FRAME* layer);
-// Moves the document's origin, clamped to the view. With pictureStays (Ctrl
-// held) every layer of every frame moves the other way, so the picture stays
-// put; otherwise the picture moves with the origin and layers that would
-// leave the view are pulled back.
-void SetOrigin(int x, int y, bool pictureStays);
+// Moves the document's origin, clamped to the view (so x and y may be any
+// sum of an origin from a file and a step). With pictureStays (Ctrl held)
+// every layer of every frame moves the other way, so the picture stays put;
+// otherwise the picture moves with the origin and layers that would leave the
+// view are pulled back.
+void SetOrigin(int64_t x, int64_t y, bool pictureStays);

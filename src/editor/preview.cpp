@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -50,7 +51,8 @@ void showPage()
 int32_t previewSoundId(int32_t id, int32_t range, uint32_t random)
 {
     int64_t r = range == 1 ? 2 : range;
-    return id + (int32_t)(((int64_t)random * r) >> 15);
+    // An id from a file may lie at the top of the range: no variant past it.
+    return (int32_t)std::min<int64_t>(id + (((int64_t)random * r) >> 15), INT32_MAX);
 }
 
 void playSound(int id, int range, int priority, uint8_t quiet)

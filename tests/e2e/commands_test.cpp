@@ -237,6 +237,18 @@ const CommandCase kCases[] = {
          EXPECT_EQ(s.ticksPerFrame, 1 << 30);
          EXPECT_EQ(s.duration, 1 << 30);
      }},
+    // Every pass draws the origin cross, with O held and without.
+    {"OriginsAtTheEndsOfTheRangeAreDrawnAndMovedIntoTheView",
+     [](KAF& k) {
+         TwoFrames(k);
+         k.originX = INT32_MIN;
+         k.originY = INT32_MAX;
+     },
+     "wait 2\nhold O\nwait 2\nkey Right\nrelease O\nkey F2\nkey Esc\n", 0,
+     [](const KAF& s, const fs::path&) {
+         EXPECT_EQ(s.originX, 0);
+         EXPECT_EQ(s.originY, 199);
+     }},
     {"EqualsStopsAtTheLastTickThatFits",
      [](KAF& k) {
          TwoFrames(k);

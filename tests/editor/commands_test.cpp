@@ -264,6 +264,37 @@ TEST_F(Commands, ArrowsMoveTheLayerOrTheOrigin)
     EXPECT_EQ(k.originX, 159);
 }
 
+TEST_F(Commands, OriginsFromAFileAtTheEndsOfTheRangeMoveIntoTheView)
+{
+    struct Case {
+        int32_t x, y;
+        uint8_t key;
+        EditKeys keys;
+        int32_t ex, ey;
+    } cases[] = {
+        {INT32_MIN, INT32_MIN, kKeyUp, kO, 0, 0},
+        {INT32_MAX, INT32_MAX, kKeyDown, kO, 319, 199},
+        {INT32_MIN, INT32_MAX, kKeyLeft, kO, 0, 199},
+        {INT32_MAX, INT32_MIN, kKeyRight, Keys(false, true, false, true), 319, 0},  // Ctrl: the picture stays
+        {INT32_MAX, INT32_MIN, kKeyUp, kNone, 319, 0},                              // an empty layer
+    };
+    Frames(1);
+    for (const Case& c : cases) {
+        k.originX = c.x;
+        k.originY = c.y;
+        k.frames[0].layers[0] = Layer(1, 0, 0);
+        At(0, c.keys.oHeld ? 0 : 1);
+        Do(c.key, c.keys);
+        EXPECT_EQ(k.originX, c.ex) << c.x << ", " << c.y;
+        EXPECT_EQ(k.originY, c.ey) << c.x << ", " << c.y;
+        if (c.keys.ctrl) {
+            // The layer moved the other way, as far as an int reaches.
+            EXPECT_EQ(L(0, 0).x, INT32_MAX - 319);
+            EXPECT_EQ(L(0, 0).y, INT32_MIN);
+        }
+    }
+}
+
 TEST_F(Commands, TicksPerFrameNeverBelowOne)
 {
     k.ticksPerFrame = 2;
