@@ -289,7 +289,7 @@ void editMoveVertically(int dir)
 
 void editAskLayerX(int)
 {
-    // Also on an empty layer, unlike the y position.
+    // Also on an empty layer, unlike the y position (see editMoveHorizontally).
     TILE_FRAME layer = gDocument.currentLayer();
     layer.x = GetNumberBox("Tile X position", layer.x, layer.x);
     setCurrentLayer(layer);
@@ -297,6 +297,8 @@ void editAskLayerX(int)
     gDocument.markModified();
 }
 
+// Left and Right move an empty layer too, and mark the animation modified,
+// where Up and Down move the origin: kept, as the keys have always worked so.
 void editMoveHorizontally(int dir)
 {
     const KAF& k = gDocument.record();

@@ -255,13 +255,17 @@ TEST_F(Commands, ArrowsMoveTheLayerOrTheOrigin)
     EXPECT_EQ(k.originX, 159);
     EXPECT_EQ(k.originY, 101);
 
-    // An empty layer: Up and Down move the origin, Left and Right the layer.
+    // An empty layer: Up and Down move the origin, Left and Right the layer,
+    // which marks the animation modified.
     At(Position().frame, 1);
     Do(kKeyUp);
     EXPECT_EQ(k.originY, 100);
+    gDocument.clearModified();
     Do(kKeyLeft);
     EXPECT_EQ(L(0, 1).x, -1);
+    EXPECT_EQ(L(0, 1).id, 0);
     EXPECT_EQ(k.originX, 159);
+    EXPECT_TRUE(Modified());
 }
 
 TEST_F(Commands, OriginsFromAFileAtTheEndsOfTheRangeMoveIntoTheView)
