@@ -95,7 +95,7 @@ void myGfxDrawText(int x, int y, int colour, const char* text, const ZFONT* font
             continue;
         // The cell is 8 x 8 while only its 6 x 6 box was checked, so each
         // pixel is clipped on its own.
-        const uint8_t* rows = fontTable + ch * 8;
+        const uint8_t* rows = fontTable + size_t(ch) * 8;
         for (int r = 0; r < 8; r++)
             for (int k = 0; k < 8; k++)
                 if (rows[r] & (0x80 >> k))
