@@ -46,7 +46,7 @@ int32_t KAF::PrepareSave()
 {
     std::memcpy(signature, "KAF\x1A", 4);
     version = kKafVersion;
-    duration = nFrames * ticksPerFrame;
+    duration = static_cast<int32_t>(kafLength(nFrames, ticksPerFrame));
     return kKafHeaderSize + nFrames * (int32_t)sizeof(FRAMEINFO);
 }
 
@@ -69,6 +69,8 @@ KafImage KAF::LoadImage(const void* image, int32_t size)
     // Only whole frames count; a cut-off frame's bytes are not shown.
     std::memset(&frames[nFrames], 0, sizeof(FRAMEINFO) * (kMaxFrames - nFrames));
     ticksPerFrame = std::max(ticksPerFrame, 1);
+    if (!kafLengthFits(nFrames, ticksPerFrame))
+        ticksPerFrame = static_cast<int32_t>(kKafMaxLength / nFrames);
     return KafImage::Copied;
 }
 
@@ -91,7 +93,7 @@ void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags)
                  windowx1, windowy1, windowx2, windowy2);
 }
 
-void KAF::Draw(int32_t time, int shade, int flags)
+void KAF::Draw(int32_t time, int shade, int flags) const
 {
     dassert(ticksPerFrame > 0);
     int32_t nFrame = time / ticksPerFrame;
@@ -103,7 +105,7 @@ void KAF::Draw(int32_t time, int shade, int flags)
     }
 }
 
-void KAF::Play(int32_t t0, int32_t t1, int client, void* data)
+void KAF::Play(int32_t t0, int32_t t1, int client, void* data) const
 {
     dassert(ticksPerFrame > 0);
     dassert(client == -1 || (client >= 0 && client < kafState.nClients));
@@ -115,7 +117,7 @@ void KAF::Play(int32_t t0, int32_t t1, int client, void* data)
     }
 }
 
-void KAF::Preload()
+void KAF::Preload() const
 {
     for (int32_t i = 0; i < nFrames; i++) {
         for (const TILE_FRAME& layer : frames[i].layers) {

@@ -43,6 +43,20 @@ struct FRAMEINFO {
     TILE_FRAME layers[kMaxLayers];
 };
 
+// An animation's length in ticks: nFrames x ticksPerFrame, in 64 bits. A
+// record's length fits a signed 32-bit number (kKafMaxLength), as the
+// duration field holds it: the loader refuses files beyond it, and editing
+// never goes past it.
+constexpr int64_t kKafMaxLength = INT32_MAX;
+constexpr int64_t kafLength(int32_t nFrames, int32_t ticksPerFrame)
+{
+    return int64_t(nFrames) * ticksPerFrame;
+}
+constexpr bool kafLengthFits(int32_t nFrames, int32_t ticksPerFrame)
+{
+    return kafLength(nFrames, ticksPerFrame) <= kKafMaxLength;
+}
+
 using KAFCLIENT = void (*)(int32_t triggerId, void* data);
 
 enum class KafImage { Copied, OtherVersion, BadSignature };
@@ -67,13 +81,14 @@ struct KAF {
     // Takes a file image of size bytes: checks the signature; clears the
     // frames; copies the image (at most the record's size) when its major
     // version is 2. nFrames is kept to the frames the image holds and
-    // ticksPerFrame to at least 1, so a damaged file cannot lead drawing or
-    // saving outside the record.
+    // ticksPerFrame to at least 1 and to a length that fits kKafMaxLength, so
+    // a damaged file cannot lead drawing or saving outside the record or the
+    // length outside 32 bits.
     KafImage LoadImage(const void* image, int32_t size);
 
-    void Draw(int32_t time, int shade, int flags);
-    void Play(int32_t t0, int32_t t1, int client, void* data);
-    void Preload();
+    void Draw(int32_t time, int shade, int flags) const;
+    void Play(int32_t t0, int32_t t1, int client, void* data) const;
+    void Preload() const;
 };
 
 static_assert(sizeof(SOUNDINFO) == 8);

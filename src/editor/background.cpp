@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint8_t kKeyQ = 0x10;
 constexpr int32_t kMaxPlu = 14;
 constexpr int32_t kMaxPalette = 4;
 // The tile tables hold 16-bit sizes.
@@ -131,37 +130,42 @@ void drawBackground()
                  (uint8_t)gBackgroundPlu, 2 | 4, windowx1, windowy1, windowx2, windowy2);
 }
 
-void backgroundCommand(uint8_t key, bool shift, bool ctrl, bool alt)
+void backgroundAskScreenPalette(int)
 {
-    if (key != kKeyQ)
-        return;
-    if (alt && ctrl) {
-        gBackgroundPal =
-            std::clamp(numberBox("Screen palette (0 ... %d)", kMaxPalette, gBackgroundPal), 0, kMaxPalette);
-        scrSetPalette(gBackgroundPal);
-        scrSetDac();
-        saveSetup();
-    } else if (alt) {
-        if (gShowBackground) {
-            gBackgroundPlu = std::clamp(numberBox("Background PLU (0 ... %d)", kMaxPlu, gBackgroundPlu), 0, kMaxPlu);
-        } else {
-            scrSetMessage("You must enable background first!");
-        }
-        saveSetup();
-    } else if (shift && ctrl) {
-        showIndex(numberBox("Background index (0 ... %d)", kBackgroundCount - 1, gBackgroundIndex));
-    } else if (shift) {
-        showIndex(gBackgroundIndex + 1);
-    } else if (ctrl) {
-        showIndex(gBackgroundIndex - 1);
-    } else if (gShowBackground) {
+    gBackgroundPal = std::clamp(numberBox("Screen palette (0 ... %d)", kMaxPalette, gBackgroundPal), 0, kMaxPalette);
+    scrSetPalette(gBackgroundPal);
+    scrSetDac();
+    saveSetup();
+}
+
+void backgroundAskLookup(int)
+{
+    if (gShowBackground)
+        gBackgroundPlu = std::clamp(numberBox("Background PLU (0 ... %d)", kMaxPlu, gBackgroundPlu), 0, kMaxPlu);
+    else
+        scrSetMessage("You must enable background first!");
+    saveSetup();
+}
+
+void backgroundAskIndex(int)
+{
+    showIndex(numberBox("Background index (0 ... %d)", kBackgroundCount - 1, gBackgroundIndex));
+}
+
+void backgroundStep(int dir)
+{
+    showIndex(gBackgroundIndex + dir);
+}
+
+void backgroundSwitch(int)
+{
+    if (gShowBackground) {
         gShowBackground = 0;
         scrSetMessage("Background is off");
-        saveSetup();
     } else {
         gShowBackground = 1;
         loadBackground();
         scrSetMessage("Background is on");
-        saveSetup();
     }
+    saveSetup();
 }

@@ -1,12 +1,14 @@
-// The edit loop's commands: after drawing, each pass carries out at most one
-// key command, then applies the mouse and keeps the current layer in view.
-// The commands work on gKAF at the position gEdit; the property commands of
-// the frame and layer are in properties.h, the Q commands in editor_files.h.
+// The edit loop's commands: navigation, frames and layers, placement,
+// timing, files, playback and quitting, and the mouse. Each works on
+// gDocument at its position, with the modifier state of the pass; keymap.cpp
+// binds them to keys (the property commands are in properties.h, the Q
+// commands in editor_files.h). arg is the entry's argument in the key table.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "anim/kaf.h"
+struct TILE_FRAME;
 
 // The modifier state of a pass, read once after its key.
 struct EditKeys {
@@ -14,54 +16,69 @@ struct EditKeys {
     bool ctrl = false;   // either Ctrl
     bool alt = false;    // either Alt
     bool oHeld = false;  // the O key: commands move the origin
+
+    uint8_t mods() const;  // kModShift, kModCtrl, kModAlt
 };
 EditKeys editReadKeys();
 
-// The command part of a pass: the next key, the mouse, the layer kept in view,
-// and a closed window taken as a request to leave. Idle when there was no
-// key and the mouse neither moved nor had a button down.
-enum class PassResult { Leave, Active, Idle };
-PassResult editCommandPass();
-// One key command with the given modifiers; false when it leaves the loop.
-bool editCommand(uint8_t key, const EditKeys& keys);
+// What the edit loop keeps beside the document.
+struct EditLoopState {
+    EditKeys keys;            // the modifier state of the pass being carried out
+    bool f10Pressed = false;  // a frame sound was started with F10; the next Esc stops it
+    bool leave = false;       // the loop ends after this pass
+};
+extern EditLoopState gEditLoop;
+
 // The mouse of a pass: dragging with the left button moves the origin (O
 // held) or the current layer.
 void editApplyMouse(const EditKeys& keys);
+// The current layer, when in use, pulled back into the view.
+void editKeepLayerInView();
+// Whether the loop may end: nothing unsaved, or the question answered so.
+bool editMayLeave();
+// On the place of the next frame: whether the animation can take that frame,
+// with the reason on the message line when it cannot. Elsewhere true.
+bool editMayCreateFrameHere();
+// When the current layer is in use: edit changes it and the animation is
+// marked modified; an empty layer is left alone.
+void editChangeLayerInUse(const std::function<void(TILE_FRAME&)>& edit);
 
-// Shown when a command would go past the record's last frame.
-constexpr const char* kAnimationFullMessage = "The animation is full (1024 frames).";
+// ---- navigation (arg: +1 up, -1 down for the layer commands) ------------------------
+void editPreviousFrame(int);
+void editNextFrame(int);
+void editFirstFrame(int);
+void editNextFramePlace(int);
+void editSelectLayer(int dir);
+void editSwapLayer(int dir);
+void editSwapLayerEverywhere(int dir);
 
-// ---- the record operations behind the commands ---------------------------------
+// ---- frames and layers -----------------------------------------------------------------
+void editInsertLayerEverywhere(int);
+void editInsertFrame(int);
+void editCopyPreviousLayer(int);
+void editDeleteLayerEverywhere(int);
+void editDeleteFrame(int);
+void editClearLayer(int);
+void editChooseTile(int);
 
-// The current frame and layer of gEdit.
-FRAMEINFO& currentFrame();
-TILE_FRAME& currentLayer();
-inline bool layerInUse(const TILE_FRAME& layer)
-{
-    return layer.id > 0;
-}
+// ---- placement (arg: the direction, or the step of a turn or zoom) ------------------
+void editAskLayerY(int dir);
+void editMoveVertically(int dir);
+void editAskLayerX(int);
+void editMoveHorizontally(int dir);
+void editTurnBack(int step);
+void editTurnOn(int step);
+void editZoomIn(int step);
+void editZoomOut(int step);
+void editFlipX(int);
+void editFlipY(int);
+void editNextTranslucency(int);
+void editSwitchPlacement(int);
 
-// The steps of the comma, full stop, Pad/ and Pad* keys.
-int rotationStep(const EditKeys& keys);
-int zoomStep(const EditKeys& keys);
-uint16_t angleBack(uint16_t angle, int step);     // the previous multiple of step
-uint16_t angleForward(uint16_t angle, int step);  // the next multiple of step
-int32_t zoomIn(int32_t zoom, int step);
-int32_t zoomOut(int32_t zoom, int step);  // never below step
-// Translucency 0 (flag 1 clear), 1 (flag 1), 2 (flags 1 and 32), in turn.
-int32_t nextTranslucency(int32_t flags);
-
-// Layer a and b swap in one frame, or in frames 0..nFrames-1.
-void swapLayers(FRAMEINFO& frame, int a, int b);
-void swapLayersEverywhere(KAF& kaf, int a, int b);
-// In every frame: layers index..6 move up one place (layer 7 is lost) and
-// layer index is cleared; or layers above index move down and layer 7 is cleared.
-void insertLayerEverywhere(KAF& kaf, int index);
-void deleteLayerEverywhere(KAF& kaf, int index);
-// An empty frame at index (false when the record is full); the frame at
-// index removed (false when index is not a frame).
-bool insertFrame(KAF& kaf, int index);
-bool deleteFrame(KAF& kaf, int index);
-// The last place the edit position may take: the place of the next frame,
-// or the last frame when the record is full.
-int lastFramePlace(const KAF& kaf);
+// ---- timing, files, playback, quitting ------------------------------------------------
+void editChangeRate(int ticks);
+void editSaveAs(int);
+void editSave(int);
+void editLoad(int);
+void editPlay(int loop);
+void editEscape(int);

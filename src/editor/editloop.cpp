@@ -8,8 +8,11 @@
 #include "anim/kaf.h"
 #include "config/config.h"
 #include "editor/commands.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "editor/keymap.h"
+#include "editor/layout.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"
@@ -19,14 +22,12 @@
 #include "services/debug.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/mouse.h"
 #include "sound/sound.h"
 
 namespace {
 
-constexpr int kViewWidth = 320;  // animation units
-constexpr int kViewHeight = 200;
 constexpr int kPitch = 7;  // pixels per character of the status texts
-constexpr uint8_t kKeyO = 0x18;
 
 // Fixed entries of the game palette used by the status lines.
 constexpr int kMessageColour = 46;
@@ -36,110 +37,35 @@ constexpr int kSoundColour = 94;
 constexpr int kPriorityColour = 191;
 constexpr int kMuteColour = 255;
 
-int32_t clampToInt(int64_t v)
+}  // namespace
+
+// ---- outlines ------------------------------------------------------------------
+
+namespace {
+
+// Animation units to screen pixels, for any origin a file may hold: far
+// outside the screen it stays far outside, without overflowing.
+int32_t pixels(int64_t units)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return static_cast<int32_t>(std::clamp<int64_t>(2 * units, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
 
-// ---- layout ------------------------------------------------------------------
-
-TileShape tileShape(int32_t tile)
-{
-    if (tile < 0 || tile >= kMaxTiles)
-        return {0, 0, 0, 0};
-    return {tilesizx[tile], tilesizy[tile], static_cast<int8_t>((picanm[tile] >> 8) & 0xFF),
-            static_cast<int8_t>((picanm[tile] >> 16) & 0xFF)};
-}
-
-void layerHotSpot(const TILE_FRAME& layer, const TileShape& shape, int* hx, int* hy)
-{
-    if (layer.flags & kLayerCorner) {
-        *hx = 0;
-        *hy = 0;
-    } else {
-        *hx = shape.w / 2 + shape.dx;
-        *hy = shape.h / 2 + shape.dy;
-    }
-}
-
-FrameBox layerBox(const TILE_FRAME& layer, int originX, int originY)
-{
-    TileShape shape = tileShape(layer.id);
-    int hx, hy;
-    layerHotSpot(layer, shape, &hx, &hy);
-    int64_t x0 = int64_t(originX) + layer.x - ((int64_t(hx) * layer.zoom) >> 16);
-    int64_t y0 = int64_t(originY) + layer.y - ((int64_t(hy) * layer.zoom) >> 16);
-    int64_t left = 2 * x0 - 1, top = 2 * y0 - 1;
-    int64_t right = left + 2 * ((int64_t(shape.w) * layer.zoom) >> 16) + 1;
-    int64_t bottom = top + 2 * ((int64_t(shape.h) * layer.zoom) >> 16) + 1;
-    return {clampToInt(left), clampToInt(top), clampToInt(right), clampToInt(bottom)};
-}
-
-void clipLayer(TILE_FRAME* layer, const TileShape& shape, int originX, int originY)
-{
-    int hx, hy;
-    layerHotSpot(*layer, shape, &hx, &hy);
-    int64_t ox = int64_t(hx) - originX, oy = int64_t(hy) - originY;
-    int64_t x = layer->x, y = layer->y;
-    if (x < ox - shape.w + 1)
-        x = ox - shape.w + 1;
-    if (x > ox + kViewWidth - 1)
-        x = ox + kViewWidth - 1;
-    if (y < oy - shape.h + 1)
-        y = oy - shape.h + 1;
-    if (y > oy + kViewHeight - 1)
-        y = oy + kViewHeight - 1;
-    layer->x = clampToInt(x);
-    layer->y = clampToInt(y);
-}
-
-void ClipTileFrame(TILE_FRAME* layer)
-{
-    clipLayer(layer, tileShape(layer->id), gKAF->originX, gKAF->originY);
-}
-
-void SetOrigin(int x, int y)
-{
-    KAF& k = *gKAF;
-    x = std::clamp(x, 0, kViewWidth - 1);
-    y = std::clamp(y, 0, kViewHeight - 1);
-    if (editReadKeys().ctrl) {
-        int64_t dx = int64_t(x) - k.originX, dy = int64_t(y) - k.originY;
-        for (int i = 0; i < k.nFrames; i++) {
-            for (TILE_FRAME& layer : k.frames[i].layers) {
-                layer.x = clampToInt(layer.x - dx);
-                layer.y = clampToInt(layer.y - dy);
-            }
-        }
-        k.originX = x;
-        k.originY = y;
-    } else {
-        k.originX = x;
-        k.originY = y;
-        for (int i = 0; i < k.nFrames; i++)
-            for (TILE_FRAME& layer : k.frames[i].layers)
-                ClipTileFrame(&layer);
-    }
-}
-
-// ---- outlines ------------------------------------------------------------------
-
 void DrawOrigin(int colour)
 {
-    int ox = gKAF->originX, oy = gKAF->originY;
+    const int64_t ox = gDocument.record().originX, oy = gDocument.record().originY;
     gColor = colour;
-    gfxHLine(2 * oy, 2 * (ox - 6), 2 * (ox - 1));
-    gfxHLine(2 * oy, 2 * (ox + 1), 2 * (ox + 6));
-    gfxVLine(2 * ox, 2 * (oy - 5), 2 * (oy - 1));
-    gfxVLine(2 * ox, 2 * (oy + 1), 2 * (oy + 5));
+    gfxHLine(pixels(oy), pixels(ox - 6), pixels(ox - 1));
+    gfxHLine(pixels(oy), pixels(ox + 1), pixels(ox + 6));
+    gfxVLine(pixels(ox), pixels(oy - 5), pixels(oy - 1));
+    gfxVLine(pixels(ox), pixels(oy + 1), pixels(oy + 5));
 }
 
 void HighlightFrame(const TILE_FRAME* layer)
 {
     dassert(layer->id > 0);
-    FrameBox box = layerBox(*layer, gKAF->originX, gKAF->originY);
+    FrameBox box = layerBox(*layer, gDocument.record().originX, gDocument.record().originY);
     gColor = gStdColor[8];
     gfxHLine(box.top, box.left, box.right);
     gfxHLine(box.bottom, box.left, box.right);
@@ -169,7 +95,7 @@ void myGfxDrawText(int x, int y, int colour, const char* text, const ZFONT* font
             continue;
         // The cell is 8 x 8 while only its 6 x 6 box was checked, so each
         // pixel is clipped on its own.
-        const uint8_t* rows = fontTable + ch * 8;
+        const uint8_t* rows = fontTable + size_t(ch) * 8;
         for (int r = 0; r < 8; r++)
             for (int k = 0; k < 8; k++)
                 if (rows[r] & (0x80 >> k))
@@ -261,11 +187,11 @@ bool frameHasLayers(const FRAMEINFO& frame)
     return std::any_of(std::begin(frame.layers), std::end(frame.layers), [](const TILE_FRAME& l) { return l.id > 0; });
 }
 
-void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer)
+void drawFrameView(const KAF& k, const EditPosition& at, const FRAMEINFO& frame, const TILE_FRAME& layer)
 {
     char text[kMessageBufferSize];
     DrawOrigin(gStdColor[8]);
-    if (gEdit.frame == k.nFrames) {
+    if (at.frame == k.nFrames) {
         myGfxDrawText(10, 10, gStdColor[12], "INSERT PICTURE TO CREATE NEW FRAME", pFont1, kPitch);
         return;
     }
@@ -273,19 +199,19 @@ void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer
     if (!frameHasLayers(frame)) {
         myGfxDrawText(10, 10, kNoLayersColour, "THIS FRAME HAVE NO ANY LAYERS USED", pFont1, kPitch);
     } else if (layer.id <= 0) {
-        std::snprintf(text, sizeof text, "THE LAYER %d IS EMPTY", gEdit.layer + 1);
+        std::snprintf(text, sizeof text, "THE LAYER %d IS EMPTY", at.layer + 1);
         myGfxDrawText(10, 10, gStdColor[12], text, pFont1, kPitch);
     } else {
         if (IsBlinkOn())
             HighlightFrame(&layer);
-        statusLayerLabel(text, gEdit.layer);
+        statusLayerLabel(text, at.layer);
         myGfxDrawText(10, 10, gStdColor[14], text, pFont1, kPitch);
         int x = myGfxGetTextLen(text, pFont1, kPitch) + 20;
         statusLayerValues(text, layer);
         myGfxDrawText(x, 10, gStdColor[15], text, pFont1, kPitch);
     }
 
-    statusFrame(text, gEdit.frame, k.nFrames);
+    statusFrame(text, at.frame, k.nFrames);
     drawRightAligned(630, 10, gStdColor[9], text, pFont1);
     statusTicks(text, k.ticksPerFrame);
     drawRightAligned(630, 22, gStdColor[11], text, pFont1);
@@ -302,7 +228,7 @@ void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer
     statusMute(text, frame);
     myGfxDrawText(x, 22, frame.sound.mute != 0 ? kMuteColour : gStdColor[7], text, pFont1, kPitch);
 
-    statusTime(text, gEdit.frame, k.ticksPerFrame);
+    statusTime(text, at.frame, k.ticksPerFrame);
     drawRightAligned(632, 40, gStdColor[7], text, pFont2);
 
     gColor = gStdColor[8];
@@ -313,22 +239,22 @@ void drawFrameView(const KAF& k, const FRAMEINFO& frame, const TILE_FRAME& layer
 
 void editDrawPass(int retraces)
 {
-    KAF& k = *gKAF;
-    dassert(gEdit.frame >= 0 && gEdit.frame <= k.nFrames && gEdit.frame < kMaxFrames);
-    dassert(gEdit.layer >= 0 && gEdit.layer < kMaxLayers);
-    const FRAMEINFO& frame = k.frames[gEdit.frame];
-    const TILE_FRAME& layer = frame.layers[gEdit.layer];
+    const KAF& k = gDocument.record();
+    const EditPosition& at = gDocument.position();
+    dassert(at.frame >= 0 && at.frame <= k.nFrames && at.frame < kMaxFrames);
+    dassert(at.layer >= 0 && at.layer < kMaxLayers);
+    const FRAMEINFO& frame = k.frames[at.frame];
+    const TILE_FRAME& layer = frame.layers[at.layer];
 
     clockNextPass();
     UpdateBlinkClock(gFrameTicks);
-    k.duration = static_cast<int32_t>(int64_t(k.nFrames) * k.ticksPerFrame);
     sndProcess();
     clearview(0);
     if (gShowBackground)
         drawBackground();
     scrDisplayMessage2(10, 40, kMessageColour);
-    if (gEdit.frame < k.nFrames)
-        k.Draw(static_cast<int32_t>(int64_t(gEdit.frame) * k.ticksPerFrame), gShade, 2);
+    if (at.frame < k.nFrames)
+        k.Draw(static_cast<int32_t>(int64_t(at.frame) * k.ticksPerFrame), gShade, 2);
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];
@@ -336,7 +262,7 @@ void editDrawPass(int retraces)
         statusOrigin(text, k.originX, k.originY);
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
-        drawFrameView(k, frame, layer);
+        drawFrameView(k, at, frame, layer);
     }
 
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
@@ -348,12 +274,32 @@ void editDrawPass(int retraces)
     scrNextPage();
 }
 
+PassResult editCommandPass()
+{
+    uint8_t key = keyGet();
+    EditKeys keys = editReadKeys();
+    if (!editCommand(key, keys))
+        return PassResult::Leave;
+    // A closed window asks to leave as Esc does, through the question when
+    // there are unsaved changes.
+    if (platTakeQuitRequest()) {
+        sndKillAllSounds();
+        gEditLoop.f10Pressed = false;
+        if (editMayLeave())
+            return PassResult::Leave;
+    }
+    editApplyMouse(keys);
+    editKeepLayerInView();
+    bool mouseActive = Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
+    return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
+}
+
 void EditLoop()
 {
     // Passes in a row without a key or the mouse.
     constexpr int kIdleAfter = 30;
     int idlePasses = 0;
-    gEdit = EditPosition{};
+    gDocument.setPosition(EditPosition{});
     for (;;) {
         editDrawPass(idlePasses >= kIdleAfter ? 2 : 1);
         PassResult result = editCommandPass();
@@ -361,6 +307,5 @@ void EditLoop()
             break;
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
-    Resource::Free(gKAF);
-    gKAF = nullptr;
+    Resource::Free(gDocument.detach());
 }

@@ -1,21 +1,9 @@
 // The editor's shared state.
 #include "editor/editor.h"
 
-#include <cstring>
-
-#include "anim/kaf.h"
-#include "config/config.h"
-
-KAF* gKAF = nullptr;
-char gKAFName[128] = "";
-uint8_t isModified = 0;
-uint8_t f10Pressed = 0;
 ZFONT* pFont1 = nullptr;
 ZFONT* pFont2 = nullptr;
 int32_t gOldDisplayMode = 0;
-EditPosition gEdit;
-
-static_assert(sizeof(KAF) == kKafRecordSize);
 
 namespace {
 
@@ -39,11 +27,3 @@ extern const char gBuildDate[12] = {
     kCompileDate[10],
     '\0',
 };
-
-void editorNewAnimation()
-{
-    // The reserved bytes of a new animation are zero.
-    std::memset(static_cast<void*>(gKAF), 0, sizeof(KAF));
-    gKAF->ResetHeader(gDefaultOriginX, gDefaultOriginY);
-    gKAF->ClearFrames();
-}

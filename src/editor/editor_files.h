@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-// Animation files. SaveKAF saves gKAF under gKAFName (failures are fatal);
-// LoadKAF loads gKAFName into gKAF (false when it cannot be opened or read);
-// SaveAs and LoadAs ask for a name first; ChangeAcknowledge asks "Save
-// Changes?" and answers whether the caller may go on.
+// Animation files. SaveKAF saves gDocument under its name (false when it
+// could not); LoadKAF loads the file of that name into it (false when it
+// cannot be opened or read); SaveAs and LoadAs ask for a name first;
+// ChangeAcknowledge asks "Save Changes?" and answers whether the caller may
+// go on.
 bool SaveKAF();
 bool LoadKAF();
 bool SaveAs();
@@ -16,10 +17,16 @@ bool LoadAs();
 bool ChangeAcknowledge();
 
 // Background pictures: loads the current picture into its tile; draws it
-// behind the frame; the Q commands with the modifiers held.
+// behind the frame. The Q commands (keymap.cpp binds them): the screen
+// palette, the background's lookup and picture number in number boxes, the
+// next (dir +1) or previous (-1) picture, and the background on or off.
 bool loadBackground();
 void drawBackground();
-void backgroundCommand(uint8_t key, bool shift, bool ctrl, bool alt);
+void backgroundAskScreenPalette(int);
+void backgroundAskLookup(int);
+void backgroundAskIndex(int);
+void backgroundStep(int dir);
+void backgroundSwitch(int);
 
 // The preview, once (loop 0) or in a loop, and one frame sound.
 void PlayIt(uint8_t loop);

@@ -17,6 +17,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "gui/dialog.h"
@@ -147,7 +148,7 @@ KafFileCheck kafCheckImage(const uint8_t* image, int64_t size)
     // The length in ticks must be a number the record can hold.
     int32_t ticksPerFrame;
     std::memcpy(&ticksPerFrame, image + offsetof(KAF, ticksPerFrame), sizeof(ticksPerFrame));
-    if ((int64_t)nFrames * ticksPerFrame > INT32_MAX)
+    if (!kafLengthFits(nFrames, ticksPerFrame))
         return KafFileCheck::Damaged;
     return KafFileCheck::Ok;
 }
@@ -156,15 +157,15 @@ bool SaveKAF()
 {
     char fileName[kKafNameSize];
     char backupName[kKafNameSize];
-    if (!kafDiskName(gKAFName, ".KAF", fileName) || !kafDiskName(fileName, ".BAK", backupName)) {
-        showMessage("File name %s is too long", gKAFName);
+    if (!kafDiskName(gDocument.name(), ".KAF", fileName) || !kafDiskName(fileName, ".BAK", backupName)) {
+        showMessage("File name %s is too long", gDocument.name());
         return false;
     }
 
-    int32_t size = gKAF->PrepareSave();
+    int32_t size = gDocument.prepareSave();
     std::string tempPath;
     bool created = false;
-    if (isNonFile(fileName) || !writeTemporary(fileName, gKAF, (uint32_t)size, &tempPath, &created)) {
+    if (isNonFile(fileName) || !writeTemporary(fileName, &gDocument.record(), (uint32_t)size, &tempPath, &created)) {
         scrSetMessage(created ? "Error writing KAF file" : "Error creating KAF file");
         return false;
     }
@@ -172,19 +173,19 @@ bool SaveKAF()
         scrSetMessage("Error writing KAF file");
         return false;
     }
-    isModified = 0;
+    gDocument.clearModified();
     scrSetMessage("KAF saved.");
     return true;
 }
 
 bool LoadKAF()
 {
-    isModified = 0;
-    gKAF->ResetHeader(gDefaultOriginX, gDefaultOriginY);
+    gDocument.clearModified();
+    gDocument.resetHeader(gDefaultOriginX, gDefaultOriginY);
 
     char fileName[kKafNameSize];
-    if (!kafDiskName(gKAFName, ".KAF", fileName)) {
-        showMessage("File name %s is too long", gKAFName);
+    if (!kafDiskName(gDocument.name(), ".KAF", fileName)) {
+        showMessage("File name %s is too long", gDocument.name());
         return false;
     }
     std::string path = platResolveName(fileName);
@@ -220,7 +221,7 @@ bool LoadKAF()
         reportRefused(check, fileName);
         return false;
     }
-    gKAF->LoadImage(buffer, (int32_t)size);
+    gDocument.loadImage(buffer, (int32_t)size);
     Resource::Free(buffer);
     showMessage("File %s has been loaded", fileName);
     return true;
@@ -230,13 +231,13 @@ bool LoadKAF()
 // under the name as it was, which is how users have long saved quickly.
 bool SaveAs()
 {
-    GetStringBox("Save As", gKAFName);
+    GetStringBox("Save As", gDocument.nameBuffer());
     return SaveKAF();
 }
 
 bool LoadAs()
 {
-    GetStringBox("Load KAF", gKAFName);
+    GetStringBox("Load KAF", gDocument.nameBuffer());
     return LoadKAF();
 }
 

@@ -1,13 +1,13 @@
-// Animation files: the disk names made from gKAFName and the checks a file
-// image passes before it is taken into the record. The commands themselves
-// (SaveKAF, LoadKAF, SaveAs, LoadAs, ChangeAcknowledge) are declared in
-// editor_files.h.
+// Animation files: the disk names made from the document's name and the
+// checks a file image passes before it is taken into the record. The
+// commands themselves (SaveKAF, LoadKAF, SaveAs, LoadAs, ChangeAcknowledge)
+// are declared in editor_files.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kKafNameSize = 128;  // gKAFName and the disk names made from it
+#include "editor/document.h"  // kKafNameSize, also the size of the disk names
 
 // typed with its extension replaced by ext (".KAF", ".BAK"), or added when
 // it has none, into name. false when the result does not fit kKafNameSize.

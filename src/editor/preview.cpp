@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "engine/engine.h"
@@ -19,13 +21,11 @@
 #include "screen/screen.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/keytable.h"
 #include "services/random.h"
 #include "sound/sound.h"
 
 namespace {
-
-constexpr uint8_t kKeyEsc = 0x01, kKeyMinus = 0x0C, kKeyEquals = 0x0D;
-constexpr uint8_t kKeyLShift = 0x2A, kKeyRShift = 0x36, kKeyLCtrl = 0x1D, kKeyRCtrl = 0x9D;
 
 void showMessage(const char* format, int a, int b = 0)
 {
@@ -37,11 +37,6 @@ void showMessage(const char* format, int a, int b = 0)
 bool soundArchiveExists()
 {
     return access(platResolveName(gSoundsRFF).c_str(), F_OK) == 0;
-}
-
-void setDuration()
-{
-    gKAF->duration = gKAF->nFrames * gKAF->ticksPerFrame;
 }
 
 void showPage()
@@ -56,7 +51,8 @@ void showPage()
 int32_t previewSoundId(int32_t id, int32_t range, uint32_t random)
 {
     int64_t r = range == 1 ? 2 : range;
-    return id + (int32_t)(((int64_t)random * r) >> 15);
+    // An id from a file may lie at the top of the range: no variant past it.
+    return (int32_t)std::min<int64_t>(id + (((int64_t)random * r) >> 15), INT32_MAX);
 }
 
 void playSound(int id, int range, int priority, uint8_t quiet)
@@ -106,10 +102,48 @@ void playSound(int id, int range, int priority, uint8_t quiet)
     }
 }
 
+namespace {
+
+// One run of the preview: what its keys act on.
+struct PreviewRun {
+    bool stop;
+};
+PreviewRun gPreview;
+
+void changeRate(int ticks)
+{
+    Refusal refusal = gDocument.setTicksPerFrame(int64_t(gDocument.record().ticksPerFrame) + ticks);
+    if (refusal != Refusal::None)
+        scrSetMessage(refusalMessage(refusal));
+    else
+        gDocument.markModified();
+}
+
+void stop(int)
+{
+    keystatus[kKeyEsc] = 0;
+    gPreview.stop = true;
+}
+
+constexpr KeyCommand kPreviewKeys[] = {
+    {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1},
+    {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1},
+    {kKeyEsc, {}, "Stop playing", stop},
+    {0, {.need = kModShift}, "Held: play at a quarter of the speed", nullptr},
+    {0, {.need = kModCtrl, .refuse = kModShift}, "Held: play at half the speed", nullptr},
+};
+
+}  // namespace
+
+KeyTable previewKeyTable()
+{
+    return kPreviewKeys;
+}
+
 void PlayIt(uint8_t loop)
 {
-    KAF& kaf = *gKAF;
-    setDuration();
+    const KAF& kaf = gDocument.record();
+    gPreview = PreviewRun{};
     // 64 bits of 16.16 time, so that animations longer than 65535 ticks
     // play to their end instead of wrapping round.
     uint64_t position = 0;
@@ -123,32 +157,20 @@ void PlayIt(uint8_t loop)
             drawBackground();
 
         uint8_t key = keyGet();
-        bool shift = keystatus[kKeyLShift] || keystatus[kKeyRShift];
-        bool ctrl = keystatus[kKeyLCtrl] || keystatus[kKeyRCtrl];
-
+        const uint8_t held = keyReadModifiers().mask();
         int64_t t = (int64_t)(position >> 16);
-
-        if (key == kKeyMinus) {
-            if (kaf.ticksPerFrame > 1)
-                kaf.ticksPerFrame--;
-            setDuration();
-            isModified = 1;
-        } else if (key == kKeyEquals) {
-            kaf.ticksPerFrame++;
-            setDuration();
-            isModified = 1;
-        } else if (key == kKeyEsc) {
-            keystatus[kKeyEsc] = 0;
+        keyRunCommand(kPreviewKeys, key, held);
+        if (gPreview.stop)
             break;
-        }
 
-        if (t >= kaf.duration) {
+        const int64_t duration = gDocument.length();
+        if (t >= duration) {
             if (!loop)
                 break;
-            position -= (uint64_t)kaf.duration << 16;
+            position -= (uint64_t)duration << 16;
             // With nothing to play the loop would never show a page, and
             // without pages the machine delivers neither time nor keys.
-            if (kaf.duration == 0)
+            if (duration == 0)
                 showPage();
             continue;
         }
@@ -172,7 +194,7 @@ void PlayIt(uint8_t loop)
         gfxDrawText(512, 8, gStdColor[11], text, nullptr);
 
         showPage();
-        uint64_t scale = shift ? 16384 : ctrl ? 32768 : 65536;
+        uint64_t scale = held & kModShift ? 16384 : held & kModCtrl ? 32768 : 65536;
         position += (uint64_t)gFrameTicks * scale;
     }
 }

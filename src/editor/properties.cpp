@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "editor/commands.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "gui/dialog.h"
@@ -13,85 +15,20 @@
 
 namespace {
 
-enum : uint8_t {
-    kR = 0x13,
-    kP = 0x19,
-    kS = 0x1F,
-    kF = 0x21,
-    kM = 0x32,
-    kF10 = 0x44,
-    kPadMinus = 0x4A,
-    kPadPlus = 0x4E,
-    kPad0 = 0x52,
-};
-
 constexpr int kShadeDarkest = 127;
 constexpr int kShadeLightest = -128;
 constexpr int kPalookups = 15;
 constexpr int kMaxSoundRange = 15;
 
-void modified()
+SOUNDINFO currentSound()
 {
-    isModified = 1;
+    return gDocument.currentFrame().sound;
 }
 
-// Pad- (darker, dir +1) and Pad+ (lighter, dir -1).
-void shadeCommand(int dir, const EditKeys& keys)
+void setCurrentSound(const SOUNDINFO& sound)
 {
-    int limit = dir > 0 ? kShadeDarkest : kShadeLightest;
-    if (keys.shift) {
-        setGlobalShade(keys.ctrl ? limit : gShade + dir);
-        return;
-    }
-    TILE_FRAME& layer = currentLayer();
-    if (!layerInUse(layer))
-        return;
-    if (keys.alt) {
-        layer.shade = clampShade(GetNumberBox("Tile shade", layer.shade, layer.shade));
-        char text[kMessageBufferSize];
-        std::snprintf(text, sizeof text, "Tile shade is now %d.", layer.shade);
-        scrSetMessage(text);
-    } else {
-        layer.shade = clampShade(keys.ctrl ? limit : layer.shade + dir);
-    }
-    modified();
-}
-
-void shadeResetCommand(const EditKeys& keys)
-{
-    if (keys.shift) {
-        setGlobalShade(0);
-        return;
-    }
-    TILE_FRAME& layer = currentLayer();
-    if (layerInUse(layer)) {
-        layer.shade = 0;
-        modified();
-    }
-}
-
-void palookupCommand(const EditKeys& keys)
-{
-    TILE_FRAME& layer = currentLayer();
-    if (!layerInUse(layer))
-        return;
-    if (keys.alt)
-        layer.pal = static_cast<uint8_t>(GetNumberBox("Palookup", layer.pal, layer.pal));
-    else
-        layer.pal = nextPalookup(layer.pal);
-    modified();
-}
-
-void triggerCommand()
-{
-    FRAMEINFO& frame = currentFrame();
-    frame.triggerId = GetNumberBox("Trigger Id", frame.triggerId, frame.triggerId);
-    if (frame.triggerId != 0) {
-        // A trigger alone makes the frame at the place of the next one.
-        if (gEdit.frame == gKAF->nFrames)
-            gKAF->nFrames++;
-        modified();
-    }
+    gDocument.setSound(gDocument.position().frame, sound);
+    gDocument.markModified();
 }
 
 void askSoundId(SOUNDINFO& sound)
@@ -99,28 +36,119 @@ void askSoundId(SOUNDINFO& sound)
     sound.id = GetNumberBox("Frame sound ID", sound.id, sound.id);
 }
 
-void soundCommand(const EditKeys& keys)
-{
-    SOUNDINFO& sound = currentFrame().sound;
-    if (!keys.ctrl) {
-        askSoundId(sound);
-    } else {
-        if (sound.id <= 0)
-            askSoundId(sound);
-        if (sound.id > 0)
-            sound.range = soundRange(GetNumberBox("Random Sound Range", sound.range, sound.range));
-    }
-    modified();
-}
-
-void playCommand(const EditKeys& keys)
-{
-    const SOUNDINFO& sound = currentFrame().sound;
-    playSound(sound.id, keys.ctrl ? 0 : sound.range, sound.priority, 0);
-    f10Pressed = 1;
-}
-
 }  // namespace
+
+// ---- the global shade ----------------------------------------------------------------
+
+void editGlobalShadeStep(int dir)
+{
+    setGlobalShade(gShade + dir);
+}
+
+void editGlobalShadeLimit(int shade)
+{
+    setGlobalShade(shade);
+}
+
+void editGlobalShadeReset(int)
+{
+    setGlobalShade(0);
+}
+
+// ---- the layer's shade and lookup ------------------------------------------------------
+
+void editAskLayerShade(int)
+{
+    editChangeLayerInUse([](TILE_FRAME& layer) {
+        layer.shade = clampShade(GetNumberBox("Tile shade", layer.shade, layer.shade));
+        char text[kMessageBufferSize];
+        std::snprintf(text, sizeof text, "Tile shade is now %d.", layer.shade);
+        scrSetMessage(text);
+    });
+}
+
+void editLayerShadeStep(int dir)
+{
+    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.shade = clampShade(layer.shade + dir); });
+}
+
+void editLayerShadeLimit(int shade)
+{
+    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.shade = clampShade(shade); });
+}
+
+void editLayerShadeReset(int)
+{
+    editChangeLayerInUse([](TILE_FRAME& layer) { layer.shade = 0; });
+}
+
+void editAskPalookup(int)
+{
+    editChangeLayerInUse(
+        [](TILE_FRAME& layer) { layer.pal = static_cast<uint8_t>(GetNumberBox("Palookup", layer.pal, layer.pal)); });
+}
+
+void editNextPalookup(int)
+{
+    editChangeLayerInUse([](TILE_FRAME& layer) { layer.pal = nextPalookup(layer.pal); });
+}
+
+// ---- the frame's trigger and sound ------------------------------------------------------
+
+void editAskTrigger(int)
+{
+    if (!editMayCreateFrameHere())
+        return;
+    const int frame = gDocument.position().frame;
+    const int32_t old = gDocument.currentFrame().triggerId;
+    const int32_t triggerId = GetNumberBox("Trigger Id", old, old);
+    gDocument.setTrigger(frame, triggerId);
+    if (triggerId != 0) {
+        // A trigger alone makes the frame at the place of the next one.
+        gDocument.createFrame(frame);
+        gDocument.markModified();
+    }
+}
+
+void editAskSound(int)
+{
+    SOUNDINFO sound = currentSound();
+    askSoundId(sound);
+    setCurrentSound(sound);
+}
+
+void editAskSoundRange(int)
+{
+    SOUNDINFO sound = currentSound();
+    if (sound.id <= 0)
+        askSoundId(sound);
+    if (sound.id > 0)
+        sound.range = soundRange(GetNumberBox("Random Sound Range", sound.range, sound.range));
+    setCurrentSound(sound);
+}
+
+void editAskPriority(int)
+{
+    SOUNDINFO sound = currentSound();
+    sound.priority = static_cast<uint8_t>(GetNumberBox("Sound priority", sound.priority, sound.priority));
+    setCurrentSound(sound);
+}
+
+void editNextMute(int)
+{
+    SOUNDINFO sound = currentSound();
+    sound.mute = nextMute(sound.mute);
+    setCurrentSound(sound);
+}
+
+void editPlayFrameSound(int withRange)
+{
+    const SOUNDINFO& sound = gDocument.currentFrame().sound;
+    playSound(sound.id, withRange ? sound.range : 0, sound.priority, 0);
+    gEditLoop.f10Pressed = true;
+}
+
+// ---- the rules -----------------------------------------------------------------------------
 
 int8_t clampShade(int shade)
 {
@@ -149,28 +177,4 @@ void setGlobalShade(int shade)
     std::snprintf(text, sizeof text, "Global shade: %d", gShade);
     scrSetMessage(text);
     myCONFIG_WriteSetup();
-}
-
-bool propertyCommand(uint8_t key, const EditKeys& keys)
-{
-    switch (key) {
-    case kPadMinus: shadeCommand(+1, keys); break;
-    case kPadPlus: shadeCommand(-1, keys); break;
-    case kPad0: shadeResetCommand(keys); break;
-    case kP: palookupCommand(keys); break;
-    case kF: triggerCommand(); break;
-    case kS: soundCommand(keys); break;
-    case kR:
-        currentFrame().sound.priority = static_cast<uint8_t>(
-            GetNumberBox("Sound priority", currentFrame().sound.priority, currentFrame().sound.priority));
-        modified();
-        break;
-    case kM:
-        currentFrame().sound.mute = nextMute(currentFrame().sound.mute);
-        modified();
-        break;
-    case kF10: playCommand(keys); break;
-    default: return false;
-    }
-    return true;
 }

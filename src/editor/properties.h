@@ -1,17 +1,28 @@
 // The commands that set the current frame's trigger and sound and the current
 // layer's shade and palette lookup, change the global shade, and play the
-// frame's sound. They share the edit loop's dispatch and modifier state.
+// frame's sound. keymap.cpp binds them to keys; arg is the entry's argument.
 #pragma once
 
 #include <cstdint>
 
-#include "editor/commands.h"
+// ---- the commands --------------------------------------------------------------
+void editGlobalShadeStep(int dir);     // +1 darker, -1 lighter
+void editGlobalShadeLimit(int shade);  // 127 or -128
+void editGlobalShadeReset(int);
+void editAskLayerShade(int);
+void editLayerShadeStep(int dir);
+void editLayerShadeLimit(int shade);
+void editLayerShadeReset(int);
+void editAskPalookup(int);
+void editNextPalookup(int);
+void editAskTrigger(int);
+void editAskSound(int);
+void editAskSoundRange(int);
+void editAskPriority(int);
+void editNextMute(int);
+void editPlayFrameSound(int withRange);
 
-// Carries out the property command of key (R, P, S, F, M, F10, Pad-, Pad+,
-// Pad0); false when key is none of them.
-bool propertyCommand(uint8_t key, const EditKeys& keys);
-
-// ---- the rules behind the commands ---------------------------------------------
+// ---- the rules behind them -----------------------------------------------------
 int8_t clampShade(int shade);       // -128..127
 uint8_t nextPalookup(uint8_t pal);  // the next of the lookup tables 0..14
 uint8_t nextMute(uint8_t mute);     // 1 -> 2 -> 0, anything else -> 1

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "anim/kaf.h"
-#include "editor/editor.h"
+#include "editor/document.h"
 #include "services/file.h"
 
 void rescueName(const char* typed, char (&name)[kRescueNameSize])
@@ -20,10 +20,10 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
 
 bool rescueWrite(const char* name)
 {
-    int32_t size = gKAF->PrepareSave();
+    int32_t size = gDocument.prepareSave();
     int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
-    bool written = FileWrite(fd, gKAF, static_cast<uint32_t>(size));
+    bool written = FileWrite(fd, &gDocument.record(), static_cast<uint32_t>(size));
     return close(fd) == 0 && written;
 }

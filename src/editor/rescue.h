@@ -9,6 +9,6 @@ constexpr size_t kRescueNameSize = 132;
 
 // The rescue file's name for an animation name as typed.
 void rescueName(const char* typed, char (&name)[kRescueNameSize]);
-// Writes gKAF to name with plain system calls (nothing from the heap, so it
+// Writes the document's record to name with plain system calls (nothing from the heap, so it
 // works when the heap is what failed). true when every byte was written.
 bool rescueWrite(const char* name);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "config/config.h"
+#include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
@@ -90,7 +91,6 @@ bool parseCount(const char* text, int* value)
 void startUp(const CommandLine& line)
 {
     // 1-3: the text console with the title line.
-    isModified = 0;
     gOldDisplayMode = gGetMode();
     char title[kTitleSize];
     std::snprintf(title, sizeof title, "KAF Animation Editor [%s] -- DISTRIBUTE !!!", gBuildDate);
@@ -111,8 +111,9 @@ void startUp(const CommandLine& line)
     tioPrint("Initializing resource archive");
     gSysRes.Init(gResourceRFF, "*.*");
     gGuiRes.Init(gGUIRFF, nullptr);
-    gKAF = static_cast<KAF*>(Resource::Alloc(kKafRecordSize));
-    dassert(gKAF != NULL);
+    KAF* record = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
+    dassert(record != NULL);
+    gDocument.attach(record);
 
     // 9-10
     tioPrint("Initializing mouse");
@@ -148,9 +149,9 @@ void startUp(const CommandLine& line)
         loadBackground();
 
     // 19-20: the animation.
-    editorNewAnimation();
+    gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
     if (!line.file.empty()) {
-        std::snprintf(gKAFName, sizeof gKAFName, "%s", line.file.c_str());
+        std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
         if (!LoadKAF())
             LoadAs();
     }
@@ -233,7 +234,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine* line, std::string* err
         *error = "--script, --flip-ticks and --wav need --headless";
         return false;
     }
-    if (line->file.size() > sizeof gKAFName - 1) {
+    if (line->file.size() > kKafNameSize - 1) {
         *error = "the file name is longer than 127 characters";
         return false;
     }
@@ -294,9 +295,9 @@ void EditorErrorHandler(const Error& error)
     keyRemove();
     // Back to text mode (the window closes), so the report is seen.
     gSetMode(gOldDisplayMode);
-    if (gKAF && isModified) {
+    if (gDocument.attached() && gDocument.isModified()) {
         char name[kRescueNameSize];
-        rescueName(gKAFName, name);
+        rescueName(gDocument.name(), name);
         if (rescueWrite(name))
             std::printf("Unsaved changes were written to %s\n", name);
         else

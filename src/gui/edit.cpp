@@ -7,19 +7,8 @@
 #include "gui/blink.h"
 #include "gui/draw.h"
 #include "screen/screen.h"
+#include "services/keycodes.h"
 #include "video/video.h"
-
-namespace {
-
-constexpr uint8_t kKeyBackspace = 0x0E;
-constexpr uint8_t kKeyMinus = 0x0C;
-constexpr uint8_t kKeyHome = 0xC7;
-constexpr uint8_t kKeyLeft = 0xCB;
-constexpr uint8_t kKeyRight = 0xCD;
-constexpr uint8_t kKeyEnd = 0xCF;
-constexpr uint8_t kKeyDelete = 0xD3;
-
-}  // namespace
 
 EditText::EditText(int left, int top, int width, int height, const char* text) : Widget(left, top, width, height)
 {
@@ -53,7 +42,7 @@ bool EditText::IsEditingKey(uint8_t code)
     case kKeyLeft:
     case kKeyRight:
     case kKeyEnd:
-    case kKeyDelete: return true;
+    case kKeyDel: return true;
     default: return false;
     }
 }
@@ -99,7 +88,7 @@ void EditText::HandleEvent(GEVENT* event)
             ++cursor;
         break;
     case kKeyEnd: cursor = length; break;
-    case kKeyDelete:
+    case kKeyDel:
         if (cursor < length) {
             std::memmove(text + cursor, text + cursor + 1, length - cursor);
             --length;

@@ -35,15 +35,16 @@ EventState state = [] {
 
 GEVENT_TYPE MakeKeyEvent(GEVENT* event, uint8_t code)
 {
-    event->lShift = keystatus[0x2A] != 0;
-    event->rShift = keystatus[0x36] != 0;
-    event->lCtrl = keystatus[0x1D] != 0;
-    event->rCtrl = keystatus[0x9D] != 0;
-    event->lAlt = keystatus[0x38] != 0;
-    event->rAlt = keystatus[0xB8] != 0;
-    event->shift = event->lShift || event->rShift;
-    event->ctrl = event->lCtrl || event->rCtrl;
-    event->alt = event->lAlt || event->rAlt;
+    const KeyModifiers held = keyReadModifiers();
+    event->lShift = held.lShift;
+    event->rShift = held.rShift;
+    event->lCtrl = held.lCtrl;
+    event->rCtrl = held.rCtrl;
+    event->lAlt = held.lAlt;
+    event->rAlt = held.rAlt;
+    event->shift = held.shift();
+    event->ctrl = held.ctrl();
+    event->alt = held.alt();
 
     if (event->alt || event->ctrl)
         event->ascii = 0;
@@ -51,8 +52,8 @@ GEVENT_TYPE MakeKeyEvent(GEVENT* event, uint8_t code)
         event->ascii = static_cast<char>(event->shift ? ScanToAsciiShifted[code] : ScanToAscii[code]);
     event->keyCode = code;
     // A loop polling the key table after a dialog must not see Esc still held.
-    if (code == 0x01)
-        keystatus[0x01] = 0;
+    if (code == kKeyEsc)
+        keystatus[kKeyEsc] = 0;
     return event->type = evKey;
 }
 

@@ -130,6 +130,23 @@ void newKeyHandler(uint8_t byte)
     }
 }
 
+uint8_t KeyModifiers::mask() const
+{
+    return (shift() ? kModShift : 0) | (ctrl() ? kModCtrl : 0) | (alt() ? kModAlt : 0);
+}
+
+KeyModifiers keyReadModifiers()
+{
+    KeyModifiers held;
+    held.lShift = keystatus[kKeyLShift] != 0;
+    held.rShift = keystatus[kKeyRShift] != 0;
+    held.lCtrl = keystatus[kKeyLCtrl] != 0;
+    held.rCtrl = keystatus[kKeyRCtrl] != 0;
+    held.lAlt = keystatus[kKeyLAlt] != 0;
+    held.rAlt = keystatus[kKeyRAlt] != 0;
+    return held;
+}
+
 bool keyStreamEmpty()
 {
     return gKey.bufHead.load(std::memory_order_acquire) == gKey.bufTail;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "services/keycodes.h"
+
 // 1 while the key is down. Readers clear an entry when they consume a press;
 // Pause and Break are never released here, so they stay 1 until cleared.
 // Written by the key handler, which the platform calls on the main thread
@@ -53,6 +55,21 @@ const char* keyName(uint8_t code);
 // The code of a key name as keyName gives it (also the letters in lower case
 // and any unshifted or shifted character of a key); -1 when unknown.
 int keyCodeByName(const char* name);
+// The modifier keys held now, each key on its own; the program's one reader
+// of Shift, Ctrl and Alt in keystatus.
+struct KeyModifiers {
+    bool lShift = false, rShift = false;
+    bool lCtrl = false, rCtrl = false;
+    bool lAlt = false, rAlt = false;
+
+    bool shift() const { return lShift || rShift; }
+    bool ctrl() const { return lCtrl || rCtrl; }
+    bool alt() const { return lAlt || rAlt; }
+    // kModShift, kModCtrl and kModAlt of the pairs held.
+    uint8_t mask() const;
+};
+KeyModifiers keyReadModifiers();
+
 // Whether every press so far has been taken.
 bool keyStreamEmpty();
 

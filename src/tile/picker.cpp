@@ -13,6 +13,7 @@
 #include "services/debug.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/keytable.h"
 #include "tile/tile.h"
 #include "video/video.h"
 
@@ -23,11 +24,6 @@ int16_t tileIndex[kMaxTiles];
 int32_t tileIndexCount;
 
 namespace {
-
-constexpr uint8_t kKeyEsc = 0x01, kKeyEnter = 0x1C, kKeyG = 0x22, kKeyV = 0x2F;
-constexpr uint8_t kKeyPadStar = 0x37, kKeyCapsLock = 0x3A, kKeyPadSlash = 0xB5;
-constexpr uint8_t kKeyHome = 0xC7, kKeyUp = 0xC8, kKeyPgUp = 0xC9, kKeyLeft = 0xCB;
-constexpr uint8_t kKeyRight = 0xCD, kKeyDown = 0xD0, kKeyPgDn = 0xD1;
 
 constexpr int32_t kSpriteFree = 1024;     // status of an unused sprite slot
 constexpr int32_t kSpriteUncounted = 10;  // a status the sprite counts leave out
@@ -155,44 +151,43 @@ int32_t pickScroll(int32_t top, int32_t selected, PickGrid grid)
     return top;
 }
 
-bool pickMoveCursor(uint8_t key, PickCursor* cursor, PickGrid grid, int32_t count)
+void pickMoveCursor(PickMove move, PickCursor* cursor, PickGrid grid, int32_t count)
 {
     int32_t& selected = cursor->selected;
     int32_t& top = cursor->top;
     const int32_t page = grid.cells();
-    switch (key) {
-    case kKeyHome: selected = 0; return true;
-    case kKeyUp:
+    switch (move) {
+    case PickMove::First: selected = 0; break;
+    case PickMove::RowUp:
         if (selected - grid.cols >= 0)
             selected -= grid.cols;
-        return true;
-    case kKeyPgUp:
+        break;
+    case PickMove::PageUp:
         if (selected - page >= 0) {
             selected -= page;
             top -= page;
             if (top < 0)
                 top = 0;
         }
-        return true;
-    case kKeyLeft:
+        break;
+    case PickMove::Back:
         if (selected - 1 >= 0)
             selected--;
-        return true;
-    case kKeyRight:
+        break;
+    case PickMove::Forward:
         if (selected + 1 < count)
             selected++;
-        return true;
-    case kKeyDown:
+        break;
+    case PickMove::RowDown:
         if (selected + grid.cols < count)
             selected += grid.cols;
-        return true;
-    case kKeyPgDn:
+        break;
+    case PickMove::PageDown:
         if (selected + page < count) {
             selected += page;
             top += page;
         }
-        return true;
-    default: return false;
+        break;
     }
 }
 
@@ -316,20 +311,118 @@ void tileDrawTileScreen(int32_t nTop, int32_t nCursor, int32_t nSize, int32_t nC
 
 // ---- the loop -------------------------------------------------------------------------
 
+namespace {
+
+// One run of the picker: what its keys act on.
+struct PickSession {
+    int32_t category;       // as tilePick was called
+    int32_t defaultResult;  // returned when cancelled
+    PickGrid grid;
+    PickCursor cursor;
+    bool done;
+    int32_t result;
+};
+PickSession gPick;
+
+int32_t selectedTile()
+{
+    return tileIndex[gPick.cursor.selected];
+}
+
+void finish(int32_t result)
+{
+    clearview(0);
+    gPick.done = true;
+    gPick.result = result;
+}
+
+void cancel(int)
+{
+    keystatus[kKeyEsc] = 0;
+    finish(gPick.defaultResult);
+}
+
+void choose(int)
+{
+    const int32_t tile = selectedTile();
+    finish(tilesizx[tile] != 0 && tilesizy[tile] != 0 ? tile : gPick.defaultResult);
+}
+
+void gotoTile(int)
+{
+    const int32_t n = GetNumberBox("Goto tile", 0, selectedTile());
+    if (n >= 0 && n < kMaxTiles && n != selectedTile()) {
+        showWholeSet();
+        gPick.cursor.selected = n;
+    }
+}
+
+void showAllTiles(int)
+{
+    if (gPick.category != kPickKeepList && tileIndexCount < kMaxTiles) {
+        const int32_t tile = selectedTile();
+        showWholeSet();
+        gPick.cursor.selected = tile;
+    }
+}
+
+// step -1: smaller cells, +1: larger ones.
+void changeCellSize(int step)
+{
+    const int32_t zoom = nZoom + step;
+    if (zoom < 0 || zoom >= kPickSizes)
+        return;
+    nZoom = zoom;
+    gPick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
+    gPick.cursor.top = pickFirstShown(gPick.cursor.selected, gPick.grid);
+}
+
+void moveCursor(int move)
+{
+    pickMoveCursor(PickMove(move), &gPick.cursor, gPick.grid, tileIndexCount);
+    SetBlinkOn();
+}
+
+constexpr KeyCommand kPickKeys[] = {
+    {kKeyEsc, {}, "Close the picker without choosing", cancel},
+    {kKeyEnter, {}, "Take the selected tile", choose},
+    {kKeyG, {}, "Go to a tile by its number", gotoTile},
+    {kKeyV, {}, "Show the whole tile set instead of the map's tiles", showAllTiles},
+    {kKeyPadStar, {}, "Smaller cells, more of them", changeCellSize, -1},
+    {kKeyPadSlash, {}, "Larger cells", changeCellSize, +1},
+    {kKeyHome, {}, "The first tile", moveCursor, int(PickMove::First)},
+    {kKeyUp, {}, "One row up", moveCursor, int(PickMove::RowUp)},
+    {kKeyPgUp, {}, "One screen up", moveCursor, int(PickMove::PageUp)},
+    {kKeyLeft, {}, "The tile before", moveCursor, int(PickMove::Back)},
+    {kKeyRight, {}, "The tile after", moveCursor, int(PickMove::Forward)},
+    {kKeyDown, {}, "One row down", moveCursor, int(PickMove::RowDown)},
+    {kKeyPgDn, {}, "One screen down", moveCursor, int(PickMove::PageDown)},
+    {kKeyCapsLock, {}, "Held: hide the tile numbers and use counts", nullptr},
+};
+
+}  // namespace
+
+KeyTable pickKeyTable()
+{
+    return kPickKeys;
+}
+
 int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
 {
-    PickGrid grid = pickGrid(xdim, ydim, pickSize[nZoom]);
+    gPick = PickSession{};
+    gPick.category = nCategory;
+    gPick.defaultResult = nDefault;
+    gPick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
     if (nCategory != kPickKeepList)
         tileBuildHistogram(nCategory);
     if (tileIndexCount == 0)
         showWholeSet();
 
-    PickCursor cursor;
-    cursor.selected = positionOf(nTile);
-    cursor.top = pickFirstShown(cursor.selected, grid);
+    gPick.cursor.selected = positionOf(nTile);
+    gPick.cursor.top = pickFirstShown(gPick.cursor.selected, gPick.grid);
 
     for (;;) {
-        tileDrawTileScreen(cursor.top, cursor.selected, pickSize[nZoom], tileIndexCount);
+        tileDrawTileScreen(gPick.cursor.top, gPick.cursor.selected, pickSize[nZoom], tileIndexCount);
         if (vidoption != 1)
             platWaitRetrace();
         scrNextPage();
@@ -337,45 +430,10 @@ int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
         UpdateBlinkClock(gFrameTicks);
 
         const uint8_t key = keyGet();
-        const int32_t selectedTile = tileIndex[cursor.selected];
-        switch (key) {
-        case kKeyEsc:
-            clearview(0);
-            keystatus[kKeyEsc] = 0;
-            return nDefault;
-        case kKeyEnter:
-            clearview(0);
-            if (tilesizx[selectedTile] != 0 && tilesizy[selectedTile] != 0)
-                return selectedTile;
-            return nDefault;
-        case kKeyG: {
-            const int32_t n = GetNumberBox("Goto tile", 0, selectedTile);
-            if (n >= 0 && n < kMaxTiles && n != selectedTile) {
-                showWholeSet();
-                cursor.selected = n;
-            }
-            break;
-        }
-        case kKeyV:
-            if (nCategory != kPickKeepList && tileIndexCount < kMaxTiles) {
-                showWholeSet();
-                cursor.selected = selectedTile;
-            }
-            break;
-        case kKeyPadStar:
-        case kKeyPadSlash:
-            if (key == kKeyPadStar ? nZoom > 0 : nZoom < kPickSizes - 1) {
-                nZoom += key == kKeyPadStar ? -1 : 1;
-                grid = pickGrid(xdim, ydim, pickSize[nZoom]);
-                cursor.top = pickFirstShown(cursor.selected, grid);
-            }
-            break;
-        default:
-            if (pickMoveCursor(key, &cursor, grid, tileIndexCount))
-                SetBlinkOn();
-            break;
-        }
-        cursor.top = pickScroll(cursor.top, cursor.selected, grid);
+        keyRunCommand(kPickKeys, key, keyReadModifiers().mask());
+        if (gPick.done)
+            return gPick.result;
+        gPick.cursor.top = pickScroll(gPick.cursor.top, gPick.cursor.selected, gPick.grid);
         if (key != 0)
             keyFlushStream();
     }

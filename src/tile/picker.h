@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "services/keytable.h"
 
 constexpr int kPickSizes = 6;
 extern const int32_t pickSize[kPickSizes];  // cell sizes in pixels: 32, 40, 64, 80, 128, 160
@@ -31,6 +32,8 @@ constexpr int32_t kPickAlignedSprites = 5;  // wall- or floor-aligned sprites
 // Runs the picker's own loop, opened on nTile, until Enter or Esc. Returns the
 // chosen tile, or nDefault when cancelled or when the chosen tile is empty.
 int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory);
+// Every key the picker's loop acts on.
+KeyTable pickKeyTable();
 // Draws one screen: the cells of positions nTop.. below nCount, each tile's
 // number (and use count when a map list is shown) unless Caps Lock is held,
 // and the cursor around position nCursor while the blink is on.
@@ -60,9 +63,11 @@ struct PickCursor {
     int32_t selected, top;
     bool operator==(const PickCursor&) const = default;
 };
-// Whether key is one of the cursor keys (Home, arrows, PgUp, PgDn); when it
-// is, *cursor is moved as the key asks among count positions.
-bool pickMoveCursor(uint8_t key, PickCursor* cursor, PickGrid grid, int32_t count);
+// The cursor keys' moves (Home, Up, PgUp, Left, Right, Down, PgDn).
+enum class PickMove { First, RowUp, PageUp, Back, Forward, RowDown, PageDown };
+// Moves *cursor among count positions; a move that would leave them does
+// nothing.
+void pickMoveCursor(PickMove move, PickCursor* cursor, PickGrid grid, int32_t count);
 
 // How a w x h tile goes into a cell of size pixels: destination column i
 // shows source column (i * step) >> 16, destination row j source row

@@ -60,6 +60,10 @@ TEST_F(KafTest, SaveSizeVersionAndDuration)
     kaf->version = 0x0123;
     EXPECT_EQ(kaf->PrepareSave(), 36 + 3 * 204);
     EXPECT_EQ(kaf->duration, 21);
+    kaf->nFrames = 1024;
+    kaf->ticksPerFrame = INT32_MAX / 1024;  // the longest animation
+    kaf->PrepareSave();
+    EXPECT_EQ(kaf->duration, 1024 * (INT32_MAX / 1024));
     EXPECT_EQ(kaf->version, 0x0200);
     EXPECT_EQ(std::memcmp(kaf->signature, "KAF\x1A", 4), 0);
 }
@@ -92,6 +96,7 @@ TEST_F(KafTest, FileImagesAreTakenByTheirMajorVersion)
         {"more frames claimed than held", image(0x0200, 50, 2), KafImage::Copied, 2, 3},
         {"negative frame count", image(0x0200, -4, 2), KafImage::Copied, 0, 3},
         {"no ticks", image(0x0200, 2, 2, 0), KafImage::Copied, 2, 1},
+        {"a length beyond 32 bits", image(0x0200, 2, 2, INT32_MAX), KafImage::Copied, 2, INT32_MAX / 2},
         {"bad signature", std::vector<uint8_t>{'K', 'A', 'F', 0}, KafImage::BadSignature, 9, 9},
         {"too short", std::vector<uint8_t>{'K', 'A'}, KafImage::BadSignature, 9, 9},
     };

@@ -223,6 +223,43 @@ const CommandCase kCases[] = {
      }},
     {"CancelledPickerCreatesNoFrame", TwoFrames, "key End\nkey V\nwait 2\nkey Esc\nkey Esc\n", 0,
      [](const KAF& s, const fs::path&) { EXPECT_EQ(s.nFrames, 2); }},
+    // Were V or F not refused, the picker or the box would take the keys
+    // that follow and the run would not end.
+    {"NoCommandMakesTheAnimationLongerThan32BitsOfTicks",
+     [](KAF& k) {
+         k.nFrames = 1;
+         k.ticksPerFrame = 1 << 30;
+         k.frames[0].layers[0] = Layer(kSquareTile, 0, 0);
+     },
+     "key 2\nkey Ins\nkey 2\nkey Ins\nkey LAlt+Ins\nkey V\nkey F\nkey SpaceBar\nwait 3\nkey Esc\nkey F2\nkey Esc\n", 0,
+     [](const KAF& s, const fs::path&) {
+         EXPECT_EQ(s.nFrames, 1);
+         EXPECT_EQ(s.ticksPerFrame, 1 << 30);
+         EXPECT_EQ(s.duration, 1 << 30);
+     }},
+    // Every pass draws the origin cross, with O held and without.
+    {"OriginsAtTheEndsOfTheRangeAreDrawnAndMovedIntoTheView",
+     [](KAF& k) {
+         TwoFrames(k);
+         k.originX = INT32_MIN;
+         k.originY = INT32_MAX;
+     },
+     "wait 2\nhold O\nwait 2\nkey Right\nrelease O\nkey F2\nkey Esc\n", 0,
+     [](const KAF& s, const fs::path&) {
+         EXPECT_EQ(s.originX, 0);
+         EXPECT_EQ(s.originY, 199);
+     }},
+    {"EqualsStopsAtTheLastTickThatFits",
+     [](KAF& k) {
+         TwoFrames(k);
+         k.nFrames = 8;
+         k.ticksPerFrame = 268435455;  // 8 frames of it fit; of one tick more, not
+     },
+     "key =\nkey F2\nkey Esc\n", 0,
+     [](const KAF& s, const fs::path&) {
+         EXPECT_EQ(s.ticksPerFrame, 268435455);
+         EXPECT_EQ(s.duration, 8 * 268435455);
+     }},
 };
 
 class CommandRun : public EditorRun, public testing::WithParamInterface<CommandCase> {};

@@ -1,6 +1,7 @@
 // The edit loop's commands on a record: navigation, frames and layers,
 // placement, timing, and the mouse.
 #include <string>
+#include <vector>
 
 #include "editor/editloop.h"
 #include "editor_fixture.h"
@@ -20,20 +21,20 @@ struct NavCase {
 TEST_F(Commands, NavigationStaysWithinTheFramesAndTheRecord)
 {
     const NavCase cases[] = {
-        {10, 0, k1, 0, false},       {10, 5, k1, 4, false},         {10, 9, k2, 10, false},
-        {10, 10, k2, 10, false},     {10, 3, kHome, 0, false},      {10, 3, kEnd, 10, false},
-        {0, 0, kEnd, 0, false},      {1024, 1022, k2, 1023, false}, {1024, 1023, k2, 1023, true},
-        {1024, 5, kEnd, 1023, true},
+        {10, 0, kKey1, 0, false},       {10, 5, kKey1, 4, false},         {10, 9, kKey2, 10, false},
+        {10, 10, kKey2, 10, false},     {10, 3, kKeyHome, 0, false},      {10, 3, kKeyEnd, 10, false},
+        {0, 0, kKeyEnd, 0, false},      {1024, 1022, kKey2, 1023, false}, {1024, 1023, kKey2, 1023, true},
+        {1024, 5, kKeyEnd, 1023, true},
     };
     for (const NavCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nFrames << " frames, frame " << c.frame << ", key " << int(c.key));
         scrReset();
         k.nFrames = c.nFrames;
-        gEdit.frame = c.frame;
+        At(c.frame);
         Do(c.key);
-        EXPECT_EQ(gEdit.frame, c.expected);
+        EXPECT_EQ(Position().frame, c.expected);
         EXPECT_EQ(std::string(scrMessageText()) == kAnimationFullMessage, c.full);
-        EXPECT_EQ(isModified, 0);
+        EXPECT_FALSE(Modified());
     }
 }
 
@@ -42,62 +43,62 @@ TEST_F(Commands, PageKeysMoveAndSwapLayers)
     Frames(3);
     L(0, 1) = Layer(2);
     L(1, 1) = Layer(2, 7);
-    gEdit.frame = 1;
+    At(1);
 
-    Do(kPgDn);  // at layer 0 already
-    EXPECT_EQ(gEdit.layer, 0);
-    Do(kPgUp, kShift);  // swaps layers 0 and 1 of frame 1 only
-    EXPECT_EQ(gEdit.layer, 1);
+    Do(kKeyPgDn);  // at layer 0 already
+    EXPECT_EQ(Position().layer, 0);
+    Do(kKeyPgUp, kShift);  // swaps layers 0 and 1 of frame 1 only
+    EXPECT_EQ(Position().layer, 1);
     EXPECT_EQ(L(1, 1).id, 1);
     EXPECT_EQ(L(1, 0).id, 2);
     EXPECT_EQ(L(0, 0).id, 1);
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(Modified());
 
-    Do(kPgDn, kShiftCtrl);  // swaps layers 1 and 0 of every frame
-    EXPECT_EQ(gEdit.layer, 0);
+    Do(kKeyPgDn, kShiftCtrl);  // swaps layers 1 and 0 of every frame
+    EXPECT_EQ(Position().layer, 0);
     EXPECT_EQ(L(1, 0).id, 1);
     EXPECT_EQ(L(0, 0).id, 2);
     EXPECT_EQ(L(2, 1).id, 1);
 
-    gEdit.layer = 7;
-    isModified = 0;
-    Do(kPgUp, kShift);
-    EXPECT_EQ(gEdit.layer, 7);
-    EXPECT_EQ(isModified, 0);
+    At(Position().frame, 7);
+    gDocument.clearModified();
+    Do(kKeyPgUp, kShift);
+    EXPECT_EQ(Position().layer, 7);
+    EXPECT_FALSE(Modified());
 }
 
 TEST_F(Commands, FramesInsertedAndDeleted)
 {
     Frames(3);
-    gEdit.frame = 1;
-    Do(kIns, kAlt);
+    At(1);
+    Do(kKeyIns, kAlt);
     ASSERT_EQ(k.nFrames, 4);
     EXPECT_EQ(L(1, 0).id, 0);
     EXPECT_EQ(L(2, 0).x, 1);
     EXPECT_EQ(L(3, 0).x, 2);
 
-    Do(kDel, kAlt);
-    Do(kDel, kAlt);
+    Do(kKeyDel, kAlt);
+    Do(kKeyDel, kAlt);
     ASSERT_EQ(k.nFrames, 2);
     EXPECT_EQ(L(1, 0).x, 2);
     EXPECT_EQ(L(2, 0).id, 0);  // the frame past the end is cleared
 
-    gEdit.frame = 2;  // the place of the next frame: nothing to delete
-    isModified = 0;
-    Do(kDel, kAlt);
+    At(2);  // the place of the next frame: nothing to delete
+    gDocument.clearModified();
+    Do(kKeyDel, kAlt);
     EXPECT_EQ(k.nFrames, 2);
-    EXPECT_EQ(isModified, 0);
+    EXPECT_FALSE(Modified());
 }
 
 TEST_F(Commands, AltInsOnAFullRecordAddsNothing)
 {
     Frames(1024);
-    gEdit.frame = 1023;
-    Do(kIns, kAlt);
+    At(1023);
+    Do(kKeyIns, kAlt);
     EXPECT_EQ(k.nFrames, 1024);
     EXPECT_EQ(L(1023, 0).x, 1023);
     EXPECT_STREQ(scrMessageText(), kAnimationFullMessage);
-    EXPECT_EQ(isModified, 0);
+    EXPECT_FALSE(Modified());
 }
 
 TEST_F(Commands, CtrlInsAndDelShiftLayersInEveryFrame)
@@ -106,16 +107,16 @@ TEST_F(Commands, CtrlInsAndDelShiftLayersInEveryFrame)
     for (int f = 0; f < 2; f++)
         for (int l = 0; l < 8; l++)
             L(f, l) = Layer(1, 10 * f + l);
-    gEdit.layer = 2;
-    Do(kIns, kCtrl);
+    At(Position().frame, 2);
+    Do(kKeyIns, kCtrl);
     for (int f = 0; f < 2; f++) {
         EXPECT_EQ(L(f, 1).x, 10 * f + 1);
         EXPECT_EQ(L(f, 2).id, 0);
         EXPECT_EQ(L(f, 3).x, 10 * f + 2);
         EXPECT_EQ(L(f, 7).x, 10 * f + 6);  // the old layer 7 is gone
     }
-    Do(kDel, kCtrl);
-    Do(kDel, kCtrl);
+    Do(kKeyDel, kCtrl);
+    Do(kKeyDel, kCtrl);
     for (int f = 0; f < 2; f++) {
         EXPECT_EQ(L(f, 2).x, 10 * f + 3);
         EXPECT_EQ(L(f, 5).x, 10 * f + 6);
@@ -130,34 +131,34 @@ TEST_F(Commands, InsCopiesThePreviousFramesLayer)
     L(1, 3) = Layer(0);
     L(0, 3) = Layer(2, 5, 6, 1234);
     L(0, 3).angle = 99;
-    gEdit = {1, 3};
-    Do(kIns);
+    At(1, 3);
+    Do(kKeyIns);
     EXPECT_EQ(std::memcmp(&L(1, 3), &L(0, 3), sizeof(TILE_FRAME)), 0);
     EXPECT_EQ(k.nFrames, 2);
 
     // On the place of the next frame it creates the frame.
-    gEdit = {2, 0};
-    Do(kIns);
+    At(2, 0);
+    Do(kKeyIns);
     EXPECT_EQ(k.nFrames, 3);
     EXPECT_EQ(L(2, 0).x, 1);
 
     // A layer in use, or frame 0, is left alone.
-    isModified = 0;
-    gEdit = {1, 0};
-    Do(kIns);
-    gEdit = {0, 4};
-    Do(kIns);
-    EXPECT_EQ(isModified, 0);
+    gDocument.clearModified();
+    At(1, 0);
+    Do(kKeyIns);
+    At(0, 4);
+    Do(kKeyIns);
+    EXPECT_FALSE(Modified());
     EXPECT_EQ(L(0, 4).id, 0);
 }
 
 TEST_F(Commands, DelClearsALayerInUse)
 {
     Frames(1);
-    Do(kDel);
+    Do(kKeyDel);
     EXPECT_EQ(L(0, 0).id, 0);
     EXPECT_EQ(L(0, 0).zoom, 0);
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(Modified());
 }
 
 TEST_F(Commands, AnglesGoToMultiplesOfTheStep)
@@ -168,9 +169,9 @@ TEST_F(Commands, AnglesGoToMultiplesOfTheStep)
         EditKeys keys;
         uint16_t expected;
     } cases[] = {
-        {0, kComma, kNone, 1920},      {1920, kPeriod, kNone, 0},      {100, kComma, kNone, 0},
-        {100, kPeriod, kNone, 128},    {5, kComma, kShift, 4},         {5, kPeriod, kShift, 8},
-        {0, kComma, kShiftCtrl, 2047}, {2047, kPeriod, kShiftCtrl, 0},
+        {0, kKeyComma, kNone, 1920},      {1920, kKeyPeriod, kNone, 0},      {100, kKeyComma, kNone, 0},
+        {100, kKeyPeriod, kNone, 128},    {5, kKeyComma, kShift, 4},         {5, kKeyPeriod, kShift, 8},
+        {0, kKeyComma, kShiftCtrl, 2047}, {2047, kKeyPeriod, kShiftCtrl, 0},
     };
     Frames(1);
     for (const Case& c : cases) {
@@ -188,15 +189,15 @@ TEST_F(Commands, ZoomStepsAndItsFloor)
         EditKeys keys;
         int32_t expected;
     } cases[] = {
-        {4096, kPadStar, kNone, 4096},
-        {6000, kPadStar, kNone, 4096},
-        {65536, kPadStar, kNone, 61440},
-        {100, kPadStar, kShiftCtrl, 80},
-        {1000, kPadStar, kShift, 744},
-        {65536, kPadSlash, kNone, 69632},
-        {65536, kPadSlash, kShift, 65792},
-        {65536, kPadSlash, kShiftCtrl, 65616},
-        {INT32_MAX - 10, kPadSlash, kNone, INT32_MAX},
+        {4096, kKeyPadStar, kNone, 4096},
+        {6000, kKeyPadStar, kNone, 4096},
+        {65536, kKeyPadStar, kNone, 61440},
+        {100, kKeyPadStar, kShiftCtrl, 80},
+        {1000, kKeyPadStar, kShift, 744},
+        {65536, kKeyPadSlash, kNone, 69632},
+        {65536, kKeyPadSlash, kShift, 65792},
+        {65536, kKeyPadSlash, kShiftCtrl, 65616},
+        {INT32_MAX - 10, kKeyPadSlash, kNone, INT32_MAX},
     };
     Frames(1);
     for (const Case& c : cases) {
@@ -210,30 +211,30 @@ TEST_F(Commands, FlagsFlipsAndTranslucency)
 {
     Frames(1);
     L(0, 0).flags = 64;
-    Do(kX);
+    Do(kKeyX);
     EXPECT_EQ(L(0, 0).flags, 64 | 256);
-    Do(kY);
+    Do(kKeyY);
     EXPECT_EQ(L(0, 0).flags, 64 | 256 | 4);
     L(0, 0).flags = 64 | 32;  // 32 alone counts as state 0
     const int32_t states[] = {64 | 1, 64 | 1 | 32, 64, 64 | 1};
     for (int32_t s : states) {
-        Do(kT);
+        Do(kKeyT);
         EXPECT_EQ(L(0, 0).flags, s);
     }
-    Do(kC);  // without Alt nothing
+    Do(kKeyC);  // without Alt nothing
     EXPECT_EQ(L(0, 0).flags, 64 | 1);
-    Do(kC, kAlt);
+    Do(kKeyC, kAlt);
     EXPECT_EQ(L(0, 0).flags, 64 | 1 | 16);
     EXPECT_STREQ(scrMessageText(), "Positioning from corner is enabled.");
-    Do(kC, kAlt);
+    Do(kKeyC, kAlt);
     EXPECT_STREQ(scrMessageText(), "Positioning from origin is enabled.");
 
     // An empty layer ignores them all.
     L(0, 1).flags = 0;
-    gEdit.layer = 1;
-    for (uint8_t key : {kX, kY, kT, kComma, kPeriod, kPadStar, kPadSlash})
+    At(Position().frame, 1);
+    for (uint8_t key : {kKeyX, kKeyY, kKeyT, kKeyComma, kKeyPeriod, kKeyPadStar, kKeyPadSlash})
         Do(key);
-    Do(kC, kAlt);
+    Do(kKeyC, kAlt);
     EXPECT_EQ(L(0, 1).flags, 0);
     EXPECT_EQ(L(0, 1).angle, 0);
     EXPECT_EQ(L(0, 1).zoom, 0);
@@ -243,36 +244,115 @@ TEST_F(Commands, ArrowsMoveTheLayerOrTheOrigin)
 {
     Frames(1);
     L(0, 0) = Layer(1, 5, 5);
-    Do(kUp);
-    Do(kRight);
+    Do(kKeyUp);
+    Do(kKeyRight);
     EXPECT_EQ(L(0, 0).x, 6);
     EXPECT_EQ(L(0, 0).y, 4);
     EXPECT_EQ(k.originY, 100);
 
-    Do(kDown, kO);
-    Do(kLeft, kO);
+    Do(kKeyDown, kO);
+    Do(kKeyLeft, kO);
     EXPECT_EQ(k.originX, 159);
     EXPECT_EQ(k.originY, 101);
 
-    // An empty layer: Up and Down move the origin, Left and Right the layer.
-    gEdit.layer = 1;
-    Do(kUp);
+    // An empty layer: Up and Down move the origin, Left and Right the layer,
+    // which marks the animation modified.
+    At(Position().frame, 1);
+    Do(kKeyUp);
     EXPECT_EQ(k.originY, 100);
-    Do(kLeft);
+    gDocument.clearModified();
+    Do(kKeyLeft);
     EXPECT_EQ(L(0, 1).x, -1);
+    EXPECT_EQ(L(0, 1).id, 0);
     EXPECT_EQ(k.originX, 159);
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(Commands, OriginsFromAFileAtTheEndsOfTheRangeMoveIntoTheView)
+{
+    struct Case {
+        int32_t x, y;
+        uint8_t key;
+        EditKeys keys;
+        int32_t ex, ey;
+    } cases[] = {
+        {INT32_MIN, INT32_MIN, kKeyUp, kO, 0, 0},
+        {INT32_MAX, INT32_MAX, kKeyDown, kO, 319, 199},
+        {INT32_MIN, INT32_MAX, kKeyLeft, kO, 0, 199},
+        {INT32_MAX, INT32_MIN, kKeyRight, Keys(false, true, false, true), 319, 0},  // Ctrl: the picture stays
+        {INT32_MAX, INT32_MIN, kKeyUp, kNone, 319, 0},                              // an empty layer
+    };
+    Frames(1);
+    for (const Case& c : cases) {
+        k.originX = c.x;
+        k.originY = c.y;
+        k.frames[0].layers[0] = Layer(1, 0, 0);
+        At(0, c.keys.oHeld ? 0 : 1);
+        Do(c.key, c.keys);
+        EXPECT_EQ(k.originX, c.ex) << c.x << ", " << c.y;
+        EXPECT_EQ(k.originY, c.ey) << c.x << ", " << c.y;
+        if (c.keys.ctrl) {
+            // The layer moved the other way, as far as an int reaches.
+            EXPECT_EQ(L(0, 0).x, INT32_MAX - 319);
+            EXPECT_EQ(L(0, 0).y, INT32_MIN);
+        }
+    }
 }
 
 TEST_F(Commands, TicksPerFrameNeverBelowOne)
 {
     k.ticksPerFrame = 2;
-    Do(kMinus);
-    Do(kMinus);
-    Do(kMinus);
+    Do(kKeyMinus);
+    Do(kKeyMinus);
+    Do(kKeyMinus);
     EXPECT_EQ(k.ticksPerFrame, 1);
-    Do(kEquals);
+    Do(kKeyEquals);
     EXPECT_EQ(k.ticksPerFrame, 2);
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(Commands, NoCommandMakesTheAnimationLongerThan32BitsOfTicks)
+{
+    constexpr int32_t kThird = INT32_MAX / 3;  // three frames of it fit, just
+    struct Case {
+        const char* what;
+        int nFrames;
+        int32_t ticks;
+        int frame;
+        uint8_t key;
+        EditKeys keys;
+        bool refused;
+    } cases[] = {
+        {"Ins on the next place", 1, 1 << 30, 1, kKeyIns, kNone, true},
+        {"Alt+Ins", 1, 1 << 30, 0, kKeyIns, kAlt, true},
+        {"=", 2, (1 << 30) - 1, 0, kKeyEquals, kNone, true},
+        {"= on the last tick that fits", 2, (1 << 30) - 2, 0, kKeyEquals, kNone, false},
+        {"Ins up to the limit", 2, kThird, 2, kKeyIns, kNone, false},
+        {"Alt+Ins up to the limit", 2, kThird, 1, kKeyIns, kAlt, false},
+        {"= at the limit of ticks, without frames", 0, INT32_MAX, 0, kKeyEquals, kNone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
+        k.ResetHeader(160, 100);
+        Frames(c.nFrames);
+        k.ticksPerFrame = c.ticks;
+        At(c.frame);
+        gDocument.clearModified();
+        scrSetMessage("before");
+        std::vector<uint8_t> before(sizeof(KAF));
+        std::memcpy(before.data(), &k, sizeof(KAF));
+        Do(c.key, c.keys);
+        EXPECT_LE(int64_t(k.nFrames) * k.ticksPerFrame, INT32_MAX);
+        if (c.refused) {
+            EXPECT_EQ(std::memcmp(before.data(), &k, sizeof(KAF)), 0);
+            EXPECT_FALSE(Modified());
+            EXPECT_STREQ(scrMessageText(), kAnimationTooLongMessage);
+        } else {
+            EXPECT_TRUE(Modified());
+            EXPECT_STREQ(scrMessageText(), "before");
+        }
+    }
 }
 
 }  // namespace

@@ -1,52 +1,25 @@
-// A record of the editor's own (gKAF) and the edit position, reset for each
-// test; commands run on them directly, with the modifiers given.
+// A record of the test's own, attached to the editor's document for each
+// test; commands run on it through the edit loop's dispatch, with the
+// modifiers given.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "anim/kaf.h"
 #include "editor/commands.h"
+#include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/keymap.h"
 #include "engine/engine.h"
 #include "gui/blink.h"
 #include "screen/screen.h"
 #include "services/key.h"
 
 namespace edtest {
-
-// Key codes of the commands.
-enum : uint8_t {
-    k1 = 0x02,
-    k2 = 0x03,
-    kMinus = 0x0C,
-    kEquals = 0x0D,
-    kT = 0x14,
-    kY = 0x15,
-    kP = 0x19,
-    kM = 0x32,
-    kX = 0x2D,
-    kC = 0x2E,
-    kComma = 0x33,
-    kPeriod = 0x34,
-    kPadStar = 0x37,
-    kPadMinus = 0x4A,
-    kPadPlus = 0x4E,
-    kPad0 = 0x52,
-    kPadSlash = 0xB5,
-    kHome = 0xC7,
-    kUp = 0xC8,
-    kPgUp = 0xC9,
-    kLeft = 0xCB,
-    kRight = 0xCD,
-    kEnd = 0xCF,
-    kDown = 0xD0,
-    kPgDn = 0xD1,
-    kIns = 0xD2,
-    kDel = 0xD3,
-};
 
 inline EditKeys Keys(bool shift = false, bool ctrl = false, bool alt = false, bool o = false)
 {
@@ -74,6 +47,63 @@ inline TILE_FRAME Layer(int id, int x = 0, int y = 0, int zoom = 65536)
     return l;
 }
 
+// Checks what every watcher of the document may rely on: changes come in
+// before/after pairs, the record changes only inside a pair and only within
+// the part it names, and duration is the length once the header changed.
+class HonestParts : public RecordWatcher {
+public:
+    explicit HonestParts(const KAF& record) { Sync(record); }
+
+    // The record as the last change left it; nothing may change it since.
+    void Sync(const KAF& record) { std::memcpy(&seen_, &record, sizeof(KAF)); }
+    void ExpectUnchangedSince(const KAF& record) const
+    {
+        EXPECT_EQ(std::memcmp(&seen_, &record, sizeof(KAF)), 0) << "the record changed outside the document";
+    }
+
+    void beforeChange(const KAF& record, const RecordPart& part) override
+    {
+        EXPECT_FALSE(inChange_);
+        inChange_ = true;
+        ExpectUnchangedSince(record);
+        part_ = part;
+        changes++;
+    }
+
+    void afterChange(const KAF& record, const RecordPart& part) override
+    {
+        EXPECT_TRUE(inChange_);
+        inChange_ = false;
+        EXPECT_EQ(part.header, part_.header);
+        EXPECT_EQ(part.firstFrame, part_.firstFrame);
+        EXPECT_EQ(part.frameCount, part_.frameCount);
+        ASSERT_GE(part.firstFrame, 0);
+        ASSERT_LE(part.firstFrame + part.frameCount, kMaxFrames);
+        const auto* before = reinterpret_cast<const uint8_t*>(&seen_);
+        const auto* after = reinterpret_cast<const uint8_t*>(&record);
+        const size_t first = kKafHeaderSize + size_t(part.firstFrame) * sizeof(FRAMEINFO);
+        const size_t end = first + size_t(part.frameCount) * sizeof(FRAMEINFO);
+        for (size_t i = 0; i < sizeof(KAF); i++) {
+            bool inside = (part.header && i < size_t(kKafHeaderSize)) || (i >= first && i < end);
+            if (!inside && before[i] != after[i]) {
+                ADD_FAILURE() << "byte " << i << " changed outside the part";
+                break;
+            }
+        }
+        if (part.header) {
+            EXPECT_EQ(record.duration, int64_t(record.nFrames) * record.ticksPerFrame);
+        }
+        Sync(record);
+    }
+
+    int changes = 0;
+
+private:
+    KAF seen_;
+    RecordPart part_;
+    bool inChange_ = false;
+};
+
 class RecordTest : public ::testing::Test {
 protected:
     std::unique_ptr<KAF> record = std::make_unique<KAF>();
@@ -83,11 +113,8 @@ protected:
     {
         std::memset(static_cast<void*>(record.get()), 0, sizeof(KAF));
         k.ResetHeader(160, 100);
-        gKAF = record.get();
-        gEdit = EditPosition{};
-        isModified = 0;
-        f10Pressed = 0;
-        gKAFName[0] = 0;
+        gDocument.attach(record.get());
+        gEditLoop = EditLoopState{};
         keyReset();
         scrReset();
         // Tile 1: 64 x 64 without offsets; tile 2: 16 x 8 with offsets (+3, -2).
@@ -100,7 +127,8 @@ protected:
 
     void TearDown() override
     {
-        gKAF = nullptr;
+        gDocument.setWatcher(nullptr);
+        gDocument.detach();
         tilesizx[1] = tilesizy[1] = tilesizx[2] = tilesizy[2] = 0;
         picanm[2] = 0;
     }
@@ -114,6 +142,9 @@ protected:
     }
 
     void Do(uint8_t key, const EditKeys& keys = kNone) { ASSERT_TRUE(editCommand(key, keys)); }
+    static void At(int frame, int layer = 0) { gDocument.setPosition({frame, layer}); }
+    static const EditPosition& Position() { return gDocument.position(); }
+    static bool Modified() { return gDocument.isModified(); }
 
     TILE_FRAME& L(int frame, int layer) { return k.frames[frame].layers[layer]; }
 };

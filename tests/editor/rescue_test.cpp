@@ -50,8 +50,8 @@ TEST_F(Rescue, FatalErrorWritesUnsavedChangesFirst)
     Frames(3);
     k.ticksPerFrame = 4;
     k.duration = 0;
-    std::snprintf(gKAFName, sizeof gKAFName, "%s", (base + ".ANM").c_str());
-    isModified = 1;
+    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", (base + ".ANM").c_str());
+    gDocument.markModified();
     EXPECT_EXIT(
         {
             editorInstallErrorHandler();
@@ -72,7 +72,7 @@ TEST_F(Rescue, NothingIsWrittenWithoutChanges)
 {
     std::string base = std::string(KAF_BINARY_DIR) + "/rescue_clean";
     std::filesystem::remove(base + ".SAV");
-    std::snprintf(gKAFName, sizeof gKAFName, "%s", base.c_str());
+    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
     EXPECT_EXIT(
         {
             editorInstallErrorHandler();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editloop.h"
+#include "editor/layout.h"
 #include "editor_fixture.h"
 #include "gfx/formats.h"
 
@@ -80,7 +81,7 @@ TEST_F(Layout, SetOriginClampsToTheView)
         int x, y, ex, ey;
     } cases[] = {{400, -5, 319, 0}, {-1, 200, 0, 199}, {12, 34, 12, 34}};
     for (const Case& c : cases) {
-        SetOrigin(c.x, c.y);
+        SetOrigin(c.x, c.y, false);
         EXPECT_EQ(k.originX, c.ex);
         EXPECT_EQ(k.originY, c.ey);
     }
@@ -92,8 +93,7 @@ TEST_F(Layout, SetOriginWithCtrlKeepsThePictureInPlace)
     L(0, 0) = Layer(1, 10, 20);
     L(1, 7) = Layer(0, 1, 2);  // empty layers move too
     L(2, 0) = Layer(1, 5, 5);  // past the last frame: untouched
-    keystatus[0x9D] = 1;       // right Ctrl
-    SetOrigin(170, 90);
+    SetOrigin(170, 90, true);
     EXPECT_EQ(L(0, 0).x, 0);
     EXPECT_EQ(L(0, 0).y, 30);
     EXPECT_EQ(L(1, 7).x, -9);
@@ -106,7 +106,7 @@ TEST_F(Layout, SetOriginWithoutCtrlPullsLayersBackIntoView)
 {
     k.nFrames = 1;
     L(0, 0) = Layer(1, 191, 0);  // the right edge at origin 160
-    SetOrigin(170, 100);
+    SetOrigin(170, 100, false);
     EXPECT_EQ(L(0, 0).x, 181);
 }
 

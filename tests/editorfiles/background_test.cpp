@@ -3,6 +3,7 @@
 // loaded, and the Q commands with the setup file they write.
 #include "editor/background.h"
 #include "editor/editor_files.h"
+#include "editor/keymap.h"
 #include "engine/engine.h"
 #include "files_fixture.h"
 #include "gfx/pcx.h"
@@ -12,7 +13,15 @@ using namespace filestest;
 
 namespace {
 
-constexpr uint8_t kQ = 0x10, k9 = 0x0A, k7 = 0x08, k2 = 0x03, k0 = 0x0B;
+// Q with the modifiers, through the edit loop's dispatch.
+void PressQ(bool shift, bool ctrl, bool alt)
+{
+    EditKeys keys;
+    keys.shift = shift;
+    keys.ctrl = ctrl;
+    keys.alt = alt;
+    ASSERT_TRUE(editCommand(kKeyQ, keys));
+}
 
 // The colour of a picture's pixel: never 0 (the cleared view) nor 255 (not
 // drawn), and different for neighbouring pixels and for each picture number.
@@ -219,13 +228,13 @@ TEST_F(BackgroundTest, WithoutABaseNameQOnlySwitchesTheFlag)
     gBackground[0] = '\0';
     EXPECT_FALSE(loadBackground());
     gShowBackground = 0;
-    backgroundCommand(kQ, false, false, false);
+    PressQ(false, false, false);
     EXPECT_EQ(gShowBackground, 1);
     EXPECT_EQ(Message(), "Background is on");
     EXPECT_EQ(SetupValue("ShowBackground"), "1");
     Draw();
     EXPECT_TRUE(ScreenIsClear());
-    backgroundCommand(kQ, false, false, false);
+    PressQ(false, false, false);
     EXPECT_EQ(gShowBackground, 0);
     EXPECT_EQ(Message(), "Background is off");
     EXPECT_EQ(SetupValue("ShowBackground"), "0");
@@ -238,13 +247,13 @@ TEST_F(BackgroundTest, QSwitchesOnWithAFreshLoadAndOffKeepingTheTile)
     gBackgroundIndex = 2;
     WritePicture("BACK02.PCX", 320, 200, 2);
     gShowBackground = 0;
-    backgroundCommand(kQ, false, false, false);
+    PressQ(false, false, false);
     EXPECT_EQ(TilePicture(), 2);
     EXPECT_EQ(Message(), "Background is on");  // replaces the load's " "
-    backgroundCommand(kQ, false, false, false);
+    PressQ(false, false, false);
     EXPECT_EQ(gShowBackground, 0);
     EXPECT_EQ(TilePicture(), 2);
-    EXPECT_FALSE(isModified);
+    EXPECT_FALSE(gDocument.isModified());
 }
 
 TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
@@ -264,16 +273,16 @@ TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
         {"Shift+Q at 5", 5, true, false, {}, 0},
         {"Ctrl+Q", 3, false, true, {}, 2},
         {"Ctrl+Q at 0", 0, false, true, {}, 5},
-        {"9 in the index box", 1, true, true, {kBackspace, k9, kEnter}, 0},
-        {"2 in the index box", 4, true, true, {kBackspace, k2, kEnter}, 2},
-        {"the index box cancelled", 4, true, true, {kBackspace, k2, kEsc}, 4},
+        {"9 in the index box", 1, true, true, {kKeyBackspace, kKey9, kKeyEnter}, 0},
+        {"2 in the index box", 4, true, true, {kKeyBackspace, kKey2, kKeyEnter}, 2},
+        {"the index box cancelled", 4, true, true, {kKeyBackspace, kKey2, kKeyEsc}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gBackgroundIndex = c.from;
         gShowBackground = 0;
         Queue(c.typed);
-        backgroundCommand(kQ, c.shift, c.ctrl, false);
+        PressQ(c.shift, c.ctrl, false);
         EXPECT_TRUE(keyStreamEmpty());
         EXPECT_EQ(gBackgroundIndex, c.to);
         EXPECT_EQ(TilePicture(), c.to);
@@ -281,7 +290,7 @@ TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
         EXPECT_EQ(SetupValue("CurrentBackgroundIndex"), std::to_string(c.to));
         EXPECT_EQ(SetupValue("ShowBackground"), "1");
     }
-    EXPECT_FALSE(isModified);
+    EXPECT_FALSE(gDocument.isModified());
 }
 
 TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
@@ -289,7 +298,7 @@ TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
     Start();
     gBackgroundPlu = 3;
     gShowBackground = 0;
-    backgroundCommand(kQ, false, false, true);  // no box: nothing typed would end it
+    PressQ(false, false, true);  // no box: nothing typed would end it
     EXPECT_EQ(Message(), "You must enable background first!");
     EXPECT_EQ(gBackgroundPlu, 3);
     EXPECT_EQ(SetupValue("BackgroundPLU"), "3");
@@ -299,14 +308,14 @@ TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
         std::initializer_list<uint8_t> typed;
         int32_t plu;
     } cases[] = {
-        {{kBackspace, k7, kEnter}, 7},
-        {{kBackspace, k2, k0, kEnter}, 14},  // 20, kept to the lookups there are
-        {{kBackspace, kBackspace, kMinus, k2, kEnter}, 0},
-        {{k9, kEsc}, 0},  // cancelled
+        {{kKeyBackspace, kKey7, kKeyEnter}, 7},
+        {{kKeyBackspace, kKey2, kKey0, kKeyEnter}, 14},  // 20, kept to the lookups there are
+        {{kKeyBackspace, kKeyBackspace, kKeyMinus, kKey2, kKeyEnter}, 0},
+        {{kKey9, kKeyEsc}, 0},  // cancelled
     };
     for (const Case& c : cases) {
         Queue(c.typed);
-        backgroundCommand(kQ, false, false, true);
+        PressQ(false, false, true);
         EXPECT_EQ(gBackgroundPlu, c.plu);
         EXPECT_EQ(SetupValue("BackgroundPLU"), std::to_string(c.plu));
     }
@@ -331,10 +340,10 @@ TEST_F(BackgroundTest, AltCtrlQChoosesTheScreenPalette)
     struct Case {
         std::initializer_list<uint8_t> typed;
         int32_t palette;
-    } cases[] = {{{kBackspace, k2, kEnter}, 2}, {{kBackspace, k9, kEnter}, 4}, {{k7, kEsc}, 4}};
+    } cases[] = {{{kKeyBackspace, kKey2, kKeyEnter}, 2}, {{kKeyBackspace, kKey9, kKeyEnter}, 4}, {{kKey7, kKeyEsc}, 4}};
     for (const Case& c : cases) {
         Queue(c.typed);
-        backgroundCommand(kQ, false, true, true);
+        PressQ(false, true, true);
         EXPECT_EQ(gBackgroundPal, c.palette);
         EXPECT_EQ(curPalette, c.palette);
         EXPECT_EQ(baseDAC[100].r, c.palette * 10);

@@ -20,6 +20,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/document.h"
 #include "editor/editor.h"
 #include "gui/gui_screen.h"
 #include "platform/platform.h"
@@ -35,6 +36,18 @@ namespace filestest {
 using namespace guitest;
 
 constexpr int32_t kHeapSize = 16 << 20;
+
+// The memory of the document's record, from the heap; the tests set it up and
+// read it back directly.
+inline KAF*& RecordMemory()
+{
+    static KAF* record = nullptr;
+    return record;
+}
+inline KAF& Record()
+{
+    return *RecordMemory();
+}
 
 class FilesTest : public ScreenTest {
 protected:
@@ -52,7 +65,7 @@ protected:
         archive.add("UPARROW", "ZBM", 0, 0, ArrowPicture(true));
         archive.add("DNARROW", "ZBM", 0, 0, ArrowPicture(false));
         OpenArchive(gGuiRes, archive);
-        gKAF = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
+        RecordMemory() = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
     }
 
     // Opens res on the archive's bytes. The archive keeps its file open, so
@@ -78,10 +91,8 @@ protected:
         std::filesystem::current_path(folder_);
         CONFIG_ResetSettings();
         scrReset();
-        gKAF->ResetHeader(gDefaultOriginX, gDefaultOriginY);
-        gKAF->ClearFrames();
-        gKAFName[0] = '\0';
-        isModified = 0;
+        gDocument.attach(RecordMemory());
+        gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
     }
 
     void TearDown() override

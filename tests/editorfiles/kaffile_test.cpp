@@ -32,9 +32,9 @@ std::string Image(int32_t nFrames, uint16_t version = 0x0200, int32_t ticksPerFr
 
 void MakeFrames(int32_t n, int32_t mark)
 {
-    gKAF->nFrames = n;
+    Record().nFrames = n;
     for (int32_t i = 0; i < n; ++i)
-        gKAF->frames[i].triggerId = mark + i;
+        Record().frames[i].triggerId = mark + i;
 }
 
 TEST(KafDiskName, ReplacesOrAddsTheExtensionWithinTheBuffer)
@@ -113,14 +113,14 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
 
 TEST_F(KafFileTest, SaveWritesTheKafNameKeepsTheTypedNameAndBacksUp)
 {
-    std::strcpy(gKAFName, "TEST.ANM");
+    std::strcpy(gDocument.nameBuffer(), "TEST.ANM");
     MakeFrames(2, 10);
-    gKAF->duration = 999;  // set again by the save
-    isModified = 1;
+    Record().duration = 999;  // set again by the save
+    gDocument.markModified();
     EXPECT_TRUE(SaveKAF());
-    EXPECT_EQ(isModified, 0);
+    EXPECT_FALSE(gDocument.isModified());
     EXPECT_EQ(Message(), "KAF saved.");
-    EXPECT_STREQ(gKAFName, "TEST.ANM");
+    EXPECT_STREQ(gDocument.name(), "TEST.ANM");
     EXPECT_EQ(Listing(), "TEST.KAF");
     std::string first = ReadFile("TEST.KAF");
     ASSERT_EQ(first.size(), 36u + 2 * 204);
@@ -158,41 +158,41 @@ TEST_F(KafFileTest, AnEmptyNameSavesDotKaf)
 
 TEST_F(KafFileTest, SavedFilesLoadBackWithTheirReservedBytes)
 {
-    std::strcpy(gKAFName, "ROUND");
+    std::strcpy(gDocument.nameBuffer(), "ROUND");
     MakeFrames(5, 40);
-    gKAF->ticksPerFrame = 7;
-    gKAF->originX = 12;
-    gKAF->originY = 34;
-    gKAF->reserved1[0] = 0xAB;
-    gKAF->reserved2[7] = 0xCD;
-    gKAF->frames[4].layers[7].angle = 1234;
+    Record().ticksPerFrame = 7;
+    Record().originX = 12;
+    Record().originY = 34;
+    Record().reserved1[0] = 0xAB;
+    Record().reserved2[7] = 0xCD;
+    Record().frames[4].layers[7].angle = 1234;
     ASSERT_TRUE(SaveKAF());
     std::string saved = ReadFile("ROUND.KAF");
 
-    gKAF->ResetHeader(0, 0);
-    gKAF->ClearFrames();
-    isModified = 1;
+    Record().ResetHeader(0, 0);
+    Record().ClearFrames();
+    gDocument.markModified();
     EXPECT_TRUE(LoadKAF());
-    EXPECT_EQ(isModified, 0);
+    EXPECT_FALSE(gDocument.isModified());
     EXPECT_EQ(Message(), "File ROUND.KAF has been loaded");
-    EXPECT_EQ(gKAF->nFrames, 5);
-    EXPECT_EQ(gKAF->ticksPerFrame, 7);
-    EXPECT_EQ(gKAF->frames[4].triggerId, 44);
-    EXPECT_EQ(gKAF->frames[4].layers[7].angle, 1234);
+    EXPECT_EQ(Record().nFrames, 5);
+    EXPECT_EQ(Record().ticksPerFrame, 7);
+    EXPECT_EQ(Record().frames[4].triggerId, 44);
+    EXPECT_EQ(Record().frames[4].layers[7].angle, 1234);
     ASSERT_TRUE(SaveKAF());
     EXPECT_EQ(ReadFile("ROUND.KAF"), saved);
 }
 
 TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
 {
-    std::strcpy(gKAFName, "KEEP");
+    std::strcpy(gDocument.nameBuffer(), "KEEP");
     MakeFrames(1, 1);
     ASSERT_TRUE(SaveKAF());
     std::string old = ReadFile("KEEP.KAF");
 
     // The disk fills up while the new file is written.
     MakeFrames(40, 2);
-    isModified = 1;
+    gDocument.markModified();
     struct rlimit limit, small = {1000, 0};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     small.rlim_max = limit.rlim_max;
@@ -203,54 +203,54 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(saved);
     EXPECT_EQ(Message(), "Error writing KAF file");
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(gDocument.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");  // no backup made, no temporary file left
     EXPECT_EQ(ReadFile("KEEP.KAF"), old);
 
     // A folder that does not exist.
-    std::strcpy(gKAFName, "NOWHERE/KEEP");
+    std::strcpy(gDocument.nameBuffer(), "NOWHERE/KEEP");
     EXPECT_FALSE(SaveKAF());
     EXPECT_EQ(Message(), "Error creating KAF file");
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(gDocument.isModified());
 
     // A folder of the name is not moved aside.
     std::filesystem::create_directory("DIR.KAF");
-    std::strcpy(gKAFName, "DIR");
+    std::strcpy(gDocument.nameBuffer(), "DIR");
     EXPECT_FALSE(SaveKAF());
     EXPECT_EQ(Message(), "Error creating KAF file");
     EXPECT_TRUE(std::filesystem::is_directory("DIR.KAF"));
     std::filesystem::remove("DIR.KAF");
 
     // A name that does not fit once ".KAF" is added.
-    std::memset(gKAFName, 'a', 125);
-    gKAFName[125] = '\0';
+    std::memset(gDocument.nameBuffer(), 'a', 125);
+    gDocument.nameBuffer()[125] = '\0';
     EXPECT_FALSE(SaveKAF());
     EXPECT_EQ(Message(), "File name " + std::string(125, 'a') + " is too long");
-    EXPECT_EQ(isModified, 1);
+    EXPECT_TRUE(gDocument.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");
 }
 
 TEST_F(KafFileTest, LoadingAMissingFileLeavesAnEmptyAnimation)
 {
     MakeFrames(3, 1);
-    gKAF->ticksPerFrame = 9;
-    isModified = 1;
-    std::strcpy(gKAFName, "MISSING.ANM");
+    Record().ticksPerFrame = 9;
+    gDocument.markModified();
+    std::strcpy(gDocument.nameBuffer(), "MISSING.ANM");
     EXPECT_FALSE(LoadKAF());
     EXPECT_EQ(Message(), "File MISSING.KAF cannot be open");
-    EXPECT_EQ(gKAF->nFrames, 0);
-    EXPECT_EQ(gKAF->ticksPerFrame, 5);
-    EXPECT_EQ(gKAF->originX, gDefaultOriginX);
-    EXPECT_EQ(gKAF->originY, gDefaultOriginY);
-    EXPECT_EQ(isModified, 0);
+    EXPECT_EQ(Record().nFrames, 0);
+    EXPECT_EQ(Record().ticksPerFrame, 5);
+    EXPECT_EQ(Record().originX, gDefaultOriginX);
+    EXPECT_EQ(Record().originY, gDefaultOriginY);
+    EXPECT_FALSE(gDocument.isModified());
 }
 
 TEST_F(KafFileTest, FilesAreFoundWhateverTheCaseOfTheirNames)
 {
     WriteFile("walk.kaf", Image(2));
-    std::strcpy(gKAFName, "WALK");
+    std::strcpy(gDocument.nameBuffer(), "WALK");
     EXPECT_TRUE(LoadKAF());
-    EXPECT_EQ(gKAF->nFrames, 2);
+    EXPECT_EQ(Record().nFrames, 2);
     EXPECT_EQ(Message(), "File WALK.KAF has been loaded");
 }
 
@@ -273,24 +273,24 @@ TEST_F(KafFileTest, DamagedFilesAreRefusedWithAMessage)
         {"trailing bytes", Image(2) + "xyz", true, "File BAD.KAF has been loaded", 2},
         {"version 0300h", Image(2, 0x0300), true, "File BAD.KAF has been loaded", 0},
     };
-    std::strcpy(gKAFName, "BAD");
+    std::strcpy(gDocument.nameBuffer(), "BAD");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile("BAD.KAF", c.bytes);
         MakeFrames(6, 1);
-        isModified = 1;
+        gDocument.markModified();
         EXPECT_EQ(LoadKAF(), c.loaded);
         EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(gKAF->nFrames, c.nFrames);
-        EXPECT_EQ(gKAF->ticksPerFrame, 5);
-        EXPECT_EQ(isModified, 0);
+        EXPECT_EQ(Record().nFrames, c.nFrames);
+        EXPECT_EQ(Record().ticksPerFrame, 5);
+        EXPECT_FALSE(gDocument.isModified());
         if (c.loaded) {
-            EXPECT_EQ(gKAF->frames[2].triggerId, 0);  // frames past the file's are cleared
+            EXPECT_EQ(Record().frames[2].triggerId, 0);  // frames past the file's are cleared
         }
     }
     // A folder is not a file.
     std::filesystem::create_directory("DIR.KAF");
-    std::strcpy(gKAFName, "DIR");
+    std::strcpy(gDocument.nameBuffer(), "DIR");
     EXPECT_FALSE(LoadKAF());
     EXPECT_EQ(Message(), "File DIR.KAF cannot be open");
 }
@@ -299,56 +299,55 @@ TEST_F(KafFileTest, DamagedFilesAreRefusedWithAMessage)
 TEST_F(KafFileTest, SaveChangesAnswers)
 {
     Start();
-    std::strcpy(gKAFName, "ASK");
+    std::strcpy(gDocument.nameBuffer(), "ASK");
     struct Case {
         const char* what;
         std::initializer_list<uint8_t> keys;
         bool goOn;
         bool saved;
     } cases[] = {
-        {"Yes, then the Save As box confirmed", {kY, kEnter}, true, true},
-        {"Enter, then the Save As box confirmed", {kEnter, kEnter}, true, true},
-        {"Yes, then the Save As box cancelled: saved as it was", {kY, kEsc}, true, true},
-        {"No", {kN}, true, false},
-        {"Cancel", {kC}, false, false},
-        {"Esc", {kEsc}, false, false},
+        {"Yes, then the Save As box confirmed", {kKeyY, kKeyEnter}, true, true},
+        {"Enter, then the Save As box confirmed", {kKeyEnter, kKeyEnter}, true, true},
+        {"Yes, then the Save As box cancelled: saved as it was", {kKeyY, kKeyEsc}, true, true},
+        {"No", {kKeyN}, true, false},
+        {"Cancel", {kKeyC}, false, false},
+        {"Esc", {kKeyEsc}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("ASK.KAF");
-        isModified = 1;
+        gDocument.markModified();
         Queue(c.keys);
         EXPECT_EQ(ChangeAcknowledge(), c.goOn);
         EXPECT_TRUE(keyStreamEmpty());
         EXPECT_EQ(Exists("ASK.KAF"), c.saved);
-        EXPECT_EQ(isModified, c.saved ? 0 : 1);
-        EXPECT_STREQ(gKAFName, "ASK");
+        EXPECT_EQ(gDocument.isModified(), !c.saved);
+        EXPECT_STREQ(gDocument.name(), "ASK");
     }
 }
 
 TEST_F(KafFileTest, TheNameBoxesEditTheNameBeforeSavingOrLoading)
 {
     Start();
-    constexpr uint8_t kW = 0x11, kK = 0x25;
-    std::strcpy(gKAFName, "OLD");
+    std::strcpy(gDocument.nameBuffer(), "OLD");
     MakeFrames(2, 1);
     // Two backspaces and "wk" (typed without Shift): saved as Owk.KAF.
-    Queue({kBackspace, kBackspace, kW, kK, kEnter});
+    Queue({kKeyBackspace, kKeyBackspace, kKeyW, kKeyK, kKeyEnter});
     EXPECT_TRUE(SaveAs());
-    EXPECT_STREQ(gKAFName, "Owk");
+    EXPECT_STREQ(gDocument.name(), "Owk");
     EXPECT_EQ(Listing(), "Owk.KAF");
 
     MakeFrames(0, 0);
-    std::strcpy(gKAFName, "OTHER");
-    Queue({kEsc});  // cancelled: loads the name as it was
+    std::strcpy(gDocument.nameBuffer(), "OTHER");
+    Queue({kKeyEsc});  // cancelled: loads the name as it was
     EXPECT_FALSE(LoadAs());
     EXPECT_EQ(Message(), "File OTHER.KAF cannot be open");
 
-    std::strcpy(gKAFName, "O");
-    Queue({kW, kK, kEnter});
+    std::strcpy(gDocument.nameBuffer(), "O");
+    Queue({kKeyW, kKeyK, kKeyEnter});
     EXPECT_TRUE(LoadAs());
-    EXPECT_STREQ(gKAFName, "Owk");
-    EXPECT_EQ(gKAF->nFrames, 2);
+    EXPECT_STREQ(gDocument.name(), "Owk");
+    EXPECT_EQ(Record().nFrames, 2);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ using namespace filestest;
 
 namespace {
 
-constexpr uint8_t kEquals = 0x0D, kLCtrlKey = 0x1D, kLShiftKey = 0x2A;
-
 // Effects 5 to 20 and 100, each naming its own sample "S<id>".
 constexpr int kFirstEffect = 5, kLastEffect = 20, kLoneEffect = 100;
 
@@ -111,13 +109,18 @@ protected:
         return draws;
     }
 
-    // An animation of n frames at tpf ticks each; frame i sounds effect 5 + i.
+    // An animation of n frames at tpf ticks each, made as the editor makes
+    // one; frame i sounds effect 5 + i.
     static void Animation(int32_t n, int32_t tpf)
     {
-        gKAF->nFrames = n;
-        gKAF->ticksPerFrame = tpf;
-        for (int32_t i = 0; i < n; ++i)
-            gKAF->frames[i].sound.id = kFirstEffect + i;
+        gDocument.newAnimation(160, 100);
+        gDocument.setTicksPerFrame(tpf);
+        for (int32_t i = 0; i < n; ++i) {
+            gDocument.insertFrame(i);
+            SOUNDINFO sound{};
+            sound.id = kFirstEffect + i;
+            gDocument.setSound(i, sound);
+        }
     }
 
     // Runs the preview from a fresh pass; the ticks it took.
@@ -144,6 +147,9 @@ TEST(PreviewSoundId, RandomVariantWithinTheRange)
     for (const Case& c : cases)
         EXPECT_EQ(previewSoundId(c.id, c.range, c.random), c.sound)
             << c.id << " range " << c.range << " random " << c.random;
+    // An id at the top of the range has no variants past it.
+    EXPECT_EQ(previewSoundId(INT32_MAX, 15, 32767), INT32_MAX);
+    EXPECT_EQ(previewSoundId(INT32_MAX - 1, 1, 32767), INT32_MAX);
 }
 
 TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)
@@ -235,12 +241,12 @@ TEST_F(PreviewTest, LengthAtFullHalfAndQuarterSpeed)
     // the run takes one flip (2 ticks) more than it plays.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        keystatus[kLShiftKey] = c.shift;
-        keystatus[kLCtrlKey] = c.ctrl;
+        keystatus[kKeyLShift] = c.shift;
+        keystatus[kKeyLCtrl] = c.ctrl;
         EXPECT_EQ(Play(0), c.ticks + 2);
-        EXPECT_EQ(gKAF->duration, 20);
+        EXPECT_EQ(Record().duration, 20);
     }
-    EXPECT_FALSE(isModified);
+    EXPECT_FALSE(gDocument.isModified());
 }
 
 TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
@@ -250,15 +256,42 @@ TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
         int32_t tpf;
         uint8_t key;
         int32_t after;
-    } cases[] = {{5, kMinus, 4}, {5, kEquals, 6}, {1, kMinus, 1}};
+    } cases[] = {{5, kKeyMinus, 4}, {5, kKeyEquals, 6}, {1, kKeyMinus, 1}};
     for (const Case& c : cases) {
         Animation(4, c.tpf);
-        isModified = 0;
+        gDocument.clearModified();
         Queue({c.key});
         Play(0);
-        EXPECT_EQ(gKAF->ticksPerFrame, c.after);
-        EXPECT_EQ(gKAF->duration, 4 * c.after);
-        EXPECT_EQ(isModified, 1);
+        EXPECT_EQ(Record().ticksPerFrame, c.after);
+        EXPECT_EQ(Record().duration, 4 * c.after);
+        EXPECT_TRUE(gDocument.isModified());
+    }
+}
+
+TEST_F(PreviewTest, TheRateKeysKeepTheEditLoopsLimits)
+{
+    Start();
+    struct Case {
+        const char* what;
+        int32_t n, tpf;
+        uint8_t key;
+        int32_t after;
+        const char* message;  // "": none
+    } cases[] = {
+        {"the length would pass 32 bits", 2, (1 << 30) - 1, kKeyEquals, (1 << 30) - 1, kAnimationTooLongMessage},
+        {"the last tick a frame", 0, INT32_MAX, kKeyEquals, INT32_MAX, ""},
+        {"one tick a frame", 0, 1, kKeyMinus, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation(c.n, c.tpf);
+        gDocument.clearModified();
+        scrSetMessage("");
+        Queue({c.key, kKeyEsc});
+        Play(1);
+        EXPECT_EQ(Record().ticksPerFrame, c.after);
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_EQ(gDocument.isModified(), c.message[0] == '\0');
     }
 }
 
@@ -270,7 +303,7 @@ TEST_F(PreviewTest, EscEndsALoopAndEnterWithoutFramesNeverDraws)
     int32_t ticks = Play(1);
     EXPECT_GE(ticks, 60);
     EXPECT_LE(ticks, 70);
-    EXPECT_EQ(keystatus[kEsc], 0);
+    EXPECT_EQ(keystatus[kKeyEsc], 0);
     EXPECT_EQ(Playing(), "");
     for (int i = 0; i < xdim * ydim; ++i)
         ASSERT_EQ(frameplace[i], 0) << i;
@@ -293,7 +326,7 @@ TEST_F(PreviewTest, SoundsRestartWhenTheCountdownRunsOut)
     } cases[] = {{false, 4}, {true, 8}};
     for (const Case& c : cases) {
         Animation(4, 5);
-        keystatus[kLCtrlKey] = c.ctrl;
+        keystatus[kKeyLCtrl] = c.ctrl;
         uint32_t seed = randSeed;
         scrSetMessage("before");
         Play(0);
@@ -303,7 +336,7 @@ TEST_F(PreviewTest, SoundsRestartWhenTheCountdownRunsOut)
 
     // Without a device the preview runs silently and says so.
     FXDevice = -1;
-    keystatus[kLCtrlKey] = 0;
+    keystatus[kKeyLCtrl] = 0;
     sndKillAllSounds();
     EXPECT_EQ(Play(0), 22);
     EXPECT_EQ(Message(), "Sound disabled (FXDevice = -1)!");

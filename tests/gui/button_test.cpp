@@ -64,7 +64,7 @@ TEST_F(ButtonTest, CaptionGivesTheHotKey)
 TEST_F(ButtonTest, SpaceTogglesClicksAndEnds)
 {
     Dialog d("&Yes", mrYes);
-    d.SendKey(kSpace);
+    d.SendKey(kKeySpace);
     EXPECT_TRUE(d.button->pressed);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clicked, d.button);
@@ -75,28 +75,28 @@ TEST_F(ButtonTest, SpaceTogglesClicksAndEnds)
 TEST_F(ButtonTest, ButtonWithoutResultStaysPressedUntilNextActivation)
 {
     Dialog d("&Go", mrNone);
-    d.SendKey(kSpace);
+    d.SendKey(kKeySpace);
     EXPECT_TRUE(d.button->pressed);
     EXPECT_TRUE(d.window.isModal);
-    d.SendKey(kSpace);
+    d.SendKey(kKeySpace);
     EXPECT_FALSE(d.button->pressed);
     EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ButtonTest, HotKeyWithOrWithoutAltOrShift)
 {
-    const std::initializer_list<uint8_t> helds[] = {{}, {kLShift}, {kLAlt}, {kRAlt, kRShift}};
+    const std::initializer_list<uint8_t> helds[] = {{}, {kKeyLShift}, {kKeyLAlt}, {kKeyRAlt, kKeyRShift}};
     for (auto held : helds) {
         Dialog d("&No", mrNo);
         d.window.focus = &d.window.head;  // the button need not have the focus
-        d.Send(KeyEvent(kN, held));
+        d.Send(KeyEvent(kKeyN, held));
         EXPECT_EQ(d.window.modalResult, mrNo);
         EXPECT_EQ(d.window.focus, d.button);
     }
     EXPECT_EQ(clicks, 4);
     Dialog d("&No", mrNo);
-    d.SendKey(kY);
-    d.SendKey(kEnter);  // Enter is the modal loop's, never a button's
+    d.SendKey(kKeyY);
+    d.SendKey(kKeyEnter);  // Enter is the modal loop's, never a button's
     EXPECT_TRUE(d.window.isModal);
     EXPECT_EQ(clicks, 4);
 }

@@ -42,7 +42,7 @@ TEST_F(EditTest, NineteenthCharacterIsRefused)
     EditText field(4, 4, 154, 16, "");
     for (int i = 0; i < 19; ++i) {
         SetBlinkOff();
-        GEVENT e = Key(&field, kA);
+        GEVENT e = Key(&field, kKeyA);
         EXPECT_EQ(e.type, evNone);  // consumed even when refused
         EXPECT_TRUE(IsBlinkOn());
     }
@@ -53,25 +53,25 @@ TEST_F(EditTest, NineteenthCharacterIsRefused)
 TEST_F(EditTest, InsertAndEditAtTheCursor)
 {
     EditText field(0, 0, 154, 16, "ace");
-    Key(&field, kLeft);
-    Key(&field, kLeft);
-    Key(&field, kB);
+    Key(&field, kKeyLeft);
+    Key(&field, kKeyLeft);
+    Key(&field, kKeyB);
     EXPECT_STREQ(field.text, "abce");
     EXPECT_EQ(field.cursor, 2);
-    Key(&field, kDelete);
+    Key(&field, kKeyDel);
     EXPECT_STREQ(field.text, "abe");
-    Key(&field, kBackspace);
+    Key(&field, kKeyBackspace);
     EXPECT_STREQ(field.text, "ae");
     EXPECT_EQ(field.cursor, 1);
-    Key(&field, kEnd);
+    Key(&field, kKeyEnd);
     EXPECT_EQ(field.cursor, 2);
-    Key(&field, kRight);
+    Key(&field, kKeyRight);
     EXPECT_EQ(field.cursor, 2);
-    Key(&field, kHome);
+    Key(&field, kKeyHome);
     EXPECT_EQ(field.cursor, 0);
-    Key(&field, kLeft);
+    Key(&field, kKeyLeft);
     EXPECT_EQ(field.cursor, 0);
-    Key(&field, kA, {kLShift});
+    Key(&field, kKeyA, {kKeyLShift});
     EXPECT_STREQ(field.text, "Aae");
     EXPECT_EQ(field.length, 3);
 }
@@ -79,15 +79,15 @@ TEST_F(EditTest, InsertAndEditAtTheCursor)
 TEST_F(EditTest, BackspaceAtStartAndDeleteAtEndOnlyRestartTheCaret)
 {
     EditText field(0, 0, 154, 16, "xy");
-    Key(&field, kHome);
+    Key(&field, kKeyHome);
     SetBlinkOff();
-    GEVENT e = Key(&field, kBackspace);
+    GEVENT e = Key(&field, kKeyBackspace);
     EXPECT_EQ(e.type, evNone);
     EXPECT_TRUE(IsBlinkOn());
     EXPECT_STREQ(field.text, "xy");
-    Key(&field, kEnd);
+    Key(&field, kKeyEnd);
     SetBlinkOff();
-    e = Key(&field, kDelete);
+    e = Key(&field, kKeyDel);
     EXPECT_EQ(e.type, evNone);
     EXPECT_TRUE(IsBlinkOn());
     EXPECT_STREQ(field.text, "xy");
@@ -98,7 +98,7 @@ TEST_F(EditTest, KeyWithoutCharacterIsLeftForTheContainers)
 {
     EditText field(0, 0, 154, 16, "xy");
     SetBlinkOff();
-    GEVENT e = Key(&field, kA, {kLCtrl});
+    GEVENT e = Key(&field, kKeyA, {kKeyLCtrl});
     EXPECT_EQ(e.type, evKey);
     EXPECT_TRUE(IsBlinkOn());
     EXPECT_STREQ(field.text, "xy");
@@ -138,15 +138,15 @@ TEST_F(EditTest, LongTextsStayInsideTheirField)
     EditText field(0, 0, 154, 16, longText.c_str());
     EXPECT_EQ(field.length, kTextSize - 1);
     EXPECT_EQ(field.text[kTextSize - 1], 0);
-    Key(&field, kA);  // no room: maxLength is 18
+    Key(&field, kKeyA);  // no room: maxLength is 18
     EXPECT_EQ(field.length, kTextSize - 1);
-    Key(&field, kBackspace);
+    Key(&field, kKeyBackspace);
     EXPECT_EQ(field.length, kTextSize - 2);
 
     // A field wider than the text can hold still stops at 255 characters.
     EditText wide(0, 0, 8 * 1000, 16, longText.c_str());
     EXPECT_EQ(wide.maxLength, kTextSize - 1);
-    Key(&wide, kA);
+    Key(&wide, kKeyA);
     EXPECT_EQ(wide.length, kTextSize - 1);
     EXPECT_EQ(wide.text[kTextSize - 1], 0);
 }
@@ -176,32 +176,32 @@ TEST_F(EditTest, NumberFieldStartsWithTheValue)
 TEST_F(EditTest, NumberFieldTakesDigitsAndOneLeadingMinus)
 {
     EditNumber n(0, 0, 154, 16, 0);
-    Key(&n, kBackspace);
+    Key(&n, kKeyBackspace);
     EXPECT_STREQ(n.text, "");
     EXPECT_EQ(n.value, 0);
-    Key(&n, k1);
-    Key(&n, k5);
+    Key(&n, kKey1);
+    Key(&n, kKey5);
     EXPECT_EQ(n.value, 15);
-    GEVENT e = Key(&n, kMinus);  // not at the start: swallowed
+    GEVENT e = Key(&n, kKeyMinus);  // not at the start: swallowed
     EXPECT_EQ(e.type, evNone);
     EXPECT_STREQ(n.text, "15");
-    Key(&n, kHome);
-    Key(&n, kMinus, {kLShift});  // with Shift it is still the minus key
+    Key(&n, kKeyHome);
+    Key(&n, kKeyMinus, {kKeyLShift});  // with Shift it is still the minus key
     EXPECT_STREQ(n.text, "-15");
     EXPECT_EQ(n.cursor, 1);
     EXPECT_EQ(n.value, -15);
-    Key(&n, kHome);
-    Key(&n, kMinus);  // a second minus
+    Key(&n, kKeyHome);
+    Key(&n, kKeyMinus);  // a second minus
     EXPECT_STREQ(n.text, "-15");
-    Key(&n, kEnd);
-    Key(&n, kPadMinus);  // the keypad's minus is a character, not the key
-    Key(&n, kA);
-    Key(&n, kA, {kLShift});
-    e = Key(&n, k1, {kLShift});  // '!'
+    Key(&n, kKeyEnd);
+    Key(&n, kKeyPadMinus);  // the keypad's minus is a character, not the key
+    Key(&n, kKeyA);
+    Key(&n, kKeyA, {kKeyLShift});
+    e = Key(&n, kKey1, {kKeyLShift});  // '!'
     EXPECT_EQ(e.type, evNone);
     EXPECT_STREQ(n.text, "-15");
-    Key(&n, kBackspace);
-    Key(&n, kBackspace);
+    Key(&n, kKeyBackspace);
+    Key(&n, kKeyBackspace);
     EXPECT_STREQ(n.text, "-");
     EXPECT_EQ(n.value, 0);
 }
@@ -210,19 +210,19 @@ TEST_F(EditTest, DigitsKeepTheBlinkPhase)
 {
     EditNumber n(0, 0, 154, 16, 7);
     SetBlinkOff();
-    Key(&n, k5);
+    Key(&n, kKey5);
     EXPECT_FALSE(IsBlinkOn());
     EXPECT_EQ(n.value, 75);
-    Key(&n, kLeft);
+    Key(&n, kKeyLeft);
     EXPECT_TRUE(IsBlinkOn());
 }
 
 TEST_F(EditTest, NumberFieldIsLimitedLikeText)
 {
     EditNumber n(0, 0, 154, 16, 0);
-    Key(&n, kBackspace);
+    Key(&n, kKeyBackspace);
     for (int i = 0; i < 20; ++i)
-        Key(&n, k1);
+        Key(&n, kKey1);
     EXPECT_EQ(n.length, 18);
     EXPECT_EQ(n.value, INT32_MAX);  // saturates instead of overflowing
 }

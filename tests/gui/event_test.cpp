@@ -20,15 +20,15 @@ struct KeyCase {
 TEST_F(EventTest, KeyEventsCarryModifiersAndCharacters)
 {
     const KeyCase cases[] = {
-        {{}, kA, 'a', false, false, false},
-        {{kLShift}, kA, 'A', true, false, false},
-        {{kRShift}, k1, '!', true, false, false},
-        {{kLCtrl}, kA, 0, false, true, false},
-        {{kRCtrl, kLShift}, kA, 0, true, true, false},
-        {{kLAlt}, kA, 0, false, false, true},
-        {{kRAlt, kLShift}, kY, 0, true, false, true},
-        {{}, kEnter, 13, false, false, false},
-        {{}, kLeft, 0, false, false, false},
+        {{}, kKeyA, 'a', false, false, false},
+        {{kKeyLShift}, kKeyA, 'A', true, false, false},
+        {{kKeyRShift}, kKey1, '!', true, false, false},
+        {{kKeyLCtrl}, kKeyA, 0, false, true, false},
+        {{kKeyRCtrl, kKeyLShift}, kKeyA, 0, true, true, false},
+        {{kKeyLAlt}, kKeyA, 0, false, false, true},
+        {{kKeyRAlt, kKeyLShift}, kKeyY, 0, true, false, true},
+        {{}, kKeyEnter, 13, false, false, false},
+        {{}, kKeyLeft, 0, false, false, false},
     };
     for (const KeyCase& c : cases) {
         GEVENT e = KeyEvent(c.code, c.held);
@@ -44,7 +44,7 @@ TEST_F(EventTest, KeyEventsCarryModifiersAndCharacters)
 
 TEST_F(EventTest, SideFlagsNameTheKeyHeld)
 {
-    GEVENT e = KeyEvent(kA, {kRShift, kLCtrl, kRAlt});
+    GEVENT e = KeyEvent(kKeyA, {kKeyRShift, kKeyLCtrl, kKeyRAlt});
     EXPECT_FALSE(e.lShift);
     EXPECT_TRUE(e.rShift);
     EXPECT_TRUE(e.lCtrl);
@@ -58,15 +58,15 @@ TEST_F(EventTest, SideFlagsNameTheKeyHeld)
 
 TEST_F(EventTest, EscClearsItsKeyTableEntry)
 {
-    keystatus[kEsc] = 1;
-    GEVENT e = KeyEvent(kEsc);
+    keystatus[kKeyEsc] = 1;
+    GEVENT e = KeyEvent(kKeyEsc);
     EXPECT_EQ(e.ascii, 27);
-    EXPECT_EQ(keystatus[kEsc], 0);
+    EXPECT_EQ(keystatus[kKeyEsc], 0);
 }
 
 TEST_F(EventTest, KeyComesBeforeTheMouse)
 {
-    Press(kA);
+    Press(kKeyA);
     MouseAt(100, 50);
     Mouse::buttons = 1;
     GEVENT e = Next(2);

@@ -16,12 +16,6 @@
 
 namespace guitest {
 
-constexpr uint8_t kEsc = 0x01, kMinus = 0x0C, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C;
-constexpr uint8_t kLCtrl = 0x1D, kLShift = 0x2A, kRShift = 0x36, kLAlt = 0x38, kSpace = 0x39;
-constexpr uint8_t kPadMinus = 0x4A, kRCtrl = 0x9D, kRAlt = 0xB8;
-constexpr uint8_t kHome = 0xC7, kLeft = 0xCB, kRight = 0xCD, kEnd = 0xCF, kDelete = 0xD3;
-constexpr uint8_t kY = 0x15, kN = 0x31, kC = 0x2E, kA = 0x1E, kB = 0x30, k1 = 0x02, k5 = 0x06;
-
 // Assertions report on standard output; death tests read standard error.
 inline void ReportOnStderr()
 {
@@ -50,7 +44,7 @@ protected:
     }
     static void ReleaseModifiers()
     {
-        for (uint8_t m : {kLShift, kRShift, kLCtrl, kRCtrl, kLAlt, kRAlt})
+        for (uint8_t m : {kKeyLShift, kKeyRShift, kKeyLCtrl, kKeyRCtrl, kKeyLAlt, kKeyRAlt})
             keystatus[m] = 0;
     }
 

@@ -42,16 +42,16 @@ TEST_F(ModalTest, EnterAndEscEndTheDialogWhateverHasTheFocus)
 {
     Start();
     SaveChanges d;
-    Queue({kTab, kEnter});
+    Queue({kKeyTab, kKeyEnter});
     EXPECT_EQ(ShowModal(&d.window), mrOk);
     EXPECT_FALSE(d.yes->pressed);  // no widget saw the Enter
     EXPECT_FALSE(d.no->pressed);
 
-    keystatus[kEsc] = 1;
-    Queue({kTab, kTab, kEsc});
+    keystatus[kKeyEsc] = 1;
+    Queue({kKeyTab, kKeyTab, kKeyEsc});
     EXPECT_EQ(ShowModal(&d.window), mrCancel);
     EXPECT_EQ(d.window.modalResult, mrCancel);
-    EXPECT_EQ(keystatus[kEsc], 0);
+    EXPECT_EQ(keystatus[kKeyEsc], 0);
     EXPECT_FALSE(d.cancel->pressed);
 }
 
@@ -70,11 +70,11 @@ TEST_F(ModalTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
     for (const Case& c : cases) {
         SaveChanges d;
         for (int i = 0; i < c.tabs; ++i)
-            Queue({kTab});
-        Queue({kSpace});  // a space with Shift held is still a space
-        keystatus[kLShift] = c.shift;
+            Queue({kKeyTab});
+        Queue({kKeySpace});  // a space with Shift held is still a space
+        keystatus[kKeyLShift] = c.shift;
         EXPECT_EQ(int(ShowModal(&d.window)), int(c.result)) << c.tabs << (c.shift ? " shifted" : "");
-        keystatus[kLShift] = 0;
+        keystatus[kKeyLShift] = 0;
     }
 }
 
@@ -83,15 +83,15 @@ TEST_F(ModalTest, HotKeysGiveTheButtonsResults)
     Start();
     {
         SaveChanges d;
-        Queue({kC});
+        Queue({kKeyC});
         EXPECT_EQ(ShowModal(&d.window), mrCancel);
     }
     {
         SaveChanges d;
-        keystatus[kLAlt] = 1;
-        Queue({kN});
+        keystatus[kKeyLAlt] = 1;
+        Queue({kKeyN});
         EXPECT_EQ(ShowModal(&d.window), mrNo);
-        keystatus[kLAlt] = 0;
+        keystatus[kKeyLAlt] = 0;
     }
 }
 
@@ -113,10 +113,10 @@ TEST_F(ModalTest, DialogWithoutFocusableWidgetsStillEnds)
     Start();
     Window w(0, 0, 160, 40, "Note");
     w.client->Insert(new Label(4, 4, "Nothing to focus"));
-    Queue({kTab, kA, kEnter});
+    Queue({kKeyTab, kKeyA, kKeyEnter});
     EXPECT_EQ(ShowModal(&w), mrOk);
-    keystatus[kLShift] = 1;
-    Queue({kTab, kEsc});
+    keystatus[kKeyLShift] = 1;
+    Queue({kKeyTab, kKeyEsc});
     EXPECT_EQ(ShowModal(&w), mrCancel);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ModalTest, PointerAndFontAreLockedOnlyWhileTheDialogRuns)
                      pMouseCursor != nullptr, pFont != nullptr};
     };
     duringRun = {};
-    Queue({kSpace});
+    Queue({kKeySpace});
     EXPECT_EQ(ShowModal(&d.window), mrYes);
     EXPECT_EQ(duringRun.pointerLocks, 1u);
     EXPECT_EQ(duringRun.fontLocks, 1u);
@@ -158,11 +158,11 @@ TEST_F(ModalTest, DamagedFontFallsBackToTheCharacterSet)
     d.yes->clickProc = [](Widget*) {
         duringRun.pointerSet = pMouseCursor != nullptr, duringRun.fontSet = pFont != nullptr;
     };
-    Queue({kSpace});
+    Queue({kKeySpace});
     EXPECT_EQ(ShowModal(&d.window), mrYes);
     EXPECT_TRUE(duringRun.pointerSet);
     EXPECT_FALSE(duringRun.fontSet);
-    Queue({kA, kEnter});
+    Queue({kKeyA, kKeyEnter});
     EXPECT_EQ(GetStringBox("Save As", name), 1);
     EXPECT_STREQ(name, "a");
     Resource::Flush(hFont);  // the next run reads the font again
@@ -177,7 +177,7 @@ TEST_F(ModalTest, CleanUpReleasesEverythingAndShowsThePictureAgain)
         frameplace[0] = 7;
         scrNextPage();
     }
-    Queue({kTab, kA, kA, kEsc});  // the letters make passes that draw
+    Queue({kKeyTab, kKeyA, kKeyA, kKeyEsc});  // the letters make passes that draw
     ShowModal(&d.window);
     EXPECT_EQ(pMouseCursor, nullptr);
     EXPECT_EQ(pFont, nullptr);
@@ -193,7 +193,7 @@ TEST_F(ModalTest, CleanUpReleasesEverythingAndShowsThePictureAgain)
     // Every run gives its save buffer back: many more runs than the heap
     // could hold buffers for.
     for (int run = 0; run < 80; ++run) {
-        Queue({kEsc});
+        Queue({kKeyEsc});
         ASSERT_EQ(ShowModal(&d.window), mrCancel);
     }
 }
@@ -202,12 +202,12 @@ TEST_F(ModalTest, DialogIsCentredEvenWhenLargerThanTheScreen)
 {
     Start();
     Window big(5, 5, 800, 500, "Big");
-    Queue({kEnter});
+    Queue({kKeyEnter});
     ShowModal(&big);
     EXPECT_EQ(big.left, -80);
     EXPECT_EQ(big.top, -50);
     Window odd(0, 0, 201, 45, "Odd");
-    Queue({kEnter});
+    Queue({kKeyEnter});
     ShowModal(&odd);
     EXPECT_EQ(odd.left, 219);
     EXPECT_EQ(odd.top, 177);
@@ -228,7 +228,7 @@ TEST_F(ModalTest, TitleBarDragMovesTheWindowAndTheNextRunCentresItAgain)
     // The children moved with it: they are placed relative to the window.
     EXPECT_EQ(d.window.client->left, 3);
 
-    Queue({kEnter});
+    Queue({kKeyEnter});
     ShowModal(&d.window);
     EXPECT_EQ(d.window.left, 219);
     EXPECT_EQ(d.window.top, 177);
@@ -238,10 +238,10 @@ TEST_F(ModalTest, StringBoxConfirmedOrCancelled)
 {
     Start();
     char name[32] = "WALK.KAF";
-    Queue({kBackspace, kBackspace, kBackspace, kB, kEnter});
+    Queue({kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyB, kKeyEnter});
     EXPECT_EQ(GetStringBox("Save As", name), 1);
     EXPECT_STREQ(name, "WALK.b");
-    Queue({kA, kA, kEsc});
+    Queue({kKeyA, kKeyA, kKeyEsc});
     EXPECT_EQ(GetStringBox("Save As", name), 0);
     EXPECT_STREQ(name, "WALK.b");
 }
@@ -251,8 +251,8 @@ TEST_F(ModalTest, StringBoxRefusesTheNineteenthCharacter)
     Start();
     char name[32] = "";
     for (int i = 0; i < 20; ++i)
-        Queue({kA});
-    Queue({kEnter});
+        Queue({kKeyA});
+    Queue({kKeyEnter});
     EXPECT_EQ(GetStringBox("Name", name), 1);
     EXPECT_EQ(std::string(name), std::string(18, 'a'));
 }
@@ -260,13 +260,13 @@ TEST_F(ModalTest, StringBoxRefusesTheNineteenthCharacter)
 TEST_F(ModalTest, NumberBoxCancelledAfterEditingGivesTheCancelValue)
 {
     Start();
-    Queue({kBackspace, k5, kEsc});
+    Queue({kKeyBackspace, kKey5, kKeyEsc});
     EXPECT_EQ(GetNumberBox("Trigger", 12, 99), 99);
-    Queue({kBackspace, k5, kEnter});
+    Queue({kKeyBackspace, kKey5, kKeyEnter});
     EXPECT_EQ(GetNumberBox("Trigger", 12, 99), 15);
-    Queue({kHome, kMinus, kEnter});
+    Queue({kKeyHome, kKeyMinus, kKeyEnter});
     EXPECT_EQ(GetNumberBox("Shade", 7, 0), -7);
-    Queue({kEnter});
+    Queue({kKeyEnter});
     EXPECT_EQ(GetNumberBox("Goto tile", 0, 300), 0);
 }
 

@@ -166,14 +166,14 @@ TEST_F(RoutingTest, HotKeysWithAndWithoutAltAgainstAFocusedEditField)
     c.focus = edit;
 
     // Plain Y goes to the edit field first, which takes it.
-    GEVENT e = KeyEvent(kY);
+    GEVENT e = KeyEvent(kKeyY);
     c.HandleEvent(&e);
     EXPECT_STREQ(edit->text, "y");
     EXPECT_EQ(c.focus, edit);
     EXPECT_FALSE(yes->pressed);
 
     // Alt+Y reaches the button even though the edit field has the focus.
-    e = KeyEvent(kY, {kLAlt});
+    e = KeyEvent(kKeyY, {kKeyLAlt});
     c.HandleEvent(&e);
     EXPECT_EQ(e.type, evNone);
     EXPECT_EQ(c.focus, yes);
@@ -183,7 +183,7 @@ TEST_F(RoutingTest, HotKeysWithAndWithoutAltAgainstAFocusedEditField)
     // A full edit field still swallows letters: they never reach the hot key.
     c.focus = edit;
     edit->maxLength = 1;  // full: still consumed by the field
-    e = KeyEvent(kY, {kLShift});
+    e = KeyEvent(kKeyY, {kKeyLShift});
     c.HandleEvent(&e);
     EXPECT_EQ(c.focus, edit);
 }
@@ -199,7 +199,7 @@ TEST_F(RoutingTest, UnconsumedKeyFallsBackToTheHotKeySearch)
     c.Insert(target);
     c.Insert(deaf);
     c.focus = idle;
-    GEVENT e = KeyEvent(kN);
+    GEVENT e = KeyEvent(kKeyN);
     c.HandleEvent(&e);
     EXPECT_EQ(log, (std::vector<std::string>{"idle ev 256 0,0", "target ev 256 0,0"}));
     EXPECT_EQ(c.focus, target);
@@ -207,7 +207,7 @@ TEST_F(RoutingTest, UnconsumedKeyFallsBackToTheHotKeySearch)
     // A key without a shifted character never searches.
     log.clear();
     c.focus = idle;
-    e = KeyEvent(kLeft);
+    e = KeyEvent(kKeyLeft);
     c.HandleEvent(&e);
     EXPECT_EQ(log, (std::vector<std::string>{"idle ev 256 0,0"}));
 }
@@ -218,7 +218,7 @@ TEST_F(RoutingTest, DigitHotKeyNeverMatches)
     Container c(0, 0, 300, 100);
     auto* one = new Probe(&log, "one", 0, 0, 10, 10, true, '1');
     c.Insert(one);
-    GEVENT e = KeyEvent(k1, {kLAlt});
+    GEVENT e = KeyEvent(kKey1, {kKeyLAlt});
     c.HandleEvent(&e);
     EXPECT_EQ(c.focus, &c.head);
     EXPECT_TRUE(log.empty());

@@ -93,7 +93,7 @@ TEST_F(SnapshotTest, SaveAsStringBox)
     // Window 168 x 40 centred at (236, 180); the edit field at (4, 4) of the
     // client (3, 15): screen (243, 199), 154 x 16.
     char name[32] = "walk";
-    Picture p = Snap("save_as", 300, 205, {kA}, [&] { EXPECT_EQ(GetStringBox("Save As", name), 0); });
+    Picture p = Snap("save_as", 300, 205, {kKeyA}, [&] { EXPECT_EQ(GetStringBox("Save As", name), 0); });
     ASSERT_EQ(p.width, 640);
     auto s = Picture::std;
     ExpectWindowFrame(p, 236, 180, 168, 40);

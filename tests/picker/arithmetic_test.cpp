@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr uint8_t kEsc = 0x01, kHome = 0xC7, kUp = 0xC8, kPgUp = 0xC9, kLeft = 0xCB;
-constexpr uint8_t kRight = 0xCD, kDown = 0xD0, kPgDn = 0xD1;
+using enum PickMove;
 
 TEST(PickerGrid, CellsThatFitTheScreen)
 {
@@ -63,50 +62,40 @@ TEST(PickerGrid, ScrollingKeepsTheSelectionOnScreen)
         EXPECT_EQ(pickScroll(c.top, c.selected, grid), c.expected) << c.top << " / " << c.selected;
 }
 
-TEST(PickerCursor, KeysMoveWithinTheList)
+TEST(PickerCursor, MovesStayWithinTheList)
 {
     struct Case {
         const char* what;
-        uint8_t key;
+        PickMove move;
         PickCursor from;
         int32_t count;
         PickCursor to;
     };
     const Case cases[] = {
-        {"Home", kHome, {100, 64}, 9216, {0, 64}},
-        {"Up", kUp, {100, 64}, 9216, {92, 64}},
-        {"Up in the first row", kUp, {5, 0}, 9216, {5, 0}},
-        {"Left", kLeft, {100, 64}, 9216, {99, 64}},
-        {"Left at the start", kLeft, {0, 0}, 9216, {0, 0}},
-        {"Right", kRight, {100, 64}, 9216, {101, 64}},
-        {"Right on the last position", kRight, {9215, 9176}, 9216, {9215, 9176}},
-        {"Right on the last of a map list", kRight, {1, 0}, 2, {1, 0}},
-        {"Down", kDown, {100, 64}, 9216, {108, 64}},
-        {"Down onto the last position", kDown, {9207, 9176}, 9216, {9215, 9176}},
-        {"Down within the last row", kDown, {9210, 9176}, 9216, {9210, 9176}},
-        {"Down in a short list", kDown, {0, 0}, 2, {0, 0}},
-        {"PgDn", kPgDn, {100, 64}, 9216, {140, 104}},
-        {"PgDn with less than a screen left", kPgDn, {9180, 9176}, 9216, {9180, 9176}},
-        {"PgDn exactly a screen before the end", kPgDn, {9175, 9136}, 9216, {9215, 9176}},
-        {"PgUp", kPgUp, {100, 64}, 9216, {60, 24}},
-        {"PgUp keeps top at 0", kPgUp, {45, 8}, 9216, {5, 0}},
-        {"PgUp in the first screen", kPgUp, {39, 0}, 9216, {39, 0}},
+        {"Home", First, {100, 64}, 9216, {0, 64}},
+        {"Up", RowUp, {100, 64}, 9216, {92, 64}},
+        {"Up in the first row", RowUp, {5, 0}, 9216, {5, 0}},
+        {"Left", Back, {100, 64}, 9216, {99, 64}},
+        {"Left at the start", Back, {0, 0}, 9216, {0, 0}},
+        {"Right", Forward, {100, 64}, 9216, {101, 64}},
+        {"Right on the last position", Forward, {9215, 9176}, 9216, {9215, 9176}},
+        {"Right on the last of a map list", Forward, {1, 0}, 2, {1, 0}},
+        {"Down", RowDown, {100, 64}, 9216, {108, 64}},
+        {"Down onto the last position", RowDown, {9207, 9176}, 9216, {9215, 9176}},
+        {"Down within the last row", RowDown, {9210, 9176}, 9216, {9210, 9176}},
+        {"Down in a short list", RowDown, {0, 0}, 2, {0, 0}},
+        {"PgDn", PageDown, {100, 64}, 9216, {140, 104}},
+        {"PgDn with less than a screen left", PageDown, {9180, 9176}, 9216, {9180, 9176}},
+        {"PgDn exactly a screen before the end", PageDown, {9175, 9136}, 9216, {9215, 9176}},
+        {"PgUp", PageUp, {100, 64}, 9216, {60, 24}},
+        {"PgUp keeps top at 0", PageUp, {45, 8}, 9216, {5, 0}},
+        {"PgUp in the first screen", PageUp, {39, 0}, 9216, {39, 0}},
     };
     const PickGrid grid{8, 5};
     for (const Case& c : cases) {
         PickCursor cursor = c.from;
-        EXPECT_TRUE(pickMoveCursor(c.key, &cursor, grid, c.count)) << c.what;
+        pickMoveCursor(c.move, &cursor, grid, c.count);
         EXPECT_EQ(cursor, c.to) << c.what << ": " << cursor.selected << ", " << cursor.top;
-    }
-}
-
-TEST(PickerCursor, OtherKeysAreNotCursorKeys)
-{
-    const PickGrid grid{8, 5};
-    for (uint8_t key : {uint8_t(0), kEsc, uint8_t(0x1C), uint8_t(0x22), uint8_t(0x37), uint8_t(0xB5)}) {
-        PickCursor cursor{100, 64};
-        EXPECT_FALSE(pickMoveCursor(key, &cursor, grid, 9216)) << int(key);
-        EXPECT_EQ(cursor, (PickCursor{100, 64}));
     }
 }
 

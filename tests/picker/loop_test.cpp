@@ -1,6 +1,7 @@
 // tilePick's own loop, driven by scripts on the headless machine: what the
 // first screen shows, the keys, the Goto dialog, the cell sizes kept between
 // calls and the map list.
+#include "key_table_checks.h"
 #include "picker_fixture.h"
 
 namespace pickertest {
@@ -92,10 +93,9 @@ TEST_F(PickerLoop, KeysChooseTheTile)
 TEST_F(PickerLoop, KeysTypedAheadOfAScreenAreDropped)
 {
     StartScript("key Enter\n");
-    constexpr uint8_t kRight = 0xCD;
-    keyPokeStream(kRight);
-    keyPokeStream(kRight);
-    keyPokeStream(kRight);
+    keyPokeStream(kKeyRight);
+    keyPokeStream(kKeyRight);
+    keyPokeStream(kKeyRight);
     EXPECT_EQ(tilePick(100, kDefault, kPickNoMap), 101);
 }
 
@@ -183,6 +183,11 @@ TEST_F(PickerMapList, KeptListAndGoto)
         EXPECT_EQ(tileIndexCount, c.count) << c.what;
         platShutdown();
     }
+}
+
+TEST(PickerKeys, TheTableIsWellFormed)
+{
+    keytabletest::ExpectWellFormed(pickKeyTable());
 }
 
 }  // namespace

@@ -39,7 +39,6 @@
 namespace pickertest {
 
 constexpr int kStd = 32;  // gStdColor[k] is palette entry kStd + k
-constexpr uint8_t kKeyCapsLock = 0x3A, kKeyEsc = 0x01;
 
 // Tiles of the set (all others have no size).
 constexpr int kWide = 3;        // 200 x 100

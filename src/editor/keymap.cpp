@@ -1,0 +1,126 @@
+// Which key runs which command of the edit loop. Ctrl is tested before Alt,
+// so Ctrl and Alt together act as Ctrl where both have a meaning.
+#include "editor/keymap.h"
+
+#include "editor/editor_files.h"
+#include "editor/properties.h"
+
+namespace {
+
+constexpr uint8_t kShift = kModShift, kCtrl = kModCtrl, kAlt = kModAlt;
+
+constexpr KeyMods kAny{};
+constexpr KeyMods need(uint8_t mods, uint8_t refuse = 0)
+{
+    return KeyMods{mods, refuse};
+}
+constexpr KeyMods without(uint8_t mods)
+{
+    return KeyMods{0, mods};
+}
+
+constexpr KeyCommand kEditKeys[] = {
+    // navigation
+    {kKey1, kAny, "The frame before", editPreviousFrame},
+    {kKey2, kAny, "The frame after (up to the place of a new frame)", editNextFrame},
+    {kKeyHome, kAny, "The first frame", editFirstFrame},
+    {kKeyEnd, kAny, "The place of a new frame after the last", editNextFramePlace},
+    {kKeyPgUp, without(kShift), "The layer above", editSelectLayer, +1},
+    {kKeyPgUp, need(kShift, kCtrl), "Swap the layer with the one above", editSwapLayer, +1},
+    {kKeyPgUp, need(kShift | kCtrl), "Swap the layer with the one above in every frame", editSwapLayerEverywhere, +1},
+    {kKeyPgDn, without(kShift), "The layer below", editSelectLayer, -1},
+    {kKeyPgDn, need(kShift, kCtrl), "Swap the layer with the one below", editSwapLayer, -1},
+    {kKeyPgDn, need(kShift | kCtrl), "Swap the layer with the one below in every frame", editSwapLayerEverywhere, -1},
+
+    // frames and layers
+    {kKeyIns, need(kCtrl), "Insert an empty layer here in every frame", editInsertLayerEverywhere},
+    {kKeyIns, need(kAlt, kCtrl), "Insert an empty frame here", editInsertFrame},
+    {kKeyIns, without(kCtrl | kAlt), "Copy the frame before's layer into this empty one", editCopyPreviousLayer},
+    {kKeyDel, need(kCtrl), "Delete the layer in every frame", editDeleteLayerEverywhere},
+    {kKeyDel, need(kAlt, kCtrl), "Delete the frame", editDeleteFrame},
+    {kKeyDel, without(kCtrl | kAlt), "Clear the layer", editClearLayer},
+    {kKeyV, kAny, "Choose the layer's tile", editChooseTile},
+
+    // placement
+    {kKeyUp, need(kAlt), "Enter the layer's y position (an empty layer: as Up)", editAskLayerY, -1},
+    {kKeyUp, without(kAlt), "Layer up one unit (the origin with O, or for an empty layer)", editMoveVertically, -1},
+    {kKeyDown, need(kAlt), "Enter the layer's y position (an empty layer: as Down)", editAskLayerY, +1},
+    {kKeyDown, without(kAlt), "Layer down one unit (the origin with O, or for an empty layer)", editMoveVertically, +1},
+    {kKeyLeft, need(kAlt), "Enter the layer's x position, also of an empty layer", editAskLayerX},
+    {kKeyLeft, without(kAlt), "Layer left one unit, also an empty one (the origin with O)", editMoveHorizontally, -1},
+    {kKeyRight, need(kAlt), "Enter the layer's x position, also of an empty layer", editAskLayerX},
+    {kKeyRight, without(kAlt), "Layer right one unit, also an empty one (the origin with O)", editMoveHorizontally, +1},
+    {kKeyComma, without(kShift), "Turn the layer back to the previous multiple of 128", editTurnBack, 128},
+    {kKeyComma, need(kShift, kCtrl), "Turn the layer back to the previous multiple of 4", editTurnBack, 4},
+    {kKeyComma, need(kShift | kCtrl), "Turn the layer back by one", editTurnBack, 1},
+    {kKeyPeriod, without(kShift), "Turn the layer on to the next multiple of 128", editTurnOn, 128},
+    {kKeyPeriod, need(kShift, kCtrl), "Turn the layer on to the next multiple of 4", editTurnOn, 4},
+    {kKeyPeriod, need(kShift | kCtrl), "Turn the layer on by one", editTurnOn, 1},
+    {kKeyPadSlash, without(kShift), "Zoom the layer in by 4096", editZoomIn, 4096},
+    {kKeyPadSlash, need(kShift, kCtrl), "Zoom the layer in by 256", editZoomIn, 256},
+    {kKeyPadSlash, need(kShift | kCtrl), "Zoom the layer in by 80", editZoomIn, 80},
+    {kKeyPadStar, without(kShift), "Zoom the layer out by 4096", editZoomOut, 4096},
+    {kKeyPadStar, need(kShift, kCtrl), "Zoom the layer out by 256", editZoomOut, 256},
+    {kKeyPadStar, need(kShift | kCtrl), "Zoom the layer out by 80", editZoomOut, 80},
+    {kKeyX, kAny, "Flip the layer left to right", editFlipX},
+    {kKeyY, kAny, "Flip the layer upside down", editFlipY},
+    {kKeyT, kAny, "The layer's next translucency: none, light, strong", editNextTranslucency},
+    {kKeyC, need(kAlt), "Place the layer by its corner or by its centre", editSwitchPlacement},
+    {kKeyO, kAny, "Held: the arrows and dragging move the origin (with Ctrl, under the picture)", nullptr},
+
+    // frame and layer properties
+    {kKeyPadMinus, need(kShift | kCtrl), "Global shade darkest", editGlobalShadeLimit, 127},
+    {kKeyPadMinus, need(kShift, kCtrl), "Global shade one darker", editGlobalShadeStep, +1},
+    {kKeyPadMinus, need(kAlt, kShift), "Enter the layer's shade", editAskLayerShade},
+    {kKeyPadMinus, need(kCtrl, kShift | kAlt), "Layer shade darkest", editLayerShadeLimit, 127},
+    {kKeyPadMinus, without(kShift | kCtrl | kAlt), "Layer one shade darker", editLayerShadeStep, +1},
+    {kKeyPadPlus, need(kShift | kCtrl), "Global shade lightest", editGlobalShadeLimit, -128},
+    {kKeyPadPlus, need(kShift, kCtrl), "Global shade one lighter", editGlobalShadeStep, -1},
+    {kKeyPadPlus, need(kAlt, kShift), "Enter the layer's shade", editAskLayerShade},
+    {kKeyPadPlus, need(kCtrl, kShift | kAlt), "Layer shade lightest", editLayerShadeLimit, -128},
+    {kKeyPadPlus, without(kShift | kCtrl | kAlt), "Layer one shade lighter", editLayerShadeStep, -1},
+    {kKeyPad0, need(kShift), "Global shade 0", editGlobalShadeReset},
+    {kKeyPad0, without(kShift), "Layer shade 0", editLayerShadeReset},
+    {kKeyP, need(kAlt), "Enter the layer's palette lookup", editAskPalookup},
+    {kKeyP, without(kAlt), "The layer's next palette lookup", editNextPalookup},
+    {kKeyF, kAny, "Enter the frame's trigger (one on a new frame's place creates it)", editAskTrigger},
+    {kKeyS, without(kCtrl), "Enter the frame's sound", editAskSound},
+    {kKeyS, need(kCtrl), "Enter the frame sound's random range", editAskSoundRange},
+    {kKeyR, kAny, "Enter the frame sound's priority", editAskPriority},
+    {kKeyM, kAny, "The frame sound's next mute mode", editNextMute},
+    {kKeyF10, without(kCtrl), "Play the frame's sound", editPlayFrameSound, 1},
+    {kKeyF10, need(kCtrl), "Play the frame's sound without its random range", editPlayFrameSound, 0},
+
+    // background and screen palette
+    {kKeyQ, need(kAlt | kCtrl), "Enter the screen palette", backgroundAskScreenPalette},
+    {kKeyQ, need(kAlt, kCtrl), "Enter the background's palette lookup", backgroundAskLookup},
+    {kKeyQ, need(kShift | kCtrl, kAlt), "Enter the background picture's number", backgroundAskIndex},
+    {kKeyQ, need(kShift, kCtrl | kAlt), "The next background picture", backgroundStep, +1},
+    {kKeyQ, need(kCtrl, kShift | kAlt), "The background picture before", backgroundStep, -1},
+    {kKeyQ, without(kShift | kCtrl | kAlt), "Background on or off", backgroundSwitch},
+
+    // timing, files, playback, quitting
+    {kKeyMinus, kAny, "One tick a frame less (faster)", editChangeRate, -1},
+    {kKeyEquals, kAny, "One tick a frame more (slower)", editChangeRate, +1},
+    {kKeyF2, need(kCtrl), "Save under a new name", editSaveAs},
+    {kKeyF2, without(kCtrl), "Save", editSave},
+    {kKeyF3, kAny, "Load an animation", editLoad},
+    {kKeySpace, kAny, "Play the animation once", editPlay, 0},
+    {kKeyEnter, kAny, "Play the animation in a loop", editPlay, 1},
+    {kKeyEsc, kAny, "Stop the frame's sound, or quit", editEscape},
+};
+
+}  // namespace
+
+KeyTable editKeyTable()
+{
+    return kEditKeys;
+}
+
+bool editCommand(uint8_t key, const EditKeys& keys)
+{
+    gEditLoop.keys = keys;
+    gEditLoop.leave = false;
+    keyRunCommand(kEditKeys, key, keys.mods());
+    return !gEditLoop.leave;
+}

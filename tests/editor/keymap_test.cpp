@@ -1,0 +1,122 @@
+// The edit loop's key table against its dispatch: the table is well formed,
+// a key with modifiers that no entry names changes nothing, and every entry
+// that needs no dialog changes the record only through the document.
+#include <set>
+
+#include "editor/editor_files.h"
+#include "editor/preview.h"
+#include "editor/properties.h"
+#include "key_table_checks.h"
+#include "editor_fixture.h"
+
+namespace edtest {
+namespace {
+
+using Keymap = RecordTest;
+
+TEST(KeyTables, TheEditLoopsAndThePreviewsAreWellFormed)
+{
+    keytabletest::ExpectWellFormed(editKeyTable());
+    keytabletest::ExpectWellFormed(previewKeyTable());
+}
+
+// Three frames with layers 0 and 1 in use, at frame 1.
+void Scene(KAF& k)
+{
+    k.nFrames = 3;
+    for (int f = 0; f < 3; f++) {
+        k.frames[f].layers[0] = Layer(1, f, 2 * f);
+        k.frames[f].layers[1] = Layer(2, -f, 5);
+        k.frames[f].triggerId = f;
+    }
+    gDocument.setPosition({1, 0});
+}
+
+TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
+{
+    Scene(k);
+    std::vector<uint8_t> before(sizeof(KAF));
+    std::memcpy(before.data(), &k, sizeof(KAF));
+    int unlisted = 0;
+    for (int key = 0; key < 256; key++) {
+        for (uint8_t held = 0; held <= kModAll; held++) {
+            if (keyFindCommand(editKeyTable(), uint8_t(key), held) != nullptr)
+                continue;
+            for (bool o : {false, true}) {
+                SCOPED_TRACE(testing::Message() << keyName(uint8_t(key)) << " with modifiers " << int(held));
+                unlisted++;
+                scrSetMessage("before");
+                EditKeys keys = Keys(held & kModShift, held & kModCtrl, held & kModAlt, o);
+                ASSERT_TRUE(editCommand(uint8_t(key), keys));
+                ASSERT_EQ(std::memcmp(before.data(), &k, sizeof(KAF)), 0);
+                ASSERT_EQ(Position().frame, 1);
+                ASSERT_EQ(Position().layer, 0);
+                ASSERT_FALSE(Modified());
+                ASSERT_STREQ(scrMessageText(), "before");
+            }
+        }
+    }
+    EXPECT_GT(unlisted, 256);
+}
+
+// Commands that open a dialog, the picker, a file or the preview, or save
+// the setup file: their own tests run them.
+bool NeedsTheMachine(void (*run)(int))
+{
+    static const std::set<void (*)(int)> kModal = {
+        editChooseTile,
+        editAskLayerY,
+        editAskLayerX,
+        editSaveAs,
+        editSave,
+        editLoad,
+        editPlay,
+        editEscape,
+        editAskLayerShade,
+        editAskPalookup,
+        editAskTrigger,
+        editAskSound,
+        editAskSoundRange,
+        editAskPriority,
+        editPlayFrameSound,
+        backgroundAskScreenPalette,
+        backgroundAskLookup,
+        backgroundAskIndex,
+        backgroundStep,
+        backgroundSwitch,
+        editGlobalShadeStep,
+        editGlobalShadeLimit,
+        editGlobalShadeReset,
+    };
+    return kModal.count(run) != 0;
+}
+
+TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
+{
+    const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
+    int ran = 0;
+    for (const KeyCommand& command : editKeyTable()) {
+        if (command.run == nullptr || NeedsTheMachine(command.run))
+            continue;
+        for (const EditPosition& at : places) {
+            for (bool o : {false, true}) {
+                SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
+                std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
+                k.ResetHeader(160, 100);
+                Scene(k);
+                gDocument.setPosition(at);
+                HonestParts watcher(k);
+                gDocument.setWatcher(&watcher);
+                const uint8_t held = command.mods.need;
+                ASSERT_TRUE(editCommand(command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                gDocument.setWatcher(nullptr);
+                watcher.ExpectUnchangedSince(k);
+                ran++;
+            }
+        }
+    }
+    EXPECT_GT(ran, 100);
+}
+
+}  // namespace
+}  // namespace edtest
