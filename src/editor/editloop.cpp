@@ -20,6 +20,7 @@
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "sound/sound.h"
+#include "view/view.h"
 
 namespace {
 
@@ -323,12 +324,11 @@ void editDrawPass(int retraces)
     UpdateBlinkClock(gFrameTicks);
     k.duration = static_cast<int32_t>(int64_t(k.nFrames) * k.ticksPerFrame);
     sndProcess();
-    clearview(0);
-    if (gShowBackground)
-        drawBackground();
-    scrDisplayMessage2(10, 40, kMessageColour);
-    if (gEdit.frame < k.nFrames)
-        k.Draw(static_cast<int32_t>(int64_t(gEdit.frame) * k.ticksPerFrame), gShade, 2);
+    ViewScene scene;
+    scene.background = gShowBackground != 0;
+    scene.backgroundPlu = gBackgroundPlu;
+    scene.shade = gShade;
+    viewDrawFrame(k, gEdit.frame, scene, [] { scrDisplayMessage2(10, 40, kMessageColour); });
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];
