@@ -46,7 +46,7 @@ struct RunResult {
 };
 
 class KaftoolTest : public ::testing::Test {
-protected:
+public:
     fs::path folder;
 
     void SetUp() override

@@ -16,6 +16,7 @@
 #include "kaftool/report.h"
 #include "platform/png_writer.h"
 #include "screen/screen.h"
+#include "services/gameclock.h"
 #include "view/view.h"
 
 namespace {
@@ -160,6 +161,9 @@ int commandRender(const RenderOptions& o)
     const std::vector<int> delays =
         frameDelays(count, k.ticksPerFrame, o.gif.empty() ? 1000 : 100);  // ms for sheets, 1/100 s for GIFs
     auto draw = [&](int frame) {
+        // Animated tiles show the picture of the frame's first tick, counted
+        // from the start of the animation, as a playback from the start would.
+        gFrameClock = int32_t(int64_t(frame) * k.ticksPerFrame);
         viewDrawFrameOffscreen(k, frame, scene, &picture);
         if (!o.loopOnly)
             drawViewText(&picture, int32_t(int64_t(frame) * k.ticksPerFrame), k.ticksPerFrame, o.hires);
