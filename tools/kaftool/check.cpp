@@ -73,10 +73,11 @@ void checkFrame(const FRAMEINFO& frame, int number, bool soundArchive, Findings*
         f->add(where, "random sound range " + std::to_string(s.range) + " is outside 0 to 15");
 }
 
-// The problems of one file, each on a line of its own; their number.
-int checkFile(const std::string& path, bool soundArchive)
+// The problems of one file (named as given), each on a line of its own;
+// their number.
+int checkFile(const std::string& name, const std::string& path, bool soundArchive)
 {
-    Findings f(path);
+    Findings f(name);
     KafFile kaf;
     std::string error;
     if (!readKafFile(path, &kaf, &error)) {
@@ -110,13 +111,16 @@ int checkFile(const std::string& path, bool soundArchive)
 
 int commandCheck(const std::string& data, const std::vector<std::string>& files)
 {
+    std::vector<std::string> paths;
+    for (const std::string& file : files)
+        paths.push_back(absolutePath(file));
     bool soundArchive = openDataFolder(data, true);
     int problems = 0, clean = 0;
     {
         Progress progress("check", int(files.size()));
-        for (const std::string& file : files) {
-            reportSetFile(file);
-            int n = checkFile(file, soundArchive);
+        for (size_t i = 0; i < files.size(); i++) {
+            reportSetFile(files[i]);
+            int n = checkFile(files[i], paths[i], soundArchive);
             problems += n;
             clean += n == 0;
             progress.step();

@@ -1,7 +1,7 @@
 // The commands of kaftool. Each returns the exit status: 0 when done, 1 when
 // it failed (reported on standard error) or, for check, found a problem.
-// Paths are as the user gave them, made absolute (absolutePath) by the
-// command line before any command changes into a data folder.
+// Paths are as the user gave them, from the folder kaftool was started in;
+// messages name them so.
 #pragma once
 
 #include <string>

@@ -12,14 +12,6 @@ namespace {
 constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, render, check, rff); "
                                "kaftool COMMAND --help";
 
-std::vector<std::string> absolutePaths(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> out;
-    for (const std::string& p : paths)
-        out.push_back(absolutePath(p));
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,13 +105,10 @@ int main(int argc, char** argv)
         return commandBuild(file, out);
     if (rend->parsed()) {
         render.shadeGiven = shade->count() > 0;
-        render.file = absolutePath(render.file);
-        for (std::string* path : {&render.pngDir, &render.sheet, &render.sheetJson, &render.gif})
-            *path = absolutePath(*path);
         return commandRender(render);
     }
     if (check->parsed())
-        return commandCheck(data, absolutePaths(files));
+        return commandCheck(data, files);
     if (list->parsed())
         return commandRffList(archive);
     if (extract->parsed())

@@ -94,39 +94,45 @@ std::string stem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool writeOut(const std::string& path, const std::vector<uint8_t>& bytes)
+// path as kaftool opens it, shown as the user named it.
+bool writeOut(const std::string& path, const std::string& shown, const std::vector<uint8_t>& bytes)
 {
     std::string error;
     if (!writeWholeFile(path, bytes, &error)) {
-        reportError(path, error);
+        reportError(shown, error);
         return false;
     }
     return true;
 }
 
-bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& pixels)
+bool writePng(const std::string& path, const std::string& shown, int w, int h, const std::vector<uint8_t>& pixels)
 {
     std::vector<uint8_t> png;
     if (!platEncodePng(w, h, pixels.data(), dataScreenPalette(), &png)) {
-        reportError(path, "cannot be made");
+        reportError(shown, "cannot be made");
         return false;
     }
-    return writeOut(path, png);
+    return writeOut(path, shown, png);
 }
 
 }  // namespace
 
-int commandRender(const RenderOptions& o)
+int commandRender(const RenderOptions& given)
 {
+    // Outputs and the animation stay where they were named once kaftool is
+    // in the data folder; messages name them as given.
+    RenderOptions o = given;
+    for (std::string* path : {&o.file, &o.pngDir, &o.sheet, &o.sheetJson, &o.gif})
+        *path = absolutePath(*path);
     KafFile kaf;
     std::string error;
     if (!readKafFile(o.file, &kaf, &error)) {
-        reportError(o.file, error);
+        reportError(given.file, error);
         return kExitProblem;
     }
     KAF& k = *kaf.record;
     if (k.nFrames == 0 || kaf.otherVersion) {
-        reportError(o.file, "has no frames to render");
+        reportError(given.file, "has no frames to render");
         return kExitProblem;
     }
     FrameRange range;
@@ -149,7 +155,7 @@ int commandRender(const RenderOptions& o)
         }
         scene.background = true;
     }
-    reportSetFile(o.file);
+    reportSetFile(given.file);
 
     ViewPicture picture;
     if (o.hires) {
@@ -173,13 +179,13 @@ int commandRender(const RenderOptions& o)
 
     if (!o.pngDir.empty()) {
         if (mkdir(o.pngDir.c_str(), 0777) != 0 && errno != EEXIST) {
-            reportError(o.pngDir, std::string("cannot be made: ") + std::strerror(errno));
+            reportError(given.pngDir, std::string("cannot be made: ") + std::strerror(errno));
             return kExitProblem;
         }
         for (int i = range.first; i <= range.last; i++, progress.step()) {
             char name[32];
             std::snprintf(name, sizeof name, "/%s%04d.png", stem(o.file).c_str(), i + 1);
-            if (!writePng(o.pngDir + name, w, h, draw(i)))
+            if (!writePng(o.pngDir + name, given.pngDir + name, w, h, draw(i)))
                 return kExitProblem;
         }
         return 0;
@@ -191,10 +197,10 @@ int commandRender(const RenderOptions& o)
             gif.addFrame(draw(i).data(), delays[i - range.first]);
         std::vector<uint8_t> bytes;
         if (!gif.finish(&bytes, &error)) {
-            reportError(o.gif, error);
+            reportError(given.gif, error);
             return kExitProblem;
         }
-        return writeOut(o.gif, bytes) ? 0 : kExitProblem;
+        return writeOut(o.gif, given.gif, bytes) ? 0 : kExitProblem;
     }
 
     // The sheet: frames left to right, then top to bottom, in a grid about
@@ -205,7 +211,7 @@ int commandRender(const RenderOptions& o)
     int rows = (count + columns - 1) / columns;
     int64_t sheetW = int64_t(columns) * w, sheetH = int64_t(rows) * h;
     if (sheetW * sheetH > (int64_t(1) << 31)) {
-        reportError(o.sheet, "would be larger than 2 GB; use --frames or a smaller --scale");
+        reportError(given.sheet, "would be larger than 2 GB; use --frames or a smaller --scale");
         return kExitProblem;
     }
     std::vector<uint8_t> sheet(size_t(sheetW * sheetH));
@@ -225,7 +231,7 @@ int commandRender(const RenderOptions& o)
         entry["duration"] = delays[n];
         frames.push_back(entry);
     }
-    if (!writePng(o.sheet, int(sheetW), int(sheetH), sheet))
+    if (!writePng(o.sheet, given.sheet, int(sheetW), int(sheetH), sheet))
         return kExitProblem;
     if (!o.sheetJson.empty()) {
         nlohmann::ordered_json layout;
@@ -237,7 +243,7 @@ int commandRender(const RenderOptions& o)
                           {"size", {{"w", sheetW}, {"h", sheetH}}},
                           {"scale", std::to_string(o.scale)}};
         std::string text = layout.dump(2) + "\n";
-        if (!writeOut(o.sheetJson, std::vector<uint8_t>(text.begin(), text.end())))
+        if (!writeOut(o.sheetJson, given.sheetJson, std::vector<uint8_t>(text.begin(), text.end())))
             return kExitProblem;
     }
     return 0;
