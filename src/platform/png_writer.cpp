@@ -46,14 +46,19 @@ bool platEncodePng(int width, int height, const uint8_t* pixels, const uint8_t* 
     png_color colormap[256];
     if (!describe(width, height, palette6, &image, colormap))
         return false;
-    // The first call measures, the second writes.
-    png_alloc_size_t size = 0;
-    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, width, colormap) != 0;
-    if (ok) {
+    // Room for the pixels stored without compression, a filter byte a row and
+    // the chunks around them is almost always enough for one pass; when it is
+    // not, libpng tells the size needed and the second pass has it.
+    png_alloc_size_t size = png_alloc_size_t(width + 1) * height + 4096;
+    png->resize(size);
+    bool ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, width, colormap) != 0;
+    if (!ok && size > png->size()) {
+        png_image_free(&image);
+        describe(width, height, palette6, &image, colormap);
         png->resize(size);
         ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, width, colormap) != 0;
-        png->resize(size);
     }
+    png->resize(ok ? size : 0);
     png_image_free(&image);
     return ok;
 }
