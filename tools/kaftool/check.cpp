@@ -27,6 +27,7 @@ public:
     explicit Findings(const std::string& file) : file(file) {}
     void add(const std::string& where, const std::string& what)
     {
+        progressWipe();
         std::printf("%s: %s%s\n", file.c_str(), where.empty() ? "" : (where + ": ").c_str(), what.c_str());
         count++;
     }

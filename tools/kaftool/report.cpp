@@ -11,6 +11,7 @@ namespace {
 
 struct ReportState {
     std::string file;
+    Progress* progress = nullptr;  // the bar showing, if any
 };
 ReportState gReport;
 
@@ -44,6 +45,7 @@ void fatalErrorHandler(const Error& error)
 
 void reportError(const std::string& file, const std::string& what)
 {
+    progressWipe();
     if (file.empty())
         std::fprintf(stderr, "kaftool: %s\n", what.c_str());
     else
@@ -62,13 +64,27 @@ void reportInstallErrorHandler()
 
 Progress::Progress(const std::string& label, int total) : label(label), total(total), shown(isatty(STDERR_FILENO))
 {
+    gReport.progress = this;
     draw();
 }
 
 Progress::~Progress()
 {
+    wipe();
+    gReport.progress = nullptr;
+}
+
+void Progress::wipe()
+{
     if (shown && shownWidth >= 0)
         std::fprintf(stderr, "\r\033[K");
+    shownWidth = -1;
+}
+
+void progressWipe()
+{
+    if (gReport.progress)
+        gReport.progress->wipe();
 }
 
 void Progress::step()

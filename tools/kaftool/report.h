@@ -17,7 +17,9 @@ void reportSetFile(const std::string& file);
 void reportInstallErrorHandler();
 
 // A bar on standard error while long work goes on, when standard error is a
-// terminal; nothing otherwise. It is wiped when done.
+// terminal; nothing otherwise. It is wiped when done, and by progressWipe
+// before a line is printed to the same terminal (the next step draws it
+// again).
 class Progress {
 public:
     Progress(const std::string& label, int total);
@@ -25,6 +27,7 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     void step();
+    void wipe();
 
 private:
     void draw();
@@ -34,3 +37,6 @@ private:
     int shownWidth = -1;
     bool shown;
 };
+
+// Wipes the bar of the work going on, if one shows.
+void progressWipe();
