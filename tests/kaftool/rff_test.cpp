@@ -146,6 +146,21 @@ TEST_F(RffRefusalTest, ADamagedArchiveIsRefusedAndLeftAsItWas)
     }
 }
 
+TEST_F(RffRefusalTest, EntriesAreNeverExtractedOutsideTheFolder)
+{
+    RffWriter w;
+    w.add("../UP", "TXT", 0, 0, std::string("up"));
+    w.add("A/B", "", 0, 0, std::string("down"));
+    w.add("FINE", "TXT", 0, 0, std::string("fine"));
+    ASSERT_TRUE(w.write((folder / "A.RFF").string()));
+    RunResult run = Kaftool({"rff", "extract", "A.RFF", "-d", "out"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kaftool: A.RFF: entry \"../UP.TXT\" is not a file name; not extracted\n"
+                       "kaftool: A.RFF: entry \"A/B\" is not a file name; not extracted\n");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"A.RFF", "out"}));
+    EXPECT_EQ(Names(folder / "out"), (std::vector<std::string>{"FINE.TXT"}));
+}
+
 TEST_F(RffRefusalTest, MissingEntriesAndUnfitNamesChangeNothing)
 {
     RffWriter w;

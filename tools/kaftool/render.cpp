@@ -183,8 +183,9 @@ int commandRender(const RenderOptions& given)
             return kExitProblem;
         }
         for (int i = range.first; i <= range.last; i++, progress.step()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/%s%04d.png", stem(o.file).c_str(), i + 1);
+            char number[16];
+            std::snprintf(number, sizeof number, "%04d.png", i + 1);
+            std::string name = "/" + stem(o.file) + number;
             if (!writePng(o.pngDir + name, given.pngDir + name, w, h, draw(i)))
                 return kExitProblem;
         }

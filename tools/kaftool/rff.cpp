@@ -200,20 +200,29 @@ int commandRffExtract(const std::string& path, const std::vector<std::string>& g
         reportError(folder, std::string("cannot be made: ") + std::strerror(errno));
         return kExitProblem;
     }
+    int status = 0;
     for (const RffWriter::Entry& e : archive.entries) {
         bool wanted = given.empty();
         for (const std::string& g : given)
             wanted = wanted || names(g, e);
         if (!wanted)
             continue;
-        std::string target = folder + "/" + entryName(e);
+        // An entry's name comes from the archive: it must stay a file name
+        // inside the folder.
+        std::string leaf = entryName(e);
+        if (e.name.empty() || leaf.find_first_of("/\\") != std::string::npos || leaf == "." || leaf == "..") {
+            reportError(path, "entry \"" + leaf + "\" is not a file name; not extracted");
+            status = kExitProblem;
+            continue;
+        }
+        std::string target = folder + "/" + leaf;
         std::string error;
         if (!writeWholeFile(target, e.data, &error)) {
             reportError(target, error);
             return kExitProblem;
         }
     }
-    return 0;
+    return status;
 }
 
 int commandRffAdd(const std::string& path, const std::vector<std::string>& files, long id)
