@@ -185,7 +185,9 @@ int commandRender(const RenderOptions& given)
         for (int i = range.first; i <= range.last; i++, progress.step()) {
             char number[16];
             std::snprintf(number, sizeof number, "%04d.png", i + 1);
-            std::string name = "/" + stem(o.file) + number;
+            std::string name = "/";
+            name += stem(o.file);
+            name += number;
             if (!writePng(o.pngDir + name, given.pngDir + name, w, h, draw(i)))
                 return kExitProblem;
         }
