@@ -1,6 +1,5 @@
 // info: a short summary of an animation, as text or JSON.
 #include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
