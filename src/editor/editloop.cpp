@@ -24,6 +24,7 @@
 #include "services/key.h"
 #include "services/mouse.h"
 #include "sound/sound.h"
+#include "view/view.h"
 
 namespace {
 
@@ -249,12 +250,11 @@ void editDrawPass(int retraces)
     clockNextPass();
     UpdateBlinkClock(gFrameTicks);
     sndProcess();
-    clearview(0);
-    if (gShowBackground)
-        drawBackground();
-    scrDisplayMessage2(10, 40, kMessageColour);
-    if (at.frame < k.nFrames)
-        k.Draw(static_cast<int32_t>(int64_t(at.frame) * k.ticksPerFrame), gShade, 2);
+    ViewScene scene;
+    scene.background = gShowBackground != 0;
+    scene.backgroundPlu = gBackgroundPlu;
+    scene.shade = gShade;
+    viewDrawFrame(k, at.frame, scene, [] { scrDisplayMessage2(10, 40, kMessageColour); });
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];

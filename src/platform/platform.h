@@ -219,6 +219,9 @@ constexpr int kPlatTextCols = 80;
 uint16_t* platColorText();
 uint16_t* platMonoText();
 void platTextEcho(const char* line);
+// Turns the echo to standard output off (for programs whose standard output
+// is their result) or on again; on at start.
+void platSetTextEcho(bool on);
 // Called after the monochrome screen changed. When the environment variable
 // KAF_MONO_FILE names a file, the screen's characters are written there as 25
 // lines of 80 characters (the whole file rewritten each time); otherwise
