@@ -54,6 +54,8 @@ int platKeyCodeByName(const char* name);
 void platAddMouseMotion(int dx, int dy);
 void platSetMouseButton(int bit, bool down);
 void platRequestQuit();
+// Calls the end handler when an end signal has come (see platSetEndHandler).
+void platNoticeEndSignal();
 
 // The BIOS timer rate, 1193180 / 65536 per second, as a fraction.
 constexpr int64_t kPlatBiosRateNum = 1193180;
