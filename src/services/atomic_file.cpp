@@ -126,7 +126,8 @@ mode_t modeFor(const Target& target)
 }
 
 // The folder of a target, open for flushing and listing, and locked when
-// another save there let go of it in time.
+// another save there let go of it in time. A folder that cannot be opened
+// (one that may be written but not read) is neither flushed nor cleaned.
 struct Folder {
     int fd = -1;
     bool locked = false;
@@ -152,6 +153,8 @@ struct Folder {
 
     void lock()
     {
+        if (fd < 0)
+            return;
         for (int i = 0; i < kLockTries; i++) {
             if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 locked = true;
@@ -174,7 +177,7 @@ struct Folder {
     {
         // The renames are done and cannot be taken back; a folder that cannot
         // be flushed leaves them to the system's own writing.
-        if (!injectedFault(AtomicStep::Fsync))
+        if (fd >= 0 && !injectedFault(AtomicStep::Fsync))
             fsync(fd);
     }
 
@@ -358,8 +361,7 @@ AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t siz
     }
 
     Folder folder, backupFolder;
-    if (!folder.open(target))
-        return AtomicWriteResult::CreateFailed;
+    folder.open(target);
     folder.lock();
     Path temp;
     AtomicWriteResult result = writeTemp(target, data, size, &temp);
