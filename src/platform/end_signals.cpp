@@ -4,15 +4,18 @@
 // is whole.
 #include <signal.h>
 
+#include <iterator>
+
 #include "platform/backend.h"
 
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr size_t kEndSignalCount = std::size(kEndSignals);
 
 struct EndSignalState {
     void (*handler)(int signal) = nullptr;
-    struct sigaction previous[3] = {};  // as found, for each of kEndSignals
+    struct sigaction previous[kEndSignalCount] = {};  // as found, for each of kEndSignals
     bool installed = false;
 };
 EndSignalState gEnd;
@@ -33,7 +36,7 @@ void platSetEndHandler(void (*handler)(int signal))
         action.sa_handler = noteEndSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int i = 0; i < 3; i++) {
+        for (size_t i = 0; i < kEndSignalCount; i++) {
             sigaction(kEndSignals[i], nullptr, &gEnd.previous[i]);
             // A signal the program was started to ignore (nohup, a
             // background job) stays ignored.
@@ -42,7 +45,7 @@ void platSetEndHandler(void (*handler)(int signal))
         }
         gEnd.installed = true;
     } else if (handler == nullptr && gEnd.installed) {
-        for (int i = 0; i < 3; i++)
+        for (size_t i = 0; i < kEndSignalCount; i++)
             sigaction(kEndSignals[i], &gEnd.previous[i], nullptr);
         gEnd.installed = false;
         gPendingSignal = 0;
