@@ -27,7 +27,7 @@ constexpr int kMaxLinkHops = 40;
 // How long a save waits for another one in the same folder before it goes
 // on without the lock (and then leaves stale temporaries for the next save).
 constexpr int kLockTries = 50;
-constexpr long kLockWaitNanos = 10 * 1000 * 1000;
+constexpr long kLockWaitNanos = 10L * 1000 * 1000;
 
 AtomicFaultHook gFaultHook = nullptr;
 
