@@ -384,20 +384,16 @@ void CONFIG_ReadStore(int32_t handle)
 void CONFIG_ReadSetup()
 {
     CONTROL_ClearAssignments();
-    if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0) {
+    if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0)
         ThrowError("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
-        return;
-    }
     char message[256] = "";
     {
         std::string error;
         scripthandle = SCRIPT_Load(SetupFilename, &error);
         snprintf(message, sizeof message, "%s", error.c_str());
     }
-    if (scripthandle < 0) {
+    if (scripthandle < 0)
         ThrowError("%s", message);
-        return;
-    }
     CONFIG_ReadStore(scripthandle);
 }
 

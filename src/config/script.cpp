@@ -459,15 +459,11 @@ void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
+    if (*p != kQuote)
         ThrowError("SCRIPT_GetString: no %c found\n", kQuote);
-        return;
-    }
     char text[kScriptMaxString + 1];
-    if (!takeQuoted(&p, text)) {
+    if (!takeQuoted(&p, text))
         ThrowError("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
-        return;
-    }
     copyCut(dest, destSize, text);
 }
 
@@ -478,29 +474,21 @@ void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
+    if (*p != kQuote)
         ThrowError("SCRIPT_GetDoubleString: no %c found\n", kQuote);
-        return;
-    }
     char first[kScriptMaxString + 1];
-    if (!takeQuoted(&p, first)) {
+    if (!takeQuoted(&p, first))
         ThrowError("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
-        return;
-    }
     size_t skipped = 0;
     while (*p && *p != kQuote && skipped < kScriptMaxString) {
         p++;
         skipped++;
     }
-    if (*p != kQuote) {
+    if (*p != kQuote)
         ThrowError("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
-        return;
-    }
     char second[kScriptMaxString + 1];
-    if (!takeQuoted(&p, second)) {
+    if (!takeQuoted(&p, second))
         ThrowError("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
-        return;
-    }
     copyCut(dest1, size1, first);
     copyCut(dest2, size2, second);
 }
