@@ -17,6 +17,7 @@ struct Caught {
     int32_t line = 0;
     std::string message;
     uint8_t flag = 0;
+    ErrorKind kind = ErrorKind::Raised;
 };
 
 inline std::jmp_buf gJump;
@@ -24,7 +25,7 @@ inline Caught gCaught;
 
 [[noreturn]] inline void jumpBack(const Error& error)
 {
-    gCaught = Caught{error.module, error.line, error.message, error.flag};
+    gCaught = Caught{error.module, error.line, error.message, error.flag, error.kind};
     std::longjmp(gJump, 1);
 }
 

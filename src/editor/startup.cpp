@@ -290,10 +290,7 @@ void editorInstallErrorHandler()
 
 void EditorErrorHandler(const Error& error)
 {
-    uninitengine();
-    keyRemove();
-    // Back to text mode (the window closes), so the report is seen.
-    gSetMode(gOldDisplayMode);
+    // The user's work first, before any clean-up step can fail.
     if (gKAF && isModified) {
         char name[kRescueNameSize];
         rescueName(gKAFName, name);
@@ -303,5 +300,9 @@ void EditorErrorHandler(const Error& error)
             std::printf("Unsaved changes could not be written to %s\n", name);
         std::fflush(stdout);
     }
+    uninitengine();
+    keyRemove();
+    // Back to text mode (the window closes), so the report is seen.
+    gSetMode(gOldDisplayMode);
     gStartup.prevErrorHandler(error);
 }

@@ -36,6 +36,10 @@ constexpr int kMessageSize = 256;
 
 void report(const Error& error)
 {
+    if (error.kind == ErrorKind::Assertion) {
+        debugReportAssertion(error.message, error.module, error.line);
+        return;
+    }
     dprintf("%s(%i): %s\n", error.module, error.line, error.message);
     printf("%s(%i): %s\n", error.module, error.line, error.message);
     fflush(stdout);
@@ -107,5 +111,5 @@ void _ThrowError(const char* format, ...)
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    errRaise(Error{gError.module ? gError.module : "", gError.line, message, 0});
+    errRaise(Error{gError.module ? gError.module : "", gError.line, message, 0, ErrorKind::Raised});
 }

@@ -40,10 +40,18 @@ TEST_F(ErrorTest, TheHandlerGetsTheRecordOfTheRaiseSite)
     EXPECT_EQ(fataltrap::gCaught.module, "src/misc.cpp");
     EXPECT_EQ(fataltrap::gCaught.line, 42);
     EXPECT_EQ(fataltrap::gCaught.flag, 0);
+    EXPECT_EQ(fataltrap::gCaught.kind, ErrorKind::Raised);
 
     // Longer messages are cut to 255 characters.
     std::string longText(400, 'x');
     EXPECT_EQ(FATAL_MESSAGE(ThrowError("%s", longText.c_str())), std::string(255, 'x'));
+
+    // A failed assertion takes the same way, with its expression as the message.
+    int value = 3;
+    EXPECT_EQ(FATAL_MESSAGE(dassert(value == 4)), "value == 4");
+    EXPECT_EQ(fataltrap::gCaught.kind, ErrorKind::Assertion);
+    EXPECT_NE(fataltrap::gCaught.module.find("error_test.cpp"), std::string::npos);
+    EXPECT_EQ(FATAL_MESSAGE(dassert(value == 3)), "");
 }
 
 // A file in the tests' temporary folder, shared with death-test children.
@@ -102,6 +110,8 @@ TEST_F(ErrorTest, EveryFailureEndsTheRunWithTheCleanUpThenOneReport)
         const char* out;
     } cases[] = {
         {"an error", DefaultHandler, cleanupMarker, raiseFirst, "cleanup ran\nsrc/misc.cpp(5): first 1\n"},
+        {"an assertion", DefaultHandler, cleanupMarker, [] { __dassert("gKAF != NULL", "src/editor.cpp", 77); },
+         "cleanup ran\nAssertion failed: gKAF != NULL in file src/editor.cpp at line 77\n"},
         {"a handler that returns", returningHandler, cleanupMarker, raiseFirst,
          "handler ran\ncleanup ran\nsrc/misc.cpp(5): first 1\n"},
         {"an error raised by the handler", raisingHandler, cleanupMarker, raiseFirst,
@@ -145,24 +155,6 @@ TEST_F(ErrorTest, DefaultHandlerTracesTheSameLine)
     std::string trace = readFile(log);
     EXPECT_NE(trace.find("): Not enough file handles available\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("error_test.cpp("), std::string::npos) << trace;
-}
-
-TEST_F(ErrorTest, FailedAssertionPrintsAndRunsExitRoutines)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string out = testFile("assert_stdout.txt");
-    remove(out.c_str());
-    EXPECT_EXIT(
-        {
-            if (!freopen(out.c_str(), "w", stdout))
-                _exit(3);
-            unsetenv("DEBUG");
-            debugReset();
-            atexit(exitRoutineMarker);
-            __dassert("gKAF != NULL", "src/editor.cpp", 77);
-        },
-        ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(readFile(out), "Assertion failed: gKAF != NULL in file src/editor.cpp at line 77\nexit routine ran\n");
 }
 
 TEST_F(ErrorTest, AssertionInFileModeAlsoGoesToTheLog)
