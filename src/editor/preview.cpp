@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "anim/kaf.h"
@@ -19,7 +20,6 @@
 #include "screen/screen.h"
 #include "services/gameclock.h"
 #include "services/key.h"
-#include "services/random.h"
 #include "sound/sound.h"
 
 namespace {
@@ -42,6 +42,13 @@ bool soundArchiveExists()
 void setDuration()
 {
     gKAF->duration = gKAF->nFrames * gKAF->ticksPerFrame;
+}
+
+// The C library's generator, never seeded, brought to the 15 bits (0 to
+// 32767) the variant pick is made for by taking its top bits.
+uint32_t nextRandom15()
+{
+    return static_cast<uint32_t>((static_cast<int64_t>(std::rand()) << 15) / (static_cast<int64_t>(RAND_MAX) + 1));
 }
 
 void showPage()
@@ -82,7 +89,7 @@ void playSound(int id, int range, int priority, uint8_t quiet)
         return;
     }
 
-    int32_t n = previewSoundId(id, range, zrand());
+    int32_t n = previewSoundId(id, range, nextRandom15());
     DICTNODE* hEffect = gSoundRes.Lookup((uint32_t)n, "SFX");
     if (hEffect) {
         const void* effect = gSoundRes.Load(hEffect);
