@@ -9,7 +9,6 @@
 #include "config/kb.h"
 #include "platform/platform.h"
 #include "services/debug.h"
-#include "services/error.h"
 
 int32_t ScreenMode;
 int32_t ScreenWidth;
@@ -385,7 +384,7 @@ void CONFIG_ReadSetup()
 {
     CONTROL_ClearAssignments();
     if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0)
-        ThrowError("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
+        SCRIPT_Fatal("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
     char message[256] = "";
     {
         std::string error;
@@ -393,7 +392,7 @@ void CONFIG_ReadSetup()
         snprintf(message, sizeof message, "%s", error.c_str());
     }
     if (scripthandle < 0)
-        ThrowError("%s", message);
+        SCRIPT_Fatal("%s", message);
     CONFIG_ReadStore(scripthandle);
 }
 

@@ -13,7 +13,6 @@
 
 #include "platform/platform.h"
 #include "services/debug.h"
-#include "services/error.h"
 
 namespace {
 
@@ -90,6 +89,20 @@ std::string format(const char* fmt, ...)
     va_end(args);
     return message;
 }
+
+}  // namespace
+
+void SCRIPT_Fatal(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    vprintf(fmt, args);
+    va_end(args);
+    putchar('\n');
+    exit(1);
+}
+
+namespace {
 
 ScriptFile& fileOf(int32_t handle)
 {
@@ -460,10 +473,10 @@ void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char
         return;
     const char* p = value->c_str();
     if (*p != kQuote)
-        ThrowError("SCRIPT_GetString: no %c found\n", kQuote);
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found\n", kQuote);
     char text[kScriptMaxString + 1];
     if (!takeQuoted(&p, text))
-        ThrowError("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
     copyCut(dest, destSize, text);
 }
 
@@ -475,20 +488,20 @@ void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key
         return;
     const char* p = value->c_str();
     if (*p != kQuote)
-        ThrowError("SCRIPT_GetDoubleString: no %c found\n", kQuote);
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found\n", kQuote);
     char first[kScriptMaxString + 1];
     if (!takeQuoted(&p, first))
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
     size_t skipped = 0;
     while (*p && *p != kQuote && skipped < kScriptMaxString) {
         p++;
         skipped++;
     }
     if (*p != kQuote)
-        ThrowError("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
     char second[kScriptMaxString + 1];
     if (!takeQuoted(&p, second))
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
     copyCut(dest1, size1, first);
     copyCut(dest2, size2, second);
 }

@@ -17,8 +17,8 @@
 //
 // Loading and saving report failures as results with the store's message, so
 // that the caller chooses whether they are fatal. A malformed string value is
-// always fatal (ThrowError): strings are only read while the setup is read at
-// start-up.
+// always fatal (SCRIPT_Fatal): strings are only read while the setup is read
+// at start-up.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,12 @@
 constexpr int kScriptMaxFiles = 20;      // stores loaded at a time
 constexpr size_t kScriptMaxLine = 126;   // bytes of one line
 constexpr size_t kScriptMaxString = 80;  // characters between the quotes of a string
+
+// The kit's own fatal error: prints the message and a line feed on standard
+// output and ends the program with status 1 (exit routines run). Setup
+// errors end here, not through the error handlers: the setup is read before
+// the editor has anything to put back.
+[[noreturn]] void SCRIPT_Fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Loads the file into a new store and returns its handle, or -1 with the
 // message in *error. The name is found case-insensitively when the exact name

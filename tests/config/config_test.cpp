@@ -145,19 +145,16 @@ TEST_F(SetupFile, FindsTheFileInAnyLetterCase)
 
 TEST_F(SetupFile, StartUpErrorsAreFatal)
 {
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("ReadSetup: KAFEDIT.CNF does not exist\n           Please run SETUP.EXE\n"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "ReadSetup: KAFEDIT.CNF does not exist\n           Please run SETUP.EXE\n");
 
-    writeFile("KAFEDIT.CNF", "[Setup]\nResourceArch = GLOOM.RFF\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1), exactly("SCRIPT_GetString: no \" found\n"));
+    writeFile("KAFEDIT.CNF", "[Setup]\nResourceArch = MAIN.RFF\n");
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "SCRIPT_GetString: no \" found\n");
 
     writeFile("KAFEDIT.CNF", "[Setup\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("No matching bracket found for section Setup in file KAFEDIT.CNF\n"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "No matching bracket found for section Setup in file KAFEDIT.CNF\n");
 
     writeFile("KAFEDIT.CNF", "[KeyDefinitions]\nFire = \"LCtrl\"\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("SCRIPT_GetDoubleString: no \" found at start of string2 LCtrl"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "SCRIPT_GetDoubleString: no \" found at start of string2 LCtrl");
 }
 
 TEST_F(SetupFile, KeyDefinitionsMapGameFunctionsToKeys)

@@ -175,11 +175,9 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
         int32_t handle = loadText("[S]\nk = " + c.value + "\n");
         char a[81], b[81];
         if (c.doubled)
-            EXPECT_EXIT(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b), testing::ExitedWithCode(1),
-                        exactly(c.message));
+            EXPECT_SETUP_FATAL(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b), c.message);
         else
-            EXPECT_EXIT(SCRIPT_GetString(handle, "S", "k", a, sizeof a), testing::ExitedWithCode(1),
-                        exactly(c.message));
+            EXPECT_SETUP_FATAL(SCRIPT_GetString(handle, "S", "k", a, sizeof a), c.message);
         SCRIPT_Free(handle);
     }
 }
