@@ -1,0 +1,51 @@
+// The data folder as users have it: shared or mounted read-only.
+#include <sys/stat.h>
+
+#include <set>
+
+#include "e2e_fixture.h"
+#include "open_watch.h"
+
+namespace e2e {
+namespace {
+
+using DataFolderRun = EditorRun;
+
+TEST_F(DataFolderRun, TheEditorStartsFromAReadOnlyFolder)
+{
+    // A copy of the demo folder when the build made it (it has the attribute
+    // files), else of the small one; the run's own files stay outside.
+    fs::path demo = fs::path(KAF_BINARY_DIR) / "demo";
+    bool onDemo = fs::exists(demo / "KAFEDIT.CNF");
+    fs::path data = folder / "data";
+    fs::create_directory(data);
+    for (const auto& entry : fs::directory_iterator(onDemo ? demo : folder))
+        if (entry.is_regular_file())
+            fs::copy(entry.path(), data / entry.path().filename());
+    WriteKaf(data / "WALK.KAF", *NewKaf(2));
+    for (const auto& entry : fs::directory_iterator(data))
+        chmod(entry.path().c_str(), 0444);
+    chmod(data.c_str(), 0555);
+    WriteText(folder / "script.txt", "wait 3\nkey Esc\n");
+
+    // Permission bits do not stop the superuser; the kernel's close events
+    // tell how each file was opened.
+    OpenWatch watch(data.string());
+    ASSERT_TRUE(watch.watching());
+    RunResult run =
+        Exec({KAFEDIT_PATH, "-C", data.string(), "--headless", "--script", (folder / "script.txt").string(), "WALK"});
+    watch.collect();
+    chmod(data.c_str(), 0755);
+
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("ART files not found"), std::string::npos) << run.out;
+    EXPECT_EQ(watch.written, std::set<std::string>{});
+    std::set<std::string> expected = {"KAFEDIT.CNF", "TILES000.ART", "WALK.KAF"};
+    if (onDemo)
+        expected.insert({"TILES001.ART", "SURFACE.DAT", "VOXEL.DAT", "SHADE.DAT"});
+    for (const std::string& name : expected)
+        EXPECT_EQ(watch.readOnly.count(name), 1u) << name;
+}
+
+}  // namespace
+}  // namespace e2e
