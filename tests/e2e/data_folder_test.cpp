@@ -1,4 +1,5 @@
-// The data folder as users have it: shared or mounted read-only.
+// The data folder as users have it: shared or mounted read-only, and names
+// that are not files (a named pipe where an animation is looked for).
 #include <sys/stat.h>
 
 #include <set>
@@ -10,6 +11,12 @@ namespace e2e {
 namespace {
 
 using DataFolderRun = EditorRun;
+
+// The message line's colour over its text (as "File ... cannot be open").
+bool ShowsMessage(const IndexedPng& png)
+{
+    return CountColour(png, 10, 40, 300, 48, 46) > 50;
+}
 
 TEST_F(DataFolderRun, TheEditorStartsFromAReadOnlyFolder)
 {
@@ -45,6 +52,26 @@ TEST_F(DataFolderRun, TheEditorStartsFromAReadOnlyFolder)
         expected.insert({"TILES001.ART", "SURFACE.DAT", "VOXEL.DAT", "SHADE.DAT"});
     for (const std::string& name : expected)
         EXPECT_EQ(watch.readOnly.count(name), 1u) << name;
+}
+
+TEST_F(DataFolderRun, ANamedPipeIsRefusedAsAnAnimation)
+{
+    ASSERT_EQ(mkfifo((folder / "PIPE.KAF").c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string script;
+    } cases[] = {
+        // The load fails, so the name box opens; cancelled, the message shows.
+        {"on the command line", {"PIPE"}, "wait 3\nkey Esc\nwait 3\nsnap after.png\nkey Esc\n"},
+        {"with F3", {}, "wait 2\nkey F3\nwait 2\ntype \"PIPE\"\nkey Enter\nwait 3\nsnap after.png\nkey Esc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult run = Start(c.script, c.args);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(ShowsMessage(Snap("after.png")));
+    }
 }
 
 }  // namespace
