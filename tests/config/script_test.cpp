@@ -160,8 +160,8 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
         std::string message;
     };
     const FatalCase cases[] = {
-        {"GLOOM.RFF", false, "SCRIPT_GetString: no \" found\n"},
-        {"\"GLOOM.RFF", false, "SCRIPT_GetString: no \" found at end of string GLOOM.RFF"},
+        {"MAIN.RFF", false, "SCRIPT_GetString: no \" found\n"},
+        {"\"MAIN.RFF", false, "SCRIPT_GetString: no \" found at end of string MAIN.RFF"},
         {"\"" + eightyOne + "\"", false, "SCRIPT_GetString: no \" found at end of string " + eighty},
         {"A B", true, "SCRIPT_GetDoubleString: no \" found\n"},
         {"\"A", true, "SCRIPT_GetDoubleString: no \" found at end of string A"},
