@@ -48,11 +48,13 @@ struct ScriptFile {
 
 struct ScriptState {
     ScriptFile files[kScriptMaxFiles];
+    ScriptFatalHook fatalHook = nullptr;
 
     void reset()
     {
         for (ScriptFile& file : files)
             file = ScriptFile{};
+        fatalHook = nullptr;
     }
 };
 
@@ -94,12 +96,21 @@ std::string format(const char* fmt, ...)
 
 void SCRIPT_Fatal(const char* fmt, ...)
 {
+    // A buffer of its own, not a string: a hook may jump out of here.
+    char message[kMessageSize];
     va_list args;
     va_start(args, fmt);
-    vprintf(fmt, args);
+    vsnprintf(message, sizeof message, fmt, args);
     va_end(args);
-    putchar('\n');
+    if (gScript.fatalHook)
+        gScript.fatalHook(message);
+    printf("%s\n", message);
     exit(1);
+}
+
+void SCRIPT_SetFatalHook(ScriptFatalHook hook)
+{
+    gScript.fatalHook = hook;
 }
 
 namespace {
