@@ -25,7 +25,11 @@ public:
     OpenWatch(const OpenWatch&) = delete;
     OpenWatch& operator=(const OpenWatch&) = delete;
 
+    // false where the kernel gives no close events (the test then rests on
+    // permission bits, which tell nothing when it runs as the superuser).
     bool watching() const { return watching_; }
+    static constexpr const char* kCannotTell =
+        "no inotify, and the superuser opens read-only files for writing: how files are opened cannot be told";
 
     // Takes in the files closed since the watch began (or since the last call).
     void collect()
