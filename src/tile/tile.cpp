@@ -151,7 +151,7 @@ bool readArtHeader(int32_t i, int fd)
 void loadAttributeFile(const char* name, void* table, uint32_t size)
 {
     std::vector<uint8_t> buffer(size);
-    int fd = ::open(platResolveName(name).c_str(), O_RDWR);
+    int fd = FileOpenRead(platResolveName(name).c_str());
     if (fd < 0)
         return;
     int64_t got = readSome(fd, buffer.data(), size);
@@ -261,8 +261,10 @@ int32_t tileInit()
 
     int32_t i = 0;
     for (; i < kMaxTileFiles; i++) {
+        // Read only: the set may lie in a folder the user cannot write to.
+        // Saving opens the files for writing when it writes them.
         std::string path = platResolveName(artName(i, "ART"));
-        int fd = ::open(path.c_str(), O_RDWR);
+        int fd = FileOpenRead(path.c_str());
         if (fd < 0)
             break;
         ts.artPath[i] = path;
@@ -473,11 +475,14 @@ bool tileSaveArtInfo()
 {
     bool ok = true;
     for (int32_t i = 0; i < ts.nTileFiles; i++) {
-        const int32_t hFile = ts.hTileFile[i];
-        if (!ts.tileFileDirty[i] || hFile == -1)
+        if (!ts.tileFileDirty[i] || ts.hTileFile[i] == -1)
             continue;
         std::vector<uint8_t> tables = artTables(i);
-        if (::lseek(hFile, 0, SEEK_SET) == 0 && FileWrite(hFile, tables.data(), (uint32_t)tables.size()))
+        int out = ::open(ts.artPath[i].c_str(), O_WRONLY | O_CLOEXEC);
+        bool written = out >= 0 && FileWrite(out, tables.data(), (uint32_t)tables.size());
+        if (out >= 0 && ::close(out) != 0)
+            written = false;
+        if (written)
             ts.tileFileDirty[i] = 0;
         else
             ok = false;

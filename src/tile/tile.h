@@ -21,9 +21,11 @@ extern uint8_t surfType[kMaxTiles];    // SURFACE.DAT
 extern int16_t voxelIndex[kMaxTiles];  // VOXEL.DAT, -1 = none
 extern int8_t tileShade[kMaxTiles];    // SHADE.DAT
 
-// Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) up to the first that does
-// not open for reading and writing; returns the number of files. Once loaded,
-// it only returns that number again.
+// Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) for reading, up to the first
+// that is not a regular file that opens; returns the number of files. Once
+// loaded, it only returns that number again. The savers open the files for
+// writing only when they write them, so a read-only set works for everything
+// else.
 int32_t tileInit();
 // Closes every open ART file.
 void tileTerm();
