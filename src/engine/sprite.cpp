@@ -174,9 +174,34 @@ void put(uint8_t* to, uint8_t raw, uint8_t colour, const Mapping& m)
     *to = colour;
 }
 
+// put for n pixels of a row from lines of tile colours and their shades,
+// each case a loop of its own that the compiler can keep free of branches
+// (every value read before the choice, so that it may read them at once).
+void putLine(uint8_t* to, const uint8_t* raw, const uint8_t* colour, int32_t n, const Mapping& m)
+{
+    if (!m.blend && !m.keyed) {
+        std::memcpy(to, colour, n);
+    } else if (!m.blend) {
+        for (int32_t i = 0; i < n; i++) {
+            const uint8_t screen = to[i], tile = colour[i];
+            to[i] = raw[i] == 255 ? screen : tile;
+        }
+    } else {
+        const uint8_t* const blend = m.blend;
+        const bool keyed = m.keyed, reversed = m.reversed;
+        for (int32_t i = 0; i < n; i++) {
+            const uint8_t screen = to[i];
+            const uint8_t mixed = reversed ? blend[colour[i] << 8 | screen] : blend[screen << 8 | colour[i]];
+            to[i] = keyed && raw[i] == 255 ? screen : mixed;
+        }
+    }
+}
+
 // Every pixel on its own, row by row, each row's run inside the tile found
-// exactly.
-void drawPlain(uint8_t* page, const Mapping& m)
+// exactly. The drawers take the mapping by value: a copy of their own, which
+// their stores to the page cannot change, so the compiler keeps it in
+// registers.
+void drawPlain(uint8_t* page, const Mapping m)
 {
     const StepRange alongU(m.dux, int64_t(m.w) * kOne), alongV(m.dvx, int64_t(m.h) * kOne);
     StepTracker spanU(alongU, m.u0, m.duy), spanV(alongV, m.v0, m.dvy);
@@ -201,8 +226,8 @@ void drawPlain(uint8_t* page, const Mapping& m)
 
 // Unturned (or half-turned): u depends on x alone and v on y alone. Each run
 // of screen rows that shows one tile row gets that row's line, read and
-// shaded once; a solid opaque line is copied whole.
-void drawUnturned(uint8_t* page, const Mapping& m)
+// shaded once.
+void drawUnturned(uint8_t* page, const Mapping m)
 {
     int64_t lo, hi;
     StepRange(m.dux, int64_t(m.w) * kOne).find(m.u0, &lo, &hi);
@@ -226,15 +251,8 @@ void drawUnturned(uint8_t* page, const Mapping& m)
                 raw[i] = m.pixels[column[i] + tileRow];
                 colour[i] = shaded(raw[i], m);
             }
-            for (; y <= yb && (v >> 32) == tileRow; y++, v += m.dvy) {
-                uint8_t* const to = page + ylookup[y] + x;
-                if (!m.keyed && !m.blend) {
-                    std::memcpy(to, colour, n);
-                    continue;
-                }
-                for (int32_t i = 0; i < n; i++)
-                    put(to + i, raw[i], colour[i], m);
-            }
+            for (; y <= yb && (v >> 32) == tileRow; y++, v += m.dvy)
+                putLine(page + ylookup[y] + x, raw, colour, n, m);
         }
     }
 }
@@ -367,9 +385,8 @@ void rotatespriteDrawnBy(SpriteDrawer drawer, int32_t sx, int32_t sy, int32_t z,
         pages[1] = gEngine.pages[1];
         nPages = 2;
     }
-    const bool unturned = m.duy == 0 && m.dvx == 0;
     for (int i = 0; i < nPages; i++) {
-        if (drawer == SpriteDrawer::kFast && unturned)
+        if (drawer == SpriteDrawer::kFast && m.duy == 0 && m.dvx == 0)
             drawUnturned(pages[i], m);
         else
             drawPlain(pages[i], m);
