@@ -3,6 +3,7 @@
 // and screens; and the plain drawer against the meaning of a draw: each
 // screen pixel takes the tile pixel under its centre.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
