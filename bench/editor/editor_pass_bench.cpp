@@ -21,6 +21,7 @@
 #include "anim/kaf.h"
 #include "config/config.h"
 #include "editor/background.h"
+#include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/editor.h"
 #include "engine/engine.h"
@@ -114,15 +115,15 @@ struct PassScene {
         for (int j = 0; j < kMaxLayers; j++)
             record->frames[0].layers[j] = {kLayerTile,      layers[j].x, layers[j].y, 65536,
                                            layers[j].flags, 0,           0,           (uint16_t)layers[j].angle};
-        gKAF = record;
-        gEdit = EditPosition{0, 2};
+        gDocument.attach(record);
+        gDocument.setPosition(EditPosition{0, 2});
         pFont1 = reinterpret_cast<ZFONT*>(font1.data());
         pFont2 = reinterpret_cast<ZFONT*>(font2.data());
     }
 
     ~PassScene()
     {
-        gKAF = nullptr;
+        gDocument.detach();
         pFont1 = pFont2 = nullptr;
         tileReset();
         platShutdown();
