@@ -1,10 +1,15 @@
 // Saving the tile set: the bytes of the ART and attribute files each saver
 // writes, and what is kept as backup.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <set>
 
+#include "open_watch.h"
+#include "services/atomic_file.h"
 #include "tile_fixture.h"
 
 namespace {
@@ -57,16 +62,41 @@ protected:
         tileShade[9000] = 127;
     }
 
-    // The three attribute files setAttributes leads to.
-    void expectAttributeFiles() const
+    // The three attribute files setAttributes leads to, by name.
+    static std::map<std::string, std::vector<uint8_t>> attributeFiles()
     {
         std::vector<uint8_t> voxels(2 * kMaxTiles, 0xFF);
         voxels[10] = 0x34;
         voxels[11] = 0x12;
         voxels[2 * kMaxTiles - 2] = 0xFE;
-        EXPECT_EQ(fileBytes(dir + "/SURFACE.DAT"), sparse(kMaxTiles, {{0, 1}, {kMaxTiles - 1, 255}}));
-        EXPECT_EQ(fileBytes(dir + "/VOXEL.DAT"), voxels);
-        EXPECT_EQ(fileBytes(dir + "/SHADE.DAT"), sparse(kMaxTiles, {{3, 0x80}, {9000, 127}}));
+        return {{"SURFACE.DAT", sparse(kMaxTiles, {{0, 1}, {kMaxTiles - 1, 255}})},
+                {"VOXEL.DAT", voxels},
+                {"SHADE.DAT", sparse(kMaxTiles, {{3, 0x80}, {9000, 127}})}};
+    }
+
+    void expectAttributeFiles() const
+    {
+        for (const auto& [name, bytes] : attributeFiles())
+            EXPECT_EQ(fileBytes(dir + "/" + name), bytes) << name;
+    }
+
+    // The folder's names, sorted, hidden ones included.
+    std::string listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : " ") + name;
+        return text;
+    }
+
+    void TearDown() override
+    {
+        atomicSetFaultHook(nullptr);
+        TileTest::TearDown();
     }
 };
 
@@ -115,7 +145,8 @@ TEST_F(TileSaveTest, SaveArtWritesTheSameBytesAsEver)
     EXPECT_EQ(fileBytes(artPath(2, "BAK")), cut);
     expectAttributeFiles();
     // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 8);
+    EXPECT_EQ(listing(),
+              "SHADE.DAT SURFACE.DAT TILES000.ART TILES000.BAK TILES001.ART TILES002.ART TILES002.BAK VOXEL.DAT");
 }
 
 // Only the tables change: the pixels and whatever follows them stay; a file
@@ -146,7 +177,132 @@ TEST_F(TileSaveTest, SaveArtInfoWritesTheSameBytesAsEver)
                                                    "0300 0000 0000 0000 ffffffff 00000000"));  // tables
     EXPECT_EQ(fileBytes(artPath(2)), old2);
     expectAttributeFiles();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 6);
+    EXPECT_EQ(listing(), "SHADE.DAT SURFACE.DAT TILES000.ART TILES001.ART TILES002.ART VOXEL.DAT");
+}
+
+// The step a save is to fail at: every time it comes (nth 0) or only its nth
+// time.
+struct FaultPlan {
+    AtomicStep step;
+    int nth;
+    int seen;
+} gFault;
+
+bool failPlannedStep(AtomicStep step)
+{
+    if (step != gFault.step)
+        return false;
+    return gFault.nth == 0 || ++gFault.seen == gFault.nth;
+}
+
+// Whichever step of a save fails, every file is its old or its new self and
+// the old backup stays (a save that ends without a backup fails); a failed
+// save keeps the changes, so the next one writes them and leaves no
+// temporary behind.
+TEST_F(TileSaveTest, AFailingStepKeepsEveryFileAndItsBackup)
+{
+    struct Case {
+        const char* what;
+        bool wholeFile;  // tileSaveArt, else tileSaveArtInfo
+        AtomicStep step;
+        int nth;
+        bool artSaved;  // the ART file is the new one
+        bool result;
+    };
+    const Case cases[] = {
+        {"art: no temporary file", true, AtomicStep::Create, 0, false, false},
+        {"art: a write", true, AtomicStep::Write, 0, false, false},
+        {"art: flushing", true, AtomicStep::Fsync, 0, false, false},
+        {"art: no link for the backup (copied instead)", true, AtomicStep::Link, 0, true, true},
+        {"art: the new file taking its name", true, AtomicStep::Rename, 1, false, false},
+        {"art: the backup taking its name", true, AtomicStep::Rename, 2, false, false},
+        {"art: SURFACE.DAT taking its name", true, AtomicStep::Rename, 3, true, false},
+        {"tables: no temporary file", false, AtomicStep::Create, 0, false, false},
+        {"tables: a write", false, AtomicStep::Write, 0, false, false},
+        {"tables: flushing", false, AtomicStep::Fsync, 0, false, false},
+        {"tables: the new file taking its name", false, AtomicStep::Rename, 1, false, false},
+        {"tables: SURFACE.DAT taking its name", false, AtomicStep::Rename, 2, true, false},
+    };
+    const int32_t word = artwriter::picanmWord(2, 1, 3, -4, 5, 0);
+    const std::vector<uint8_t> oldArt = artwriter::artImage(1, 9216, 0, {solidTile(2, 2, 1), solidTile(2, 2, 2)});
+    const std::vector<uint8_t> oldBackup = {'o', 'l', 'd'}, oldAttributes(100, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tileReset();
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            std::filesystem::remove(entry.path());
+        ASSERT_TRUE(artwriter::writeBytes(artPath(0), oldArt));
+        ASSERT_TRUE(artwriter::writeBytes(artPath(0, "BAK"), oldBackup));
+        for (const auto& entry : attributeFiles())
+            ASSERT_TRUE(artwriter::writeBytes(dir + "/" + entry.first, oldAttributes));
+        ASSERT_EQ(tileInit(), 1);
+        std::vector<Tile> want = {solidTile(2, 2, 1), solidTile(2, 2, 2, word)};
+        if (c.wholeFile) {
+            std::memset(tileAllocTile(0, 3, 1), 9, 3);
+            want[0] = solidTile(3, 1, 9);
+        }
+        picanm[1] = word;
+        setAttributes();
+        tileMarkDirty(1);
+        const std::vector<uint8_t> newArt = artwriter::artImage(1, 9216, 0, want);
+
+        gFault = {c.step, c.nth, 0};
+        atomicSetFaultHook(failPlannedStep);
+        bool (*save)() = c.wholeFile ? tileSaveArt : tileSaveArtInfo;
+        EXPECT_EQ(save(), c.result);
+        atomicSetFaultHook(nullptr);
+        EXPECT_EQ(fileBytes(artPath(0)), c.artSaved ? newArt : oldArt);
+        EXPECT_EQ(fileBytes(artPath(0, "BAK")), c.artSaved && c.wholeFile ? oldArt : oldBackup);
+        for (const auto& [name, bytes] : attributeFiles()) {
+            std::vector<uint8_t> now = fileBytes(dir + "/" + name);
+            EXPECT_TRUE(now == bytes || now == oldAttributes) << name;
+        }
+
+        ASSERT_TRUE(save());
+        EXPECT_EQ(fileBytes(artPath(0)), newArt);
+        EXPECT_EQ(fileBytes(artPath(0, "BAK")), c.wholeFile ? oldArt : oldBackup);
+        expectAttributeFiles();
+        EXPECT_EQ(listing(), "SHADE.DAT SURFACE.DAT TILES000.ART TILES000.BAK VOXEL.DAT");
+        EXPECT_EQ(tileLoadTile(0)[0], want[0].pixels[0]);
+        EXPECT_EQ(tilesizx[0], want[0].width);
+        EXPECT_EQ(tileLoadTile(1)[3], 2);
+    }
+}
+
+// A read-only data folder starts and is drawn from; saving it fails and
+// replaces nothing (no file of it is opened for writing), and the set goes on
+// working with its changes.
+TEST_F(TileSaveTest, AReadOnlySetIsNeverReplaced)
+{
+    writeArt(0, 0, {solidTile(2, 2, 3), solidTile(2, 2, 4)});
+    for (const auto& entry : attributeFiles())
+        ASSERT_TRUE(artwriter::writeBytes(dir + "/" + entry.first, std::vector<uint8_t>(10, 1)));
+    const std::vector<uint8_t> oldArt = fileBytes(artPath(0));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        chmod(entry.path().c_str(), 0444);
+    chmod(dir.c_str(), 0555);
+    const std::string before = listing();
+
+    OpenWatch watch(dir);
+    ASSERT_EQ(tileInit(), 1);
+    std::memset(tileAllocTile(0, 1, 1), 8, 1);
+    picanm[1] = 0x40;
+    tileMarkDirtyAll();
+    EXPECT_FALSE(tileSaveArt());
+    EXPECT_FALSE(tileSaveArtInfo());
+    EXPECT_EQ(tileLoadTile(1)[0], 4);
+    EXPECT_EQ(tileLoadTile(0)[0], 8);  // the changes are still there
+    EXPECT_EQ(picanm[1], 0x40);
+    tileTerm();
+    watch.collect();
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(fileBytes(artPath(0)), oldArt);
+    for (const auto& entry : attributeFiles())
+        EXPECT_EQ(fileBytes(dir + "/" + entry.first), std::vector<uint8_t>(10, 1));
+    if (watch.watching()) {
+        EXPECT_EQ(watch.written, std::set<std::string>{});
+    }
 }
 
 }  // namespace
