@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/layout.h"
+#include "editor/undo.h"
 #include "gui/blink.h"
 #include "gui/dialog.h"
 #include "screen/screen.h"
@@ -414,6 +415,7 @@ void editEscape(int)
 void editApplyMouse(const EditKeys& keys)
 {
     Mouse::Read(gFrameTicks);
+    undoMouse(Mouse::buttons & 1);
     if (!(Mouse::buttons & 1))
         return;
     const KAF& k = gDocument.record();

@@ -20,6 +20,7 @@
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "editor/undo.h"
 #include "gui/dialog.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
@@ -174,6 +175,7 @@ bool SaveKAF()
         return false;
     }
     gDocument.clearModified();
+    undoSaved();
     scrSetMessage("KAF saved.");
     return true;
 }
@@ -181,6 +183,7 @@ bool SaveKAF()
 bool LoadKAF()
 {
     gDocument.clearModified();
+    undoForget();
     gDocument.resetHeader(gDefaultOriginX, gDefaultOriginY);
 
     char fileName[kKafNameSize];

@@ -16,6 +16,7 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/rescue.h"
+#include "editor/undo.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
@@ -114,6 +115,7 @@ void startUp(const CommandLine& line)
     KAF* record = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
     dassert(record != NULL);
     gDocument.attach(record);
+    undoStart();
 
     // 9-10
     tioPrint("Initializing mouse");
