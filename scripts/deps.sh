@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libpng-dev libfluidsynth-dev fluid-soundfont-gm
+  libcli11-dev nlohmann-json3-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick sox
+  xvfb xdotool imagemagick openbox sox
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

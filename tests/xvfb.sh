@@ -1,9 +1,10 @@
 # Sourced by the real-window tests and benchmarks (POSIX sh).
 #
 # need_tools TOOL...   exits 77 (skipped) when a tool is missing
-# start_xvfb WORK      starts a virtual X server on a free display, sets and
-#                      exports DISPLAY and xvfb_pid; on failure calls the
-#                      caller's fail function (or exits 1)
+# start_xvfb WORK [WxH]  starts a virtual X server (screen 1600x1200 unless
+#                      given) on a free display, sets and exports DISPLAY and
+#                      xvfb_pid; on failure calls the caller's fail function
+#                      (or exits 1)
 need_tools() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
@@ -12,7 +13,7 @@ need_tools() {
 
 start_xvfb() {
     # The server chooses a free display and writes its number to fd 3.
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.txt" &
+    Xvfb -displayfd 3 -screen 0 "${2:-1600x1200}x24" -nolisten tcp 3>"$1/display" 2>"$1/xvfb.txt" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break

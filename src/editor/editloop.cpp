@@ -25,6 +25,7 @@
 #include "services/key.h"
 #include "services/mouse.h"
 #include "sound/sound.h"
+#include "view/view.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void myGfxDrawText(int x, int y, int colour, const char* text, const ZFONT* font
             continue;
         // The cell is 8 x 8 while only its 6 x 6 box was checked, so each
         // pixel is clipped on its own.
-        const uint8_t* rows = fontTable + ch * 8;
+        const uint8_t* rows = fontTable + size_t(ch) * 8;
         for (int r = 0; r < 8; r++)
             for (int k = 0; k < 8; k++)
                 if (rows[r] & (0x80 >> k))
@@ -250,12 +251,11 @@ void editDrawPass(int retraces)
     clockNextPass();
     UpdateBlinkClock(gFrameTicks);
     sndProcess();
-    clearview(0);
-    if (gShowBackground)
-        drawBackground();
-    scrDisplayMessage2(10, 40, kMessageColour);
-    if (at.frame < k.nFrames)
-        k.Draw(static_cast<int32_t>(int64_t(at.frame) * k.ticksPerFrame), gShade, 2);
+    ViewScene scene;
+    scene.background = gShowBackground != 0;
+    scene.backgroundPlu = gBackgroundPlu;
+    scene.shade = gShade;
+    viewDrawFrame(k, at.frame, scene, [] { scrDisplayMessage2(10, 40, kMessageColour); });
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];

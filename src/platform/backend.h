@@ -5,9 +5,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
+
+// How the window shows the screen, as the program set it.
+struct PlatDisplaySettings {
+    bool fullscreen = false;
+    PlatScaling scaling = PlatScaling::Fit;
+    PlatAspect aspect = PlatAspect::Square;
+    std::string title = "KAF Animation Editor";  // UTF-8, control characters already replaced
+};
 
 // The frame shown at the latest page flip, with the palette it was shown in.
 struct PlatFrame {
@@ -22,8 +31,16 @@ public:
     virtual bool init(const PlatOptions& options) = 0;
     virtual void shutdown() = 0;
 
-    virtual bool displayOpen(int width, int height) = 0;
+    // Opens the screen with the display settings given (kept for the next
+    // open too); setDisplay changes them for an open window at once.
+    virtual bool displayOpen(int width, int height, const PlatDisplaySettings& settings) = 0;
     virtual void displayClose() = 0;
+    virtual void setDisplay(const PlatDisplaySettings& settings) = 0;
+    // The window's drawing area and the screen's place in it; a window and
+    // picture of no size while no screen is open.
+    virtual PlatView view() = 0;
+    // The absolute pointer on or off (see platMouseSetAbsolute).
+    virtual void setAbsolutePointer(bool on) = 0;
     // The page flip. changed is false when frame equals the one shown before.
     virtual void present(const PlatFrame& frame, bool changed) = 0;
     virtual void waitRetrace() = 0;
@@ -51,9 +68,18 @@ bool platKeyStreamEmpty();
 int platKeyCodeByName(const char* name);
 
 // The mouse driver's state, written by the backends on the main line.
+// Motion comes in screen pixels, or in window pixels (scaled to screen pixels
+// through the backend's view, fractions carried). The absolute pointer's
+// place is in window pixels; "not known" when it left the window.
 void platAddMouseMotion(int dx, int dy);
+void platAddWindowMotion(int dx, int dy);
 void platSetMouseButton(int bit, bool down);
+void platAddMouseWheel(int steps);
+void platSetPointer(int windowX, int windowY);
+void platForgetPointer();
 void platRequestQuit();
+// Calls the end handler when an end signal has come (see platSetEndHandler).
+void platNoticeEndSignal();
 
 // The BIOS timer rate, 1193180 / 65536 per second, as a fraction.
 constexpr int64_t kPlatBiosRateNum = 1193180;

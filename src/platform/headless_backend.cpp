@@ -8,6 +8,11 @@
 // waits for a flip at which the program has taken every key typed so far, so
 // a script never races the program. When the script is exhausted and the
 // program flips again, the run ends with exit status 4.
+//
+// The window is a model: a size (as the sdl backend would open it on a
+// 1920 x 1080 desktop, changed by the script's window command, the whole
+// desktop in fullscreen) from which the view is laid out as sdl lays it out,
+// so that the pointer and the display settings behave as in a real window.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/headless_script.h"
 #include "platform/png_writer.h"
+#include "platform/view_layout.h"
 #include "platform/wav_writer.h"
 
 namespace {
@@ -25,6 +31,7 @@ namespace {
 constexpr int64_t kTicksPerSecond = 120;
 constexpr int kExitScriptDone = 4;
 constexpr int kExitScriptError = 2;
+constexpr int kDesktopWidth = 1920, kDesktopHeight = 1080;
 
 [[noreturn]] void endRun(int status)
 {
@@ -59,8 +66,32 @@ public:
         audioClose();
     }
 
-    bool displayOpen(int, int) override { return true; }
-    void displayClose() override {}
+    bool displayOpen(int width, int height, const PlatDisplaySettings& settings) override
+    {
+        settings_ = settings;
+        screenWidth_ = width;
+        screenHeight_ = height;
+        if (windowWidth_ == 0)
+            platOpeningWindowSize(width, height, settings.scaling, settings.aspect, kDesktopWidth, kDesktopHeight,
+                                  &windowWidth_, &windowHeight_);
+        return true;
+    }
+    void displayClose() override
+    {
+        screenWidth_ = screenHeight_ = 0;
+        windowWidth_ = windowHeight_ = 0;
+    }
+    void setDisplay(const PlatDisplaySettings& settings) override { settings_ = settings; }
+    PlatView view() override
+    {
+        if (screenWidth_ == 0)
+            return PlatView{};
+        bool full = settings_.fullscreen;
+        return platLayoutView(screenWidth_, screenHeight_, full ? kDesktopWidth : windowWidth_,
+                              full ? kDesktopHeight : windowHeight_, settings_.scaling, settings_.aspect);
+    }
+    // The modelled pointer stays where the script put it.
+    void setAbsolutePointer(bool) override {}
 
     void present(const PlatFrame& frame, bool) override
     {
@@ -216,6 +247,17 @@ private:
         case ScriptOp::Release: platFeedKey(command.code, false); break;
         case ScriptOp::Mouse: platAddMouseMotion(command.dx, command.dy); break;
         case ScriptOp::Button: platSetMouseButton(command.button, command.down); break;
+        case ScriptOp::Wheel: platAddMouseWheel(command.count); break;
+        case ScriptOp::Pointer: {
+            int wx, wy;
+            platScreenToWindow(view(), command.dx, command.dy, &wx, &wy);
+            platSetPointer(wx, wy);
+            break;
+        }
+        case ScriptOp::Window:
+            windowWidth_ = command.dx;
+            windowHeight_ = command.dy;
+            break;
         case ScriptOp::Wait: waitLeft_ = command.count; break;
         case ScriptOp::Snap:
             if (!platWritePng(command.file, frame.width, frame.height, frame.pixels.data(), frame.palette))
@@ -223,6 +265,10 @@ private:
             break;
         }
     }
+
+    PlatDisplaySettings settings_;
+    int screenWidth_ = 0, screenHeight_ = 0;  // 0 while no screen is open
+    int windowWidth_ = 0, windowHeight_ = 0;  // the modelled window when not fullscreen
 
     int flipTicks_ = 2;
     std::string scriptFile_, scriptText_, wavFile_;

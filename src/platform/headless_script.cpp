@@ -241,6 +241,18 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup, 
             cmd.down = false;
         else
             return wrongArgs("button left|right|middle down|up");
+    } else if (verb == "wheel") {
+        if (args != 1 || !parseInt(words[1], -32768, 32767, &cmd.count))
+            return wrongArgs("wheel N (a whole number of steps from -32768 to 32767)");
+        cmd.op = ScriptOp::Wheel;
+    } else if (verb == "pointer") {
+        if (args != 2 || !parseInt(words[1], -32768, 32767, &cmd.dx) || !parseInt(words[2], -32768, 32767, &cmd.dy))
+            return wrongArgs("pointer X Y (screen pixels, whole numbers from -32768 to 32767)");
+        cmd.op = ScriptOp::Pointer;
+    } else if (verb == "window") {
+        if (args != 2 || !parseInt(words[1], 1, 16384, &cmd.dx) || !parseInt(words[2], 1, 16384, &cmd.dy))
+            return wrongArgs("window W H (window pixels from 1 to 16384)");
+        cmd.op = ScriptOp::Window;
     } else if (verb == "wait") {
         if (args != 1 || !parseInt(words[1], 0, INT_MAX, &cmd.count))
             return wrongArgs("wait N (a whole number of flips, 0 or more)");

@@ -8,6 +8,9 @@
 //   hold NAME / release NAME  one key goes down / comes up
 //   mouse DX DY               adds to the mouse motion counters
 //   button left|right|middle down|up
+//   wheel N                   N wheel steps (positive away from the user)
+//   pointer X Y               the pointer onto screen pixel (X, Y)
+//   window W H                the modelled window's size
 //   wait N                    lets N page flips pass
 //   snap FILE.png             writes the screen shown at the latest flip
 //
@@ -19,17 +22,17 @@
 #include <string>
 #include <vector>
 
-enum class ScriptOp { Keys, Hold, Release, Mouse, Button, Wait, Snap };
+enum class ScriptOp { Keys, Hold, Release, Mouse, Button, Wheel, Pointer, Window, Wait, Snap };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
     int line = 0;                              // 1-based line in the script
     std::vector<std::vector<uint8_t>> chords;  // Keys: key codes, pressed in order
     uint8_t code = 0;                          // Hold, Release
-    int dx = 0, dy = 0;                        // Mouse
+    int dx = 0, dy = 0;                        // Mouse: motion; Pointer: screen pixel; Window: size
     int button = 0;                            // Button: bit 0 left, 1 right, 2 middle
     bool down = false;                         // Button
-    int count = 0;                             // Wait
+    int count = 0;                             // Wait: flips; Wheel: steps
     std::string file;                          // Snap
 };
 

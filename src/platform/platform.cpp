@@ -1,11 +1,13 @@
-// The backend choice, the registered handlers, the displayed frame and the
-// mouse driver's counters: the parts both backends share.
+// The backend choice, the registered handlers, the displayed frame, the
+// display settings and the mouse driver's state: the parts both backends
+// share.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/scancodes.h"
+#include "platform/view_layout.h"
 
 namespace {
 
@@ -23,8 +25,16 @@ struct PlatState {
     bool anyShown = false;
 
     int mickeysX = 0, mickeysY = 0;
+    int carryX = 0, carryY = 0;  // fractions of window motion not yet counted
     int buttons = 0;
+    int wheel = 0;
+    bool pointerKnown = false;
+    int pointerX = 0, pointerY = 0;  // window pixels
     bool quitRequested = false;
+
+    // The program's settings: they outlive the backend until platShutdown.
+    PlatDisplaySettings settings;
+    bool absolutePointer = false;
 
     // The machine goes away; the registered handlers stay.
     void resetMachine()
@@ -36,16 +46,22 @@ struct PlatState {
         shown = PlatFrame{};
         anyShown = false;
         mickeysX = mickeysY = 0;
+        carryX = carryY = 0;
         buttons = 0;
+        wheel = 0;
+        pointerKnown = false;
         quitRequested = false;
     }
     void reset()
     {
         resetMachine();
+        settings = PlatDisplaySettings{};
+        absolutePointer = false;
         keyHandler = nullptr;
         timerHandler = nullptr;
         streamEmpty = nullptr;
         codeByName = nullptr;
+        platSetEndHandler(nullptr);
     }
 };
 
@@ -71,6 +87,7 @@ bool platInit(const PlatOptions& options)
         state.backend.reset();
         return false;
     }
+    state.backend->setAbsolutePointer(state.absolutePointer);
     return true;
 }
 
@@ -134,7 +151,7 @@ bool platDisplayOpen(int width, int height)
 {
     if (!state.backend || width <= 0 || height <= 0)
         return false;
-    if (!state.backend->displayOpen(width, height))
+    if (!state.backend->displayOpen(width, height, state.settings))
         return false;
     state.displayOpen = true;
     state.shown.width = width;
@@ -168,6 +185,7 @@ void platDisplaySetPalette(int first, int count, const uint8_t* rgb6)
 
 void platDisplayPresent(const uint8_t* pixels, int pitch)
 {
+    platNoticeEndSignal();
     if (!state.displayOpen)
         return;
     PlatFrame& shown = state.shown;
@@ -192,12 +210,142 @@ void platWaitRetrace()
         state.backend->waitRetrace();
 }
 
+// ---- how the window shows the screen ----------------------------------------
+
+namespace {
+
+void applySettings()
+{
+    if (state.backend)
+        state.backend->setDisplay(state.settings);
+}
+
+// The length of the UTF-8 sequence at text[i], or 0 when it is not one (a
+// stray or missing continuation byte, an overlong form, a surrogate, or past
+// U+10FFFF).
+size_t utf8Length(const std::string& text, size_t i)
+{
+    auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    unsigned lead = at(0);
+    size_t length;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at(1) < low || at(1) > high)
+        return 0;
+    for (size_t k = 2; k < length; k++)
+        if (at(k) < 0x80 || at(k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Text a window title can show: UTF-8 kept, anything else and the control
+// characters (C0, DEL, C1) as '?'.
+std::string titleText(const std::string& text)
+{
+    std::string shown;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = utf8Length(text, i);
+        unsigned lead = static_cast<unsigned char>(text[i]);
+        bool control = lead < 0x20 || lead == 0x7F ||
+                       (lead == 0xC2 && length == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+        if (length == 0 || control)
+            shown += '?';  // one mark for each stray byte or control character
+        else
+            shown.append(text, i, length);
+        i += std::max<size_t>(length, 1);
+    }
+    return shown;
+}
+
+}  // namespace
+
+void platDisplaySetFullscreen(bool on)
+{
+    state.settings.fullscreen = on;
+    applySettings();
+}
+bool platDisplayFullscreen()
+{
+    return state.settings.fullscreen;
+}
+void platDisplaySetScaling(PlatScaling scaling)
+{
+    state.settings.scaling = scaling;
+    applySettings();
+}
+PlatScaling platDisplayScaling()
+{
+    return state.settings.scaling;
+}
+void platDisplaySetAspect(PlatAspect aspect)
+{
+    state.settings.aspect = aspect;
+    applySettings();
+}
+PlatAspect platDisplayAspect()
+{
+    return state.settings.aspect;
+}
+
+PlatView platDisplayView()
+{
+    return state.backend && state.displayOpen ? state.backend->view() : PlatView{};
+}
+
+void platDisplaySetTitle(const std::string& title)
+{
+    state.settings.title = titleText(title);
+    applySettings();
+}
+std::string platDisplayTitle()
+{
+    return state.settings.title;
+}
+
 // ---- input ------------------------------------------------------------------
 
 void platAddMouseMotion(int dx, int dy)
 {
     state.mickeysX += dx;
     state.mickeysY += dy;
+}
+
+void platAddWindowMotion(int dx, int dy)
+{
+    PlatView view = platDisplayView();
+    platAddMouseMotion(platScaleMotion(dx, view.screenWidth, view.picture.w, &state.carryX),
+                       platScaleMotion(dy, view.screenHeight, view.picture.h, &state.carryY));
+}
+
+void platAddMouseWheel(int steps)
+{
+    state.wheel += steps;
+}
+
+void platSetPointer(int windowX, int windowY)
+{
+    state.pointerKnown = true;
+    state.pointerX = windowX;
+    state.pointerY = windowY;
+}
+
+void platForgetPointer()
+{
+    state.pointerKnown = false;
 }
 
 void platSetMouseButton(int bit, bool down)
@@ -224,6 +372,36 @@ int platMouseButtons()
 {
     return state.buttons;
 }
+
+int platMouseReadWheel()
+{
+    int steps = state.wheel;
+    state.wheel = 0;
+    return steps;
+}
+
+void platMouseSetAbsolute(bool on)
+{
+    if (state.absolutePointer == on)
+        return;
+    state.absolutePointer = on;
+    if (state.backend)
+        state.backend->setAbsolutePointer(on);
+    if (!on)
+        state.buttons = 0;
+}
+
+bool platMouseAbsolute()
+{
+    return state.absolutePointer;
+}
+
+bool platMousePointer(int* x, int* y)
+{
+    if (!state.absolutePointer || !state.pointerKnown)
+        return false;
+    return platWindowToScreen(platDisplayView(), state.pointerX, state.pointerY, x, y);
+}
 bool platMousePresent()
 {
     return state.backend != nullptr;
@@ -238,6 +416,7 @@ bool platTakeQuitRequest()
 
 void platPumpEvents()
 {
+    platNoticeEndSignal();
     if (state.backend)
         state.backend->pumpEvents();
 }

@@ -56,6 +56,15 @@ PlatBackend platBackend();
 void platSetKeyHandler(void (*handler)(uint8_t byte));
 void platSetTimerHandler(void (*handler)());
 void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name));
+// Ending on a signal: with a handler registered, SIGTERM, SIGHUP and SIGINT no
+// longer end the process at once (a signal the process was started to ignore
+// stays ignored). The signal handler only notes the signal; the end handler
+// is called with its number on the main line at the next page flip or event
+// pump (also while the screen is closed), once, and is expected to end the
+// process. null puts the signals' previous actions back, as platShutdown
+// does. The sdl backend leaves these signals to this (SDL does not turn them
+// into a quit request); closing the window still asks to quit.
+void platSetEndHandler(void (*handler)(int signal));
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
@@ -94,16 +103,92 @@ void platDisplayPresent(const uint8_t* pixels, int pitch);
 // headless: nothing).
 void platWaitRetrace();
 
+// ---- how the window shows the screen ---------------------------------------------
+// The settings below may be changed at any time, with or without an open
+// screen; they hold until platShutdown and take effect at once (at the next
+// flip for the picture).
+//
+// Scaling:
+//   Fit    the picture fills the window as far as its aspect allows, centred,
+//          black bars beside it. It stays sharp: the screen is first scaled
+//          by whole numbers (nearest neighbour) to the smallest size that
+//          covers the window's picture, then once smoothly (linear) down to
+//          it. A window of a whole multiple of the picture shows it
+//          pixel-exact.
+//   Whole  whole-number factors only, every screen pixel an equal block of
+//          window pixels (pixel-exact captures); centred, black around it. A
+//          window smaller than the screen shows it as Fit does.
+// Aspect:
+//   Square       square pixels: 640 x 400 shown as 16:10.
+//   FourByThree  the screen shown as 4:3, each pixel 1.2 times as tall as wide
+//                (640 x 400 as 640 x 480). Under Whole, rows are repeated the
+//                whole number of times nearest to 1.2 times the columns'
+//                factor (1, 2, 4, 5, 6 for 1 to 5), exact from 5 on.
+// Fullscreen uses the desktop's size (no change of video mode); turning it off
+// gives the window back its size before.
+// The sdl window opens to fit nine tenths of the desktop's usable area: under
+// Fit at the largest whole multiple, 2 or more, of the picture as shown (640 x
+// 400, or 640 x 480 for 4:3) that fits there, else at the largest picture of
+// its proportions that does; under Whole at the picture Whole lays out there.
+// It can then be resized freely. Headless keeps a model of a window on a
+// 1920 x 1080 desktop: it opens as sdl's would there, the script's window
+// command resizes it, and fullscreen makes it 1920 x 1080.
+enum class PlatScaling { Fit, Whole };
+enum class PlatAspect { Square, FourByThree };
+struct PlatRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// Where the screen is shown in the window, in the window's pixels.
+struct PlatView {
+    int screenWidth = 0, screenHeight = 0;  // the 8-bit screen
+    int windowWidth = 0, windowHeight = 0;  // the window's drawing area
+    PlatRect picture;                       // the screen's place in it (0 x 0 for a window of no size)
+    int factorX = 1, factorY = 1;           // whole-number scale before the smooth step
+};
+void platDisplaySetFullscreen(bool on);
+bool platDisplayFullscreen();
+void platDisplaySetScaling(PlatScaling scaling);
+PlatScaling platDisplayScaling();
+void platDisplaySetAspect(PlatAspect aspect);
+PlatAspect platDisplayAspect();
+// The view as the window is now; with no screen open, a window and picture
+// of no size.
+PlatView platDisplayView();
+// The window's title, UTF-8 (the program's name until set). Bytes that are
+// not UTF-8 and control characters are shown, and read back, as '?'.
+void platDisplaySetTitle(const std::string& title);
+std::string platDisplayTitle();
+
 // ---- input (keyboard controller, mouse driver) -----------------------------------
 // The mouse driver's motion counters, read and cleared, and its button bits
 // (bit 0 left, bit 1 right, bit 2 middle). sdl: relative motion of the
-// captured mouse, in pixels of the 8-bit screen (so a window shown at twice
-// the size counts half the desktop pixels); a click into the window captures
-// it, Ctrl+Alt or the window losing focus releases it. headless: the script's
-// mouse and button commands.
+// captured mouse, in pixels of the 8-bit screen as the window shows it, under
+// every scaling, aspect and in fullscreen (a picture shown at twice the size
+// counts half the desktop pixels; with the 4:3 aspect a vertical step counts
+// 1/1.2 of a horizontal one; fractions are carried); a click into the window
+// captures it, Ctrl+Alt or the window losing focus releases it. headless: the
+// script's mouse and button commands (mouse counts screen pixels directly).
 void platMouseReadMotion(int* mickeysX, int* mickeysY);
 int platMouseButtons();
 bool platMousePresent();
+// Wheel steps since the last read, cleared by reading: positive away from
+// the user (scrolling up), negative towards. sdl: the wheel over the window,
+// captured or not; headless: the script's wheel command.
+int platMouseReadWheel();
+// The absolute pointer: while it is on, the mouse is not captured (the
+// system's pointer shows and moves freely), no motion reaches the motion
+// counters, the buttons reach the button bits where they are clicked (no
+// click is swallowed), and platMousePointer tells where the pointer is. Off
+// (the start): the captured relative mouse above. Turning it off releases
+// every button; the next click captures the mouse again.
+void platMouseSetAbsolute(bool on);
+bool platMouseAbsolute();
+// The pointer's screen pixel, mapped through the current view (scaling,
+// black bars, aspect, fullscreen). False, leaving x and y alone, when the
+// absolute pointer is off, the pointer is outside the picture (on a black
+// bar, outside the window) or not known yet. headless: the script's pointer
+// command places it.
+bool platMousePointer(int* x, int* y);
 // The user asked to leave (window closed). Cleared by reading it.
 bool platTakeQuitRequest();
 // Lets the event queue run (called at each flip; also by loops that wait
@@ -143,6 +228,9 @@ constexpr int kPlatTextCols = 80;
 uint16_t* platColorText();
 uint16_t* platMonoText();
 void platTextEcho(const char* line);
+// Turns the echo to standard output off (for programs whose standard output
+// is their result) or on again; on at start.
+void platSetTextEcho(bool on);
 // Called after the monochrome screen changed. When the environment variable
 // KAF_MONO_FILE names a file, the screen's characters are written there as 25
 // lines of 80 characters (the whole file rewritten each time); otherwise

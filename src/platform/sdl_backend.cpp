@@ -1,9 +1,14 @@
 // The sdl backend: a real window, the computer's audio output, a ticker thread.
 //
 // Display: the 8-bit screen goes through the palette into a streaming texture
-// that the renderer scales by whole numbers to fit the window, aspect kept,
-// with black borders. The window is resizable and opens at twice the
-// screen's size when that fits the desktop.
+// (640 x 400 ARGB). The view (view_layout.h) says where it goes in the
+// window's drawing area; the rest is black. A picture of a whole multiple of
+// the screen is drawn from that texture with nearest-neighbour sampling. Any
+// other size is drawn in two steps so that it stays sharp: nearest neighbour
+// into an intermediate texture at the view's whole-number factors, then that
+// one scaled linearly down onto the picture (straight from the screen texture
+// when the factors are 1 or the renderer has no target textures). The window
+// is resizable and may go to desktop fullscreen.
 //
 // Keyboard: SDL scancodes (physical positions, so the US layout holds on any
 // keyboard) become scan code set 1 bytes, with the E0h and E1h prefixes a PC
@@ -13,10 +18,12 @@
 //
 // Mouse: a click into the window captures the mouse (relative mode; the click
 // itself is swallowed); from then on its motion goes into the driver's
-// counters, in pixels of the 8-bit screen (SDL scales relative motion by the
-// renderer's logical size), and its buttons into the button bits. Pressing Ctrl and Alt
-// together (either side of each) releases the mouse, as does the window
-// losing focus.
+// counters, scaled from window pixels to screen pixels through the view, and
+// its buttons into the button bits. Pressing Ctrl and Alt together (either
+// side of each) releases the mouse, as does the window losing focus. While
+// the program asks for the absolute pointer, nothing is captured: the
+// pointer's place and the buttons are passed on as they come. The wheel
+// counts in every state.
 //
 // Pacing: an unchanged frame is not presented again; such a flip waits for the
 // next ticker tick (at most 1/120 s) so that an idle program does not spin a
@@ -31,6 +38,7 @@
 #include "platform/backend.h"
 #include "platform/real_ticker.h"
 #include "platform/scancodes.h"
+#include "platform/view_layout.h"
 
 namespace {
 
@@ -38,12 +46,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kIdleWait = std::chrono::nanoseconds(1000000000 / 120);
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-constexpr const char* kWindowTitle = "KAF Animation Editor";
+constexpr int kMinimumWindowWidth = 160, kMinimumWindowHeight = 100;
 
 class SdlBackend final : public PlatformBackend {
 public:
     bool init(const PlatOptions&) override
     {
+        // SIGINT and SIGTERM are the program's (platSetEndHandler), not a
+        // quit request to be asked about.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
@@ -59,38 +70,23 @@ public:
         SDL_Quit();
     }
 
-    bool displayOpen(int width, int height) override
+    bool displayOpen(int width, int height, const PlatDisplaySettings& settings) override
     {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             return false;
         }
+        settings_ = settings;
         if (window_) {
             if (width == width_ && height == height_)
                 return true;
-            destroyTexture();
-        } else {
-            int scale = 1;
-            SDL_Rect usable;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width * 2 <= usable.w && height * 2 <= usable.h)
-                scale = 2;
-            window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                                       height * scale, SDL_WINDOW_RESIZABLE);
-            if (!window_)
-                return fail("SDL window");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_)
-                renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_)
-                return fail("SDL renderer");
-            SDL_StopTextInput();  // keys only: no text or input-method events
+            destroyTextures();
+        } else if (!createWindow(width, height)) {
+            return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_)
             return fail("SDL texture");
-        SDL_RenderSetLogicalSize(renderer_, width, height);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         width_ = width;
         height_ = height;
         argb_.assign(static_cast<size_t>(width) * height, 0);
@@ -101,13 +97,50 @@ public:
     {
         setCapture(false);
         releaseAllKeys();
-        destroyTexture();
+        platForgetPointer();
+        destroyTextures();
         if (renderer_)
             SDL_DestroyRenderer(renderer_);
         if (window_)
             SDL_DestroyWindow(window_);
         renderer_ = nullptr;
         window_ = nullptr;
+    }
+
+    void setDisplay(const PlatDisplaySettings& settings) override
+    {
+        PlatDisplaySettings before = settings_;
+        settings_ = settings;
+        if (!window_)
+            return;
+        if (settings.title != before.title)
+            SDL_SetWindowTitle(window_, settings.title.c_str());
+        if (settings.fullscreen != before.fullscreen &&
+            SDL_SetWindowFullscreen(window_, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            std::fprintf(stderr, "SDL fullscreen: %s\n", SDL_GetError());
+        exposed_ = true;
+    }
+
+    PlatView view() override
+    {
+        int w = 0, h = 0;
+        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+            return PlatView{};
+        return platLayoutView(width_, height_, w, h, settings_.scaling, settings_.aspect);
+    }
+
+    void setAbsolutePointer(bool on) override
+    {
+        absolute_ = on;
+        platForgetPointer();
+        if (!on)
+            return;
+        setCapture(false);
+        if (window_ && SDL_GetMouseFocus() == window_) {
+            int x, y;
+            SDL_GetMouseState(&x, &y);
+            setPointer(x, y);
+        }
     }
 
     void present(const PlatFrame& frame, bool changed) override
@@ -128,9 +161,7 @@ public:
         SDL_UpdateTexture(texture_, nullptr, argb_.data(), width_ * 4);
         std::this_thread::sleep_until(lastPresent_ + kFrameInterval);
         lastPresent_ = Clock::now();
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        draw();
         SDL_RenderPresent(renderer_);
         pumpEvents();
     }
@@ -216,11 +247,105 @@ private:
         return false;
     }
 
-    void destroyTexture()
+    bool createWindow(int width, int height)
+    {
+        int w = width, h = height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            platOpeningWindowSize(width, height, settings_.scaling, settings_.aspect, usable.w, usable.h, &w, &h);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ =
+            SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_)
+            return fail("SDL window");
+        SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_)
+            return fail("SDL renderer");
+        SDL_StopTextInput();  // keys only: no text or input-method events
+        return true;
+    }
+
+    void destroyTextures()
     {
         if (texture_)
             SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
+        if (scaled_)
+            SDL_DestroyTexture(scaled_);
+        texture_ = scaled_ = nullptr;
+    }
+
+    // The intermediate texture at the given size; null when the renderer
+    // cannot draw into textures or has none that large.
+    SDL_Texture* intermediate(int w, int h)
+    {
+        if (scaled_ && w == scaledWidth_ && h == scaledHeight_)
+            return scaled_;
+        if (scaled_)
+            SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+        if (!SDL_RenderTargetSupported(renderer_))
+            return nullptr;
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scaled_)
+            return nullptr;
+        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+        scaledWidth_ = w;
+        scaledHeight_ = h;
+        return scaled_;
+    }
+
+    // The screen texture onto the view's picture, the rest of the window black.
+    void draw()
+    {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        PlatView v = view();
+        if (v.picture.w <= 0 || v.picture.h <= 0)
+            return;
+        SDL_Rect picture{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
+        int wholeW = v.factorX * width_, wholeH = v.factorY * height_;
+        bool whole = v.picture.w == wholeW && v.picture.h == wholeH;
+        SDL_Texture* step = whole || (v.factorX == 1 && v.factorY == 1) ? nullptr : intermediate(wholeW, wholeH);
+        if (step) {
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            SDL_SetRenderTarget(renderer_, step);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, step, nullptr, &picture);
+            return;
+        }
+        SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    }
+
+    // Window coordinates (as SDL's mouse events give them) to pixels of the
+    // drawing area, which differ on a high-density display.
+    void toDrawingArea(int* x, int* y)
+    {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww <= 0 || wh <= 0 || SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || (dw == ww && dh == wh))
+            return;
+        *x = static_cast<int>(int64_t{*x} * dw / ww);
+        *y = static_cast<int>(int64_t{*y} * dh / wh);
+    }
+
+    void setPointer(int x, int y)
+    {
+        toDrawingArea(&x, &y);
+        platSetPointer(x, y);
+    }
+
+    void addWheel(const SDL_MouseWheelEvent& wheel)
+    {
+        float steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
+        wheelCarry_ += steps;
+        int whole = static_cast<int>(wheelCarry_);  // smooth wheels send fractions of a step
+        wheelCarry_ -= static_cast<float>(whole);
+        platAddMouseWheel(whole);
     }
 
     void setCapture(bool on)
@@ -229,10 +354,14 @@ private:
             return;
         captured_ = on;
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-        if (!on) {
-            for (int bit : {1, 2, 4})
-                platSetMouseButton(bit, false);
-        }
+        if (!on)
+            releaseButtons();
+    }
+
+    static void releaseButtons()
+    {
+        for (int bit : {1, 2, 4})
+            platSetMouseButton(bit, false);
     }
 
     void releaseAllKeys()
@@ -292,34 +421,51 @@ private:
                 platRequestQuit();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 setCapture(false);
+                releaseButtons();
                 releaseAllKeys();
             }
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && absolute_)
+                platForgetPointer();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 exposed_ = true;
             break;
+        case SDL_RENDER_TARGETS_RESET: exposed_ = true; break;
         case SDL_KEYDOWN: handleKey(event.key, true); break;
         case SDL_KEYUP: handleKey(event.key, false); break;
         case SDL_MOUSEMOTION:
-            if (captured_)
-                platAddMouseMotion(event.motion.xrel, event.motion.yrel);
+            if (captured_) {
+                int dx = event.motion.xrel, dy = event.motion.yrel;
+                toDrawingArea(&dx, &dy);
+                platAddWindowMotion(dx, dy);
+            } else if (absolute_) {
+                setPointer(event.motion.x, event.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (!captured_)
-                setCapture(true);
-            else
+            if (absolute_) {
+                setPointer(event.button.x, event.button.y);
                 platSetMouseButton(buttonBit(event.button.button), true);
+            } else if (!captured_) {
+                setCapture(true);
+            } else {
+                platSetMouseButton(buttonBit(event.button.button), true);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (captured_)
+            if (captured_ || absolute_)
                 platSetMouseButton(buttonBit(event.button.button), false);
             break;
+        case SDL_MOUSEWHEEL: addWheel(event.wheel); break;
         default: break;
         }
     }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
+    SDL_Texture* scaled_ = nullptr;   // the screen at whole-number factors
+    int scaledWidth_ = 0, scaledHeight_ = 0;
+    PlatDisplaySettings settings_;
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> argb_;
     bool exposed_ = false;  // the window needs the frame drawn again
@@ -327,6 +473,8 @@ private:
     Clock::time_point lastRetrace_{};
 
     bool captured_ = false;
+    bool absolute_ = false;
+    float wheelCarry_ = 0;
     bool keyDown_[256] = {};
 
     RealTicker ticker_;

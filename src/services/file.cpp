@@ -1,9 +1,11 @@
 #include "services/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -62,6 +64,77 @@ bool FileSave(const char* name, const void* buffer, uint32_t count)
     bool complete = FileWrite(handle, buffer, count);
     if (close(handle) != 0)
         complete = false;
+    return complete;
+}
+
+namespace {
+
+// The permissions the new file gets: the old file's, or those a newly
+// created file would have.
+mode_t replacementMode(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes count bytes in pieces FileWrite can take.
+bool writeAll(int handle, const void* buffer, size_t count)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    constexpr size_t kPiece = size_t(1) << 30;
+    for (size_t done = 0; done < count;) {
+        size_t n = std::min(kPiece, count - done);
+        if (!FileWrite(handle, bytes + done, static_cast<uint32_t>(n)))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileReplace(const char* path, const void* buffer, size_t count, const char* backup)
+{
+    const char* slash = std::strrchr(path, '/');
+    std::string folder = slash ? std::string(path, slash - path + 1) : std::string();
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        return false;  // a folder (or device) under the name is never moved aside
+    }
+    std::string temp;
+    int handle = platMakeTempFile(folder, &temp);
+    if (handle < 0)
+        return false;
+    bool complete = writeAll(handle, buffer, count);
+    complete = complete && fchmod(handle, replacementMode(path)) == 0;
+    complete = complete && fsync(handle) == 0;
+    int error = errno;
+    if (close(handle) != 0 && complete) {
+        complete = false;
+        error = errno;
+    }
+    if (complete && backup && lstat(path, &st) == 0) {
+        // A hard link keeps the old file under its own name until the rename
+        // below replaces it in one step.
+        unlink(backup);
+        complete = link(path, backup) == 0 || rename(path, backup) == 0;
+        error = errno;
+    }
+    if (complete && rename(temp.c_str(), path) != 0) {
+        complete = false;
+        error = errno;
+        if (backup && lstat(path, &st) != 0)
+            rename(backup, path);  // the old file had been renamed aside: put it back
+    }
+    if (!complete) {
+        unlink(temp.c_str());
+        errno = error;
+    }
     return complete;
 }
 

@@ -516,6 +516,15 @@ int32_t tileFileCount()
     return ts.nTileFiles;
 }
 
+bool tileInSet(int32_t nTile)
+{
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (ts.hTileFile[i] != -1 && nTile >= ts.tileStart[i] && nTile <= ts.tileEnd[i])
+            return true;
+    }
+    return false;
+}
+
 const CACHENODE* tileNodeOf(int32_t nTile)
 {
     return nodeOf(nTile);

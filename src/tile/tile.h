@@ -58,6 +58,8 @@ void CalcPicsiz(int32_t nTile, int32_t width, int32_t height);
 
 // Number of ART files tileInit opened.
 int32_t tileFileCount();
+// Whether an open ART file holds the tile number (with or without pixels).
+bool tileInSet(int32_t nTile);
 // The cache node of a tile's pixels (for tests and diagnostics).
 const CACHENODE* tileNodeOf(int32_t nTile);
 // Test seam: closes the files and forgets everything, as before tileInit.

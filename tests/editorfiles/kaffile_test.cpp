@@ -230,6 +230,23 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     EXPECT_EQ(Listing(), "KEEP.KAF");
 }
 
+TEST_F(KafFileTest, AReadOnlyFileIsRefusedByName)
+{
+    std::strcpy(gDocument.nameBuffer(), "FIXED");
+    MakeFrames(1, 1);
+    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF());
+    std::string kaf = ReadFile("FIXED.KAF"), bak = ReadFile("FIXED.BAK");
+    chmod("FIXED.KAF", 0444);
+    MakeFrames(2, 5);
+    gDocument.markModified();
+    EXPECT_FALSE(SaveKAF());
+    EXPECT_EQ(Message(), "Error creating KAF file: FIXED.KAF is read-only");
+    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_EQ(ReadFile("FIXED.KAF"), kaf);
+    EXPECT_EQ(ReadFile("FIXED.BAK"), bak);
+}
+
 TEST_F(KafFileTest, LoadingAMissingFileLeavesAnEmptyAnimation)
 {
     MakeFrames(3, 1);
@@ -323,6 +340,48 @@ TEST_F(KafFileTest, SaveChangesAnswers)
         EXPECT_EQ(Exists("ASK.KAF"), c.saved);
         EXPECT_EQ(gDocument.isModified(), !c.saved);
         EXPECT_STREQ(gDocument.name(), "ASK");
+    }
+}
+
+// Save As onto a file that is not the animation's own asks first; only Y
+// replaces it. The name typed ("run") finds RUN.KAF as loading would.
+TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
+{
+    Start();
+    constexpr uint8_t kR = 0x13, kU = 0x16;
+    struct Case {
+        const char* what;
+        bool walkSaved;  // WALK.KAF, the animation's own file, exists
+        std::initializer_list<uint8_t> keys;
+        bool saved;
+        const char* name;  // the document's name afterwards
+    } cases[] = {
+        {"Yes", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kY}, true, "run"},
+        {"No", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kN}, false, "WALK"},
+        {"Enter", true, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kEnter}, false, "WALK"},
+        {"Esc", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kEsc}, false, "WALK"},
+        {"its own file: no question", true, {kEnter}, true, "WALK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("WALK.KAF");
+        std::filesystem::remove("RUN.BAK");
+        WriteFile("RUN.KAF", Image(3));
+        std::strcpy(gDocument.nameBuffer(), "WALK");
+        MakeFrames(1, 7);
+        if (c.walkSaved) {
+            ASSERT_TRUE(SaveKAF());
+        }
+        gDocument.markModified();
+        Queue(c.keys);
+        EXPECT_EQ(SaveAs(), c.saved);
+        EXPECT_TRUE(keyStreamEmpty());
+        EXPECT_STREQ(gDocument.name(), c.name);
+        EXPECT_EQ(gDocument.isModified(), !c.saved);
+        bool overwritten = c.saved && std::strcmp(c.name, "run") == 0;
+        EXPECT_EQ(ReadFile("RUN.KAF").size(), overwritten ? 36u + 204 : 36u + 3 * 204);
+        EXPECT_EQ(Exists("RUN.BAK"), overwritten);
+        EXPECT_FALSE(Exists("run.KAF"));
     }
 }
 

@@ -140,26 +140,16 @@ TEST(PreviewSoundId, RandomVariantWithinTheRange)
         uint32_t random;
         int32_t sound;
     } cases[] = {
-        {7, 0, 0, 7},
-        {7, 0, 32767, 7},
-        {7, 1, 0, 7},
-        {7, 1, 16383, 7},
-        {7, 1, 16384, 8},
-        {7, 1, 32767, 8},
-        {7, 2, 16383, 7},
-        {7, 2, 16384, 8},
-        {7, 2, 32767, 8},
-        {7, 15, 0, 7},
-        {7, 15, 2184, 7},
-        {7, 15, 2185, 8},
-        {7, 15, 32767, 21},
-        {7, 255, 32767, 261},
-        {INT32_MAX, 15, 32767, INT32_MAX},
-        {INT32_MAX - 1, 1, 32767, INT32_MAX},
+        {7, 0, 0, 7},     {7, 0, 32767, 7}, {7, 1, 0, 7},       {7, 1, 16383, 7},     {7, 1, 16384, 8},
+        {7, 1, 32767, 8}, {7, 2, 16383, 7}, {7, 2, 16384, 8},   {7, 2, 32767, 8},     {7, 15, 0, 7},
+        {7, 15, 2184, 7}, {7, 15, 2185, 8}, {7, 15, 32767, 21}, {7, 255, 32767, 261},
     };
     for (const Case& c : cases)
         EXPECT_EQ(previewSoundId(c.id, c.range, c.random), c.sound)
             << c.id << " range " << c.range << " random " << c.random;
+    // An id at the top of the range has no variants past it.
+    EXPECT_EQ(previewSoundId(INT32_MAX, 15, 32767), INT32_MAX);
+    EXPECT_EQ(previewSoundId(INT32_MAX - 1, 1, 32767), INT32_MAX);
 }
 
 TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)

@@ -104,7 +104,7 @@ TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte)
     EXPECT_EQ(second.size(), first.size());
     for (const char* name :
          {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART", "SURFACE.DAT",
-          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF"})
+          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF", "AIM.KAF"})
         EXPECT_TRUE(first.count(name)) << name;
 }
 
@@ -154,9 +154,12 @@ TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize)
         EXPECT_LT(pal[table[63 * 256 + 15]].r, 40) << name;
         res.Unlock(res.Lookup(name, type));
     }
+    // A colour blended with itself stays; black and white blend to the greys
+    // a third and two thirds of the way.
     const uint8_t* trans = static_cast<const uint8_t*>(res.Lock(res.Lookup("TRANS", "TLU")));
-    EXPECT_EQ(trans[0 * 256 + 15], trans[15 * 256 + 0]);
     EXPECT_EQ(trans[7 * 256 + 7], 7);
+    EXPECT_EQ(trans[0 * 256 + 15], 10);
+    EXPECT_EQ(trans[15 * 256 + 0], 5);
 
     // The gamma table is stored scrambled; what the reader hands out is plain.
     DICTNODE* gamma = res.Lookup("gamma", "DAT");
@@ -168,6 +171,49 @@ TEST_F(DemoTest, MainArchiveHoldsEveryTableAtItsSize)
     res.Unlock(gamma);
     res.Unlock(res.Lookup("TRANS", "TLU"));
     res.Unlock(res.Lookup("NORMAL", "PLU"));
+    res.Unlock(res.Lookup("GLOOM", "PAL"));
+}
+
+// The engine's first translucency level looks up [screen * 256 + tile], the
+// second [tile * 256 + screen]: over every background the two levels give
+// other colours, and the first keeps nearer the tile.
+TEST_F(DemoTest, TranslucencyLevelsDifferOverEveryBackground)
+{
+    Resource res;
+    res.Init("GLOOM.RFF", nullptr);
+    const RGB* pal = static_cast<const RGB*>(res.Lock(res.Lookup("GLOOM", "PAL")));
+    const uint8_t* trans = static_cast<const uint8_t*>(res.Lock(res.Lookup("TRANS", "TLU")));
+    auto distance = [&](int a, int b) {
+        const int dr = pal[a].r - pal[b].r, dg = pal[a].g - pal[b].g, db = pal[a].b - pal[b].b;
+        return dr * dr + dg * dg + db * db;
+    };
+    // smoke grey, flame orange, blued steel
+    const uint8_t tileColours[3] = {demo::rampIndex(demo::kGrey, 10), demo::rampIndex(demo::kFire, 11),
+                                    demo::rampIndex(demo::kSteel, 7)};
+    for (int i = 0; i < 6; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "BACK%02d.PCX", i);
+        int w = 0, h = 0;
+        unsigned char* pixels = nullptr;
+        ASSERT_EQ(ReadPCX(name, nullptr, &w, &h, &pixels), PCX_OK) << name;
+        for (uint8_t tile : tileColours) {
+            int differ = 0, nearer = 0, apart = 0;
+            for (int p = 0; p < w * h; p++) {
+                const uint8_t screen = pixels[p];
+                if (distance(screen, tile) < 96 * 96)
+                    continue;  // too alike to tell apart in any blend
+                apart++;
+                const uint8_t level1 = trans[screen * 256 + tile], level2 = trans[tile * 256 + screen];
+                differ += level1 != level2;
+                nearer += distance(level1, tile) < distance(level2, tile);
+            }
+            ASSERT_GT(apart, 0) << name;
+            EXPECT_GE(differ * 100, apart * 98) << name << " colour " << int(tile);
+            EXPECT_GE(nearer * 100, apart * 98) << name << " colour " << int(tile);
+        }
+        std::free(pixels);
+    }
+    res.Unlock(res.Lookup("TRANS", "TLU"));
     res.Unlock(res.Lookup("GLOOM", "PAL"));
 }
 
@@ -256,7 +302,7 @@ TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations)
     ASSERT_EQ(tileInit(), 2);
     int tiles = 0, full = 0, gaps = 0;
     std::set<int> kinds;
-    for (int t = 0; t < 264; t++) {
+    for (int t = 0; t < numtiles; t++) {
         if (tilesizx[t] <= 0) {
             gaps++;
             continue;
@@ -274,9 +320,9 @@ TEST_F(DemoTest, TilesOpenWithTheirAttributesAndAnimations)
             EXPECT_GT(tilesizx[frame], 0) << "tile " << t << " frame " << k;
         }
     }
-    EXPECT_GE(tiles, 50);
+    EXPECT_GE(tiles, 100);
     EXPECT_GT(gaps, 50);
-    EXPECT_GE(full, 1);
+    EXPECT_GE(full, 3);
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
     // weapon poses carry offsets that put their hot spot off centre
     EXPECT_NE(picanm[32] & 0xFFFF00, 0);
@@ -338,6 +384,7 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
     auto kaf = std::make_unique<KAF>();
     int flags = 0, triggers = 0, sounds_ = 0, ranges = 0, pals = 0, shades = 0;
     int files = 0;
+    std::set<int> shown;  // the tiles some layer shows, with the frames of animated ones
     for (const auto& entry : fs::directory_iterator(dir())) {
         if (entry.path().extension() != ".KAF")
             continue;
@@ -361,13 +408,18 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
                 if (layer.id <= 0)
                     continue;
                 EXPECT_GT(tilesizx[layer.id], 0) << entry.path() << " frame " << f << " tile " << layer.id;
+                const int kind = (picanm[layer.id] >> 6) & 3;
+                for (int k = 0; k <= (kind ? picanm[layer.id] & 0x1F : 0); k++)
+                    shown.insert(kind == 3 ? layer.id - k : layer.id + k);
                 flags |= layer.flags;
                 pals += layer.pal != 0;
                 shades += layer.shade != 0;
             }
         }
     }
-    EXPECT_GE(files, 3);
+    EXPECT_GE(files, 5);
+    for (int t = 0; t < numtiles; t++)
+        EXPECT_TRUE(tilesizx[t] <= 0 || shown.count(t)) << "no animation shows tile " << t;
     EXPECT_GT(triggers, 0);
     EXPECT_GT(sounds_, 0);
     EXPECT_GT(ranges, 0);
@@ -375,6 +427,39 @@ TEST_F(DemoTest, AnimationsUseTilesAndEffectsThatExist)
     EXPECT_GT(shades, 0);
     for (int flag : {kLayerTranslucent, kLayerTranslucent2, kLayerFlipX, kLayerFlipY, kLayerCorner})
         EXPECT_TRUE(flags & flag) << flag;
+    tileReset();
+}
+
+// Each animation opens on a picture: some layer of its first frame, placed
+// as the engine places it, lies at least partly within the 320 x 200 view.
+TEST_F(DemoTest, EveryAnimationStartsWithSomethingInView)
+{
+    std::snprintf(gTilesBaseName, sizeof gTilesBaseName, "TILES");
+    tileReset();
+    ASSERT_EQ(tileInit(), 2);
+    auto kaf = std::make_unique<KAF>();
+    for (const auto& entry : fs::directory_iterator(dir())) {
+        if (entry.path().extension() != ".KAF")
+            continue;
+        const std::vector<uint8_t> image = fileBytes(entry.path());
+        ASSERT_EQ(kaf->LoadImage(image.data(), int32_t(image.size())), KafImage::Copied);
+        int visible = 0;
+        for (const TILE_FRAME& layer : kaf->frames[0].layers) {
+            if (layer.id <= 0)
+                continue;
+            const int w = tilesizx[layer.id], h = tilesizy[layer.id];
+            int left = kaf->originX + layer.x, top = kaf->originY + layer.y;
+            if (!(layer.flags & kLayerCorner)) {
+                left -= w / 2 + int8_t(picanm[layer.id] >> 8);
+                top -= h / 2 + int8_t(picanm[layer.id] >> 16);
+            }
+            const int across = std::min(left + w, 320) - std::max(left, 0);
+            const int down = std::min(top + h, 200) - std::max(top, 0);
+            if (across > 0 && down > 0)
+                visible = std::max(visible, across * down);
+        }
+        EXPECT_GE(visible, 400) << entry.path().filename();
+    }
     tileReset();
 }
 

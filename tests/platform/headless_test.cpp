@@ -257,15 +257,16 @@ TEST_F(Headless, AudioIsMixedInVirtualTimeIntoTheWavFile)
 }
 
 // The demo program end to end: typed keys reach it as set 1 bytes, its frame
-// is snapped, and the exhausted script ends it with status 4.
+// is snapped, the modelled window, pointer and wheel reach it, and the
+// exhausted script ends it with status 4.
 TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen)
 {
     TempFolder dir;
     std::string script = dir / "demo.txt", png = dir / "demo.png", out = dir / "out.txt", wav = dir / "demo.wav";
     std::ofstream(script) << "# two letters, then a shifted one\ntype \"ab\"\nkey LShift+C\nsnap " << png
-                          << "\nmouse 5 -3\nbutton right down\n";
-    std::string command =
-        std::string("'") + PLATDEMO_PATH + "' --headless --script '" + script + "' --wav '" + wav + "' > '" + out + "'";
+                          << "\nmouse 5 -3\nbutton right down\nwindow 1000 500\npointer 639 399\nwheel -2\n";
+    std::string command = std::string("'") + PLATDEMO_PATH + "' --headless --absolute --script '" + script +
+                          "' --wav '" + wav + "' > '" + out + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4);
@@ -273,8 +274,9 @@ TEST(Platdemo, HeadlessRunTypesKeysAndSnapsTheScreen)
     std::ifstream printed(out);
     std::stringstream text;
     text << printed.rdbuf();
-    EXPECT_EQ(text.str(), "key 1E\nkey 9E\nkey 30\nkey B0\nkey 2A\nkey 2E\nkey AE\nkey AA\n"
-                          "mouse 5 -3 0\nmouse 0 0 2\n");
+    EXPECT_EQ(text.str(), "view 0 0 1280 800 2 2\npointer none\n"
+                          "key 1E\nkey 9E\nkey 30\nkey B0\nkey 2A\nkey 2E\nkey AE\nkey AA\n"
+                          "mouse 5 -3 0\nmouse 0 0 2\nview 100 0 800 500 2 2\npointer 639 399\nwheel -2\n");
 
     IndexedPng image;
     ASSERT_TRUE(readIndexedPng(png, &image));

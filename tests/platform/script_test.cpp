@@ -43,7 +43,8 @@ TEST(Script, LinesGiveCommands)
     };
     ScriptCommand hold = make(ScriptOp::Hold), release = make(ScriptOp::Release), mouse = make(ScriptOp::Mouse),
                   button = make(ScriptOp::Button), wait = make(ScriptOp::Wait), snap = make(ScriptOp::Snap),
-                  snapQuoted = make(ScriptOp::Snap);
+                  snapQuoted = make(ScriptOp::Snap), wheel = make(ScriptOp::Wheel), pointer = make(ScriptOp::Pointer),
+                  window = make(ScriptOp::Window);
     hold.code = 0x2A;
     release.code = 0xC8;
     mouse.dx = -5;
@@ -53,6 +54,11 @@ TEST(Script, LinesGiveCommands)
     wait.count = 10;
     snap.file = "out/shot.png";
     snapQuoted.file = "my shot.png";
+    wheel.count = -3;
+    pointer.dx = 639;
+    pointer.dy = -1;
+    window.dx = 1000;
+    window.dy = 500;
     const Case cases[] = {
         {"key A", keys({{0x1E}})},
         {"  key   LCtrl+F2 A  ", keys({{0x1D, 0x3C}, {0x1E}})},
@@ -67,6 +73,9 @@ TEST(Script, LinesGiveCommands)
         {"wait 10", wait},
         {"snap out/shot.png", snap},
         {"snap \"my shot.png\"", snapQuoted},
+        {"wheel -3", wheel},
+        {"pointer 639 -1", pointer},
+        {"window 1000 500", window},
     };
     for (const Case& c : cases) {
         ScriptCommand got;
@@ -122,6 +131,13 @@ TEST(Script, BadLinesGiveMessages)
         {"wait -1", "usage: wait"},
         {"wait 3x", "usage: wait"},
         {"snap", "usage: snap"},
+        {"wheel", "usage: wheel"},
+        {"wheel 1 2", "usage: wheel"},
+        {"wheel 40000", "usage: wheel"},
+        {"pointer 5", "usage: pointer"},
+        {"pointer 5 y", "usage: pointer"},
+        {"window 0 400", "usage: window"},
+        {"window 640 20000", "usage: window"},
         {"jump 3", "unknown command \"jump\""},
     };
     for (const auto& c : cases) {

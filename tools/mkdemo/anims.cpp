@@ -86,13 +86,17 @@ enum { kPluGray = 5, kPluFlame = 9 };
 enum { kTrigReady = 1, kTrigFire = 2, kTrigEject = 3, kTrigReloaded = 4 };
 constexpr int kTranslucent = kLayerTranslucent, kTranslucentMore = kLayerTranslucent | kLayerTranslucent2;
 
+// The view's centre, from the origin at the middle of its bottom edge.
+constexpr int kCentreY = -99;
+
 Animation raise()
 {
+    // The pistol comes up from below the view, out of the shadow.
     Sequence s(6);
-    s.frame().sound(kSfxSwing, 0, 40).layer(kTilePistolLow, 6, 70, 0, 14, 0, 60);
-    s.frame().layer(kTilePistolLow, 4, 42, 0, 9, 0, 40);
-    s.frame().layer(kTilePistolLow, 2, 20, 0, 5, 0, 20);
-    s.frame().layer(kTilePistol, 0, 8, 0, 2, 0, 2040).ammo(12);
+    s.frame().sound(kSfxSwing, 0, 40).layer(kTilePistolRise, 0, 0, 0, 10);
+    s.frame().layer(kTilePistolRise + 1, 0, 0, 0, 6);
+    s.frame().layer(kTilePistolLow, 0, 0, 0, 3, 0, 2040);
+    s.frame().layer(kTilePistolRise + 2, 0, 0, 0, 1).ammo(12);
     s.frame().layer(kTilePistol, 0, -3).ammo(12);
     s.frame().sound(kSfxSlide, 0, 60).layer(kTilePistolSlide, 0, 0).ammo(12);
     s.frame().layer(kTilePistol, 0, 0).ammo(12);
@@ -100,44 +104,58 @@ Animation raise()
     return s.done("RAISE.KAF");
 }
 
+Animation idle()
+{
+    // One breath of the held pistol; made to be played in a loop.
+    Sequence s(10);
+    for (int i = 0; i < 4; i++)
+        s.frame().layer(kTilePistolSway + i, 0, 0).ammo(12);
+    return s.done("IDLE.KAF");
+}
+
 Animation fire()
 {
     Sequence s(4);
     s.frame().layer(kTilePistol, 0, 0).ammo(12);
+    // The first flash is an animated tile: it flickers by itself while shown.
     s.frame()
         .trigger(kTrigFire)
         .sound(kSfxPistol, 1, 128, 1)
+        .layer(kTileMuzzleLight, 28, -100, kTranslucentMore)
         .layer(kTilePistolFire, 0, 0)
-        .layer(kTileFlashSmall + 1, 28, -100, kTranslucent, 0, 0, 0, kUnit * 5 / 4)
+        .layer(kTileFlashSmall, 28, -100, kTranslucent, 0, 0, 0, kUnit * 5 / 4)
         .ammo(11);
     s.frame()
+        .layer(kTileMuzzleLight, 28, -100, kTranslucentMore, 8)
         .layer(kTilePistolFire, 0, -2)
         .layer(kTileFlashSmall + 2, 28, -100, kTranslucentMore | kLayerFlipX, 4, kPluFlame, 300)
         .layer(kTileSmoke, 28, -104, kTranslucent, 0, kPluGray)
-        .layer(kTileCase, 62, -72, 0, 0, 0, 0)
+        .layer(kTileCase, 62, -72)
         .ammo(11);
     s.frame()
         .trigger(kTrigEject)
-        .layer(kTilePistolSlide, 0, -1)
+        .layer(kTilePistolSettle, 0, -1)
+        .layer(kTileFlashSmall + 3, 30, -104, kTranslucentMore, 6)
         .layer(kTileSmoke + 1, 30, -112, kTranslucent, 2, kPluGray)
-        .layer(kTileCase, 82, -88, 0, 0, 0, 500)
+        .layer(kTileCase + 2, 82, -88, 0, 0, 0, 500)
+        .ammo(11);
+    s.frame()
+        .layer(kTilePistolSlide, 0, 0)
+        .layer(kTileSmoke + 2, 32, -122, kTranslucent, 4, kPluGray)
+        .layer(kTileCase + 4, 102, -74, 0, 0, 0, 1000)
         .ammo(11);
     s.frame()
         .layer(kTilePistol, 0, 0)
-        .layer(kTileSmoke + 2, 32, -122, kTranslucent, 6, kPluGray, 0, kUnit * 9 / 8)
-        .layer(kTileCase, 102, -74, 0, 0, 0, 1000)
-        .ammo(11);
-    s.frame()
-        .layer(kTilePistol, 0, 0)
-        .layer(kTileSmoke + 3, 34, -134, kTranslucentMore, 10, kPluGray, 0, kUnit * 5 / 4)
-        .layer(kTileCase, 118, -34, 0, 2, 0, 1500)
+        .layer(kTileSmoke + 3, 34, -134, kTranslucentMore, 8, kPluGray)
+        .layer(kTileCase + 6, 118, -34, 0, 2, 0, 1500)
         .ammo(11);
     s.frame()
         .sound(kSfxShell, 2, 20)
         .layer(kTilePistol, 0, 0)
-        .layer(kTileSmoke + 3, 36, -146, kTranslucentMore, 20, kPluGray, 0, kUnit * 3 / 2)
-        .layer(kTileCase, 128, 6, kLayerFlipY, 4, 0, 1800)
+        .layer(kTileSmoke + 4, 36, -146, kTranslucentMore, 12, kPluGray)
+        .layer(kTileCase + 7, 128, 6, kLayerFlipY, 4, 0, 1800)
         .ammo(11);
+    s.frame().layer(kTilePistol, 0, 0).layer(kTileSmoke + 5, 38, -158, kTranslucentMore, 18, kPluGray).ammo(11);
     s.frame().layer(kTilePistol, 0, 0).ammo(11);
     return s.done("FIRE.KAF");
 }
@@ -145,58 +163,156 @@ Animation fire()
 Animation reload()
 {
     Sequence s(6);
-    s.frame().layer(kTilePistol, 0, 0).ammo(0);
-    s.frame().sound(kSfxMagOut, 0, 80).layer(kTilePistolTiltLoaded, 0, 0).ammo(0);
-    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagazine, -8, 10, 0, 2).ammo(0);
-    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagazine, -14, 50, 0, 6, 0, 200).ammo(0);
+    s.frame().layer(kTilePistol, 0, 0).ammo(3);
+    s.frame().sound(kSfxMagOut, 0, 80).layer(kTilePistolTiltLoaded, 0, 0).ammo(3);
+    // The empty magazine drops out of the grip (an animated tile, tumbling
+    // by itself) while the left hand brings the fresh one.
+    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagazine, -64, -4, 0, 2).ammo(3);
     s.frame()
         .layer(kTilePistolTilt, 0, 0)
-        .layer(kTileMagazine, -20, 100, 0, 12, 0, 400)
-        .layer(kTileMagHand, -75, -20, 0, 8)
-        .ammo(0);
-    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 1, -45, 0, 0, 4).ammo(0);
-    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 2, -12, 28).ammo(0);
-    s.frame().sound(kSfxMagIn, 0, 80).layer(kTilePistolTiltLoaded, 0, 0).layer(kTileEmptyHand, -12, 36).ammo(12);
-    s.frame().layer(kTilePistolTiltLoaded, 0, 0).layer(kTileEmptyHand, -80, 70, 0, 8).ammo(12);
-    s.frame().sound(kSfxSlide, 0, 60).layer(kTilePistolSlide, 0, 0).ammo(12);
+        .layer(kTileMagazine, -72, 40, 0, 6, 0, 200)
+        .layer(kTileMagHand, -90, 51, 0, 10)
+        .ammo(3);
+    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 1, -65, 22, 0, 6).ammo(3);
+    s.frame().layer(kTilePistolTilt, 0, 0).layer(kTileMagHand + 2, -40, 0, 0, 3).ammo(3);
+    s.frame().layer(kTilePistolMagIn, 0, 0).ammo(3);
+    s.frame().layer(kTilePistolMagIn + 1, 0, 0).ammo(3);
+    s.frame().sound(kSfxMagIn, 0, 80).layer(kTilePistolMagIn + 2, 0, 0).ammo(12);
+    s.frame().layer(kTilePistolTiltLoaded, 0, 0).layer(kTileEmptyHand, -70, -30, 0, 8).ammo(12);
+    s.frame().layer(kTilePistolRack, 0, 0).ammo(12);
+    s.frame().sound(kSfxSlide, 0, 60).layer(kTilePistolRack + 1, 0, 0).ammo(12);
     s.frame().trigger(kTrigReloaded).layer(kTilePistol, 0, 0).ammo(12);
     return s.done("RELOAD.KAF");
 }
 
 Animation shotgun()
 {
-    Sequence s(5);
-    s.frame().layer(kTileShotgun, 0, 0);
-    s.frame()
-        .trigger(kTrigFire)
-        .sound(kSfxShotgun, 0, 200, 2)
-        .layer(kTileShotgunFire, 0, 0)
-        .layer(kTileFlashBig + 2, 6, -140, kTranslucent, 0, 0, 0, kUnit * 3 / 2);
-    s.frame()
-        .layer(kTileShotgunFire, 0, -2)
-        .layer(kTileFlashBig + 1, 6, -136, kTranslucentMore | kLayerFlipX, 6, kPluFlame, 1024)
-        .layer(kTileSmoke + 1, 6, -136, kTranslucent, 0, kPluGray, 0, kUnit * 3 / 2);
-    s.frame().layer(kTileShotgun, 0, 0).layer(kTileSmoke + 2, 8, -110, kTranslucent, 4, kPluGray, 0, kUnit * 2);
+    // A blast from its start to its end, the cloud at its own size, the pump.
+    struct BlastFrame {
+        int gun, gunY, muzzleY;  // the pose, and where it holds the muzzle
+        int flags, shade, pal;   // of the blast
+    };
+    const BlastFrame blast[6] = {
+        {kTileShotgunFire, 0, -140, kTranslucent, 0, 0},
+        {kTileShotgunFire, -2, -142, kTranslucent, 0, 0},
+        {kTileShotgunSettle, 0, -118, kTranslucent, 0, 0},
+        {kTileShotgunSettle, 0, -118, kTranslucentMore | kLayerFlipX, 4, kPluFlame},
+        {kTileShotgun, 0, -104, kTranslucentMore, 6, 0},
+        {kTileShotgun, 0, -104, kTranslucentMore, 10, 0},
+    };
+    Sequence s(4);
+    s.frame().layer(kTileShotgun, 0, 0).ammo(8);
+    for (int i = 0; i < 6; i++) {
+        const BlastFrame& b = blast[i];
+        s.frame();
+        if (i == 0)
+            s.trigger(kTrigFire).sound(kSfxShotgun, 0, 200, 2);
+        // the shot's light falls on the walls behind the gun
+        if (i < 2)
+            s.layer(kTileMuzzleLight, 6, b.muzzleY, kTranslucentMore, i * 8);
+        s.layer(b.gun, 0, b.gunY).layer(kTileFlashBig + i, 6, b.muzzleY, b.flags, b.shade, b.pal, i * 170);
+        if (i >= 2)
+            s.layer(kTileBigSmoke + i - 2, 4 + i, b.muzzleY - (i - 2) * 8, i < 4 ? kTranslucent : kTranslucentMore, i,
+                    kPluGray);
+        s.ammo(7);
+    }
     s.frame()
         .sound(kSfxPump, 0, 100)
         .layer(kTileShotgunPumpHalf, 0, 0)
-        .layer(kTileSmoke + 3, 10, -120, kTranslucentMore, 10, kPluGray, 0, kUnit * 2);
+        .layer(kTileBigSmoke + 4, 10, -132, kTranslucentMore, 10, kPluGray)
+        .ammo(7);
     s.frame()
         .trigger(kTrigEject)
         .layer(kTileShotgunPump, 0, 0)
-        .layer(kTileShell + 3, 40, -70, 0, 0, 0, 300)
-        .layer(kTileSmoke + 3, 12, -132, kTranslucentMore, 18, kPluGray, 0, kUnit * 5 / 2);
-    s.frame().layer(kTileShotgunPumpHalf, 0, 0).layer(kTileShell + 3, 80, -60, 0, 2, 0, 700);
-    s.frame().sound(kSfxShell, 2, 20).layer(kTileShotgun, 0, 0).layer(kTileShell + 3, 120, -10, 0, 4, 0, 1100);
-    s.frame().layer(kTileShotgun, 0, 0);
+        .layer(kTileShell + 7, 40, -70, 0, 0, 0, 300)
+        .layer(kTileBigSmoke + 5, 12, -142, kTranslucentMore, 16, kPluGray)
+        .ammo(7);
+    s.frame().layer(kTileShotgunPumpHalf, 0, 0).layer(kTileShell + 7, 80, -60, 0, 2, 0, 700).ammo(7);
+    s.frame().sound(kSfxShell, 2, 20).layer(kTileShotgun, 0, 0).layer(kTileShell + 7, 120, -10, 0, 4, 0, 1100).ammo(7);
+    s.frame().layer(kTileShotgun, 0, 0).ammo(7);
     return s.done("SHOTGUN.KAF");
+}
+
+Animation shells()
+{
+    // The shotgun rolled over, three shells pushed into its loading port,
+    // then a pump to chamber one.
+    Sequence s(6);
+    s.frame().layer(kTileShotgun, 0, 0).ammo(4);
+    for (int shell = 0; shell < 3; shell++) {
+        s.frame().layer(kTileShotgunLoad, 0, 0).ammo(4 + shell);
+        s.frame().layer(kTileShotgunLoad + 1, 0, 0).ammo(4 + shell);
+        s.frame().sound(kSfxDryClick, 0, 40).layer(kTileShotgunLoad + 2, 0, 0).ammo(5 + shell);
+    }
+    s.frame().layer(kTileShotgun, 0, 0).ammo(7);
+    s.frame().sound(kSfxPump, 0, 100).layer(kTileShotgunPumpHalf, 0, 0).ammo(7);
+    s.frame().layer(kTileShotgunPump, 0, 0).ammo(7);
+    s.frame().layer(kTileShotgunPumpHalf, 0, 0).ammo(7);
+    s.frame().trigger(kTrigReloaded).layer(kTileShotgun, 0, 0).ammo(7);
+    return s.done("SHELLS.KAF");
+}
+
+Animation swap()
+{
+    // The pistol goes down, the shotgun comes up, breathes, goes down again,
+    // and the pistol comes back.
+    Sequence s(5);
+    s.frame().layer(kTilePistol, 0, 0).ammo(12);
+    s.frame().sound(kSfxSwing, 0, 40).layer(kTilePistol, 0, 0);
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTilePistolDrop + i, 0, 0, 0, i * 3);
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTileShotgunRise + i, 0, 0, 0, 6 - i * 3);
+    s.frame().trigger(kTrigReady).layer(kTileShotgun, 0, 0).ammo(7);
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTileShotgunSway + i, 0, 0).ammo(7);
+    s.frame().sound(kSfxSwing, 0, 40).layer(kTileShotgun, 0, 0).ammo(7);
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTileShotgunDrop + i, 0, 0, 0, i * 3);
+    const int rise[4] = {kTilePistolRise, kTilePistolRise + 1, kTilePistolLow, kTilePistolRise + 2};
+    for (int i = 0; i < 4; i++)
+        s.frame().layer(rise[i], 0, 0, 0, 6 - i * 2);
+    s.frame().trigger(kTrigReady).layer(kTilePistol, 0, 0).ammo(12);
+    return s.done("SWAP.KAF");
+}
+
+Animation aim()
+{
+    // The crosshair closes on a target, the scope comes up, a shot strikes
+    // sparks and dust off the far wall, then a hit taken reddens the view's
+    // edges and the scope goes down again. Sparks and dust are animated
+    // tiles that play on by themselves.
+    Sequence s(6);
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTilePistol, 0, 0).layer(kTileCrosshair + 2 - i, 0, kCentreY).ammo(10);
+    const int32_t scopeZoom[3] = {kUnit * 3 / 2, kUnit * 5 / 4, kUnit};
+    for (int i = 0; i < 3; i++)
+        s.frame().layer(kTileScope, 0, kCentreY, 0, 0, 0, 0, scopeZoom[i]);
+    s.frame()
+        .trigger(kTrigFire)
+        .sound(kSfxPistol, 1, 128, 1)
+        .layer(kTileSpark, 6, kCentreY - 4)
+        .layer(kTileDust, 6, kCentreY, kTranslucent)
+        .layer(kTileScope, 0, kCentreY);
+    s.frame()
+        .layer(kTileSpark, 6, kCentreY - 4)
+        .layer(kTileDust, 6, kCentreY - 6, kTranslucentMore, 4)
+        .layer(kTileScope, 0, kCentreY);
+    s.frame().layer(kTileScope, 0, kCentreY).layer(kTileVignette, -160, -199, kLayerCorner | kTranslucent);
+    s.frame().layer(kTileScope, 0, kCentreY).layer(kTileVignette, -160, -199, kLayerCorner | kTranslucentMore, 6);
+    s.frame()
+        .layer(kTileScope, 0, kCentreY, 0, 0, 0, 0, kUnit * 5 / 4)
+        .layer(kTileVignette, -160, -199, kLayerCorner | kTranslucentMore, 14);
+    s.frame().layer(kTilePistol, 0, 0).layer(kTileCrosshair + 1, 0, kCentreY).ammo(9);
+    s.frame().trigger(kTrigReady).layer(kTilePistol, 0, 0).layer(kTileCrosshair + 2, 0, kCentreY).ammo(9);
+    return s.done("AIM.KAF");
 }
 
 }  // namespace
 
 std::vector<Animation> buildAnimations()
 {
-    return {raise(), fire(), reload(), shotgun()};
+    return {raise(), idle(), fire(), reload(), shotgun(), shells(), swap(), aim()};
 }
 
 }  // namespace demo

@@ -1,5 +1,6 @@
-// The sample animations: a pistol raise, a pistol shot, a pistol reload and
-// a shotgun blast with its pump, as KAF file images.
+// The sample animations, as KAF file images: the pistol raised, idling,
+// fired and reloaded; the shotgun fired and pumped, and loaded; a swap
+// between the two; aiming through a scope and taking a hit.
 #pragma once
 
 #include <string>

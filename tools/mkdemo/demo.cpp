@@ -27,6 +27,19 @@ const char* const kShadeNames[15] = {"NORMAL",  "SATURATE", "BEAST", "TOMMY", "S
 // Surface kinds of the attribute file, by what a tile shows.
 enum Surface : uint8_t { kSurfNone, kSurfMetal, kSurfFlesh, kSurfFire, kSurfSmoke };
 
+Surface surfaceOf(int tile)
+{
+    if (tile >= kTileMagHand && tile <= kTileEmptyHand)
+        return kSurfFlesh;
+    if ((tile >= kTilePistol && tile < kTileFlashSmall) || (tile >= kTileCase && tile < kTileDust))
+        return kSurfMetal;
+    if (tile >= kTileFlashSmall && tile < kTileSmoke)
+        return kSurfFire;
+    if ((tile >= kTileSmoke && tile < kTileCase) || (tile >= kTileDust && tile < kTileScope))
+        return kSurfSmoke;
+    return kSurfNone;
+}
+
 bool report(bool ok, const std::string& path)
 {
     if (!ok)
@@ -88,12 +101,7 @@ bool writeTiles(const std::string& dir, const TileSet& set)
     for (int t = 0; t < count; t++) {
         if (set.tiles[t].width <= 0)
             continue;
-        if ((t >= kTilePistol && t < kTileFlashSmall) || (t >= kTileCase && t < kTileScope))
-            surface[t] = kSurfMetal;
-        else if (t >= kTileFlashSmall && t < kTileSmoke)
-            surface[t] = kSurfFire;
-        else if (t >= kTileSmoke && t < kTileCase)
-            surface[t] = kSurfSmoke;
+        surface[t] = surfaceOf(t);
         // flashes and sparks glow: drawn brighter than their surroundings
         if ((t >= kTileFlashSmall && t < kTileSmoke) || t >= kTileSpark)
             shades[t] = -8;

@@ -120,7 +120,7 @@ Palette tintedPalette(const Palette& base, int variant)
             g = g * 0.7f + y * 0.2f;
             b = b * 0.75f + y * 0.45f + 18;
             break;
-        case 2:  // BEAST: blood red
+        case 2:  // BEAST: a strong red tint, greens and blues dimmed
             r = r * 0.7f + y * 0.55f + 20;
             g = g * 0.35f;
             b = b * 0.3f;
@@ -199,13 +199,15 @@ std::vector<uint8_t> shadeTable(const Palette& pal, int n)
 
 std::vector<uint8_t> translucencyTable(const Palette& pal)
 {
+    // Entry [a * 256 + b] is a third of a and two thirds of b. The engine's
+    // first level looks up [screen * 256 + tile] and the second [tile * 256 +
+    // screen], so level 1 shows two thirds of the tile and level 2 one third:
+    // the two levels read differently over any background.
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; a++)
-        for (int b = a; b < 256; b++) {
-            const uint8_t c = closestColor(pal, (pal[a].r + pal[b].r + 1) / 2, (pal[a].g + pal[b].g + 1) / 2,
-                                           (pal[a].b + pal[b].b + 1) / 2);
-            table[a * 256 + b] = table[b * 256 + a] = c;
-        }
+        for (int b = 0; b < 256; b++)
+            table[a * 256 + b] = closestColor(pal, (pal[a].r + 2 * pal[b].r + 1) / 3, (pal[a].g + 2 * pal[b].g + 1) / 3,
+                                              (pal[a].b + 2 * pal[b].b + 1) / 3);
     return table;
 }
 

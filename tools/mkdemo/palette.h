@@ -63,7 +63,8 @@ private:
 // Shade table number n (0 "NORMAL" to 14 "P4") of 64 rows: the table's colour
 // change, then darkening towards black; row 0 of "NORMAL" is the identity.
 std::vector<uint8_t> shadeTable(const Palette& pal, int n);
-// Each pair of colours blended half and half (256 x 256).
+// Pairs of colours blended a third of the first and two thirds of the
+// second (256 x 256).
 std::vector<uint8_t> translucencyTable(const Palette& pal);
 // Sixteen rows of 256: row 0 the identity, then ever brighter curves.
 std::vector<uint8_t> gammaTable();

@@ -1,7 +1,11 @@
 #include "mkdemo/tiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "mkdemo/glyphs.h"
 #include "mkdemo/image.h"
@@ -13,6 +17,7 @@ namespace demo {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 constexpr int kOriginX = 160, kOriginY = 199;  // the animations' default origin
 
 struct Builder {
@@ -39,8 +44,25 @@ struct Builder {
     // lines up with the others.
     void weapon(int number, const Scene& scene, const std::string& name)
     {
-        const int x0 = 0, y0 = 0;
-        Indexed picture = quantize(renderScene(scene, Camera{}, x0, y0, 320, 200), q, 8);
+        // A ray that misses costs as much as one that hits, so a coarse pass
+        // (a ray for each block of 4 x 4 pixels) finds the box the weapon
+        // lies in first; blocks of margin keep thin parts inside it.
+        const Camera coarse{Camera{}.focal / 4, 40, 25};
+        const Image blocks = renderScene(scene, coarse, 0, 0, 80, 50);
+        int bx0 = 80, by0 = 50, bx1 = -1, by1 = -1;
+        for (int y = 0; y < 50; y++)
+            for (int x = 0; x < 80; x++)
+                if (blocks.isCovered(x, y)) {
+                    bx0 = std::min(bx0, x);
+                    bx1 = std::max(bx1, x);
+                    by0 = std::min(by0, y);
+                    by1 = std::max(by1, y);
+                }
+        const int margin = 3;
+        const int x0 = std::max(bx0 - margin, 0) * 4, y0 = std::max(by0 - margin, 0) * 4;
+        const int x1 = std::min(bx1 + margin + 1, 80) * 4, y1 = std::min(by1 + margin + 1, 50) * 4;
+        Indexed picture =
+            quantize(renderScene(scene, Camera{}, x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)), q, 8);
         outline(picture);
         int dx, dy;
         const Indexed cut = crop(picture, &dx, &dy);
@@ -75,7 +97,9 @@ Colour heatColour(float heat)
     return mix(stops[i], stops[i + 1], t - i);
 }
 
-Image muzzleFlash(int size, int spikes, uint32_t seed, float spread)
+// A star of flame seen down the barrel; strength below 1 leaves a dying
+// flash, redder and thinner.
+Image muzzleFlash(int size, int spikes, uint32_t seed, float spread, float strength = 1)
 {
     Image image(size, size);
     Random random(seed);
@@ -95,7 +119,7 @@ Image muzzleFlash(int size, int spikes, uint32_t seed, float spread)
             const float spike = std::pow(std::fabs(std::cos(within * kPi - kPi / 2)), 6.0f);
             const float reach = 0.3f + lengths[k] * 0.7f * spike + 0.08f * fbm(x * 0.3f, y * 0.3f, seed);
             float heat = 1.0f - r / reach;
-            heat = heat * 1.25f + (fbm(x * 0.25f, y * 0.25f, seed + 7) - 0.5f) * 0.35f;
+            heat = (heat * 1.25f + (fbm(x * 0.25f, y * 0.25f, seed + 7) - 0.5f) * 0.35f) * strength;
             if (heat <= 0.08f)
                 continue;
             image.set(x, y, heatColour(heat));
@@ -103,43 +127,54 @@ Image muzzleFlash(int size, int spikes, uint32_t seed, float spread)
     return image;
 }
 
-Image smokePuff(int size, float growth, uint32_t seed)
+// A puff lit from the upper left, growing and thinning with growth (0 to
+// 1); its lumps keep their size in tile pixels whatever the puff's size, so
+// a large puff drawn 1:1 shows as much detail as a small one. tint colours
+// the grey (dust is brown).
+Image smokePuff(int size, float growth, uint32_t seed, Colour tint = {255, 255, 255})
 {
     Image image(size, size);
     const float c = (size - 1) / 2.0f;
     const float radius = c * (0.45f + 0.55f * growth);
     const float thin = 0.15f + growth * 0.35f;
+    const float grain = 0.12f * std::sqrt(32.0f / size);
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
             const float dx = (x - c) / radius, dy = (y - c) / radius;
             const float r = std::sqrt(dx * dx + dy * dy);
-            const float n = fbm(x * 0.12f + growth * 3, y * 0.12f - growth * 5, seed);
+            const float n = fbm(x * grain + growth * 3, y * grain - growth * 5, seed);
             const float density = (1.0f - r) + (n - 0.5f) * 1.1f - thin;
             if (density <= 0)
                 continue;
             // lit from the upper left
             const float light = std::clamp(0.75f - 0.35f * (dx + dy) * 0.5f + (n - 0.5f) * 0.6f, 0.3f, 1.0f);
             const float v = 90 + 150 * light * (1 - growth * 0.3f);
-            image.set(x, y, Colour{v, v, v * 1.03f});
+            image.set(x, y, Colour{v, v, v * 1.03f} * tint);
         }
     return image;
 }
 
-Image spark(int size, uint32_t seed)
+// A burst of sparks age (0 to 1) after a hit: white-hot streaks flying
+// out from the middle, leaving it and cooling as they go.
+Image sparkBurst(int size, float age, uint32_t seed)
 {
     Image image(size, size);
     Random random(seed);
     const float c = (size - 1) / 2.0f;
-    for (int i = 0; i < 6; i++) {
-        const float a = random.unit() * 2 * kPi, l = c * (0.4f + 0.6f * random.unit());
-        for (float t = 0; t <= l; t += 0.5f) {
-            const float heat = 1.0f - t / l * 0.8f;
-            image.set(int(std::lround(c + std::cos(a) * t)), int(std::lround(c + std::sin(a) * t)), heatColour(heat));
+    for (int i = 0; i < 14; i++) {
+        const float a = random.unit() * 2 * kPi, reach = c * (0.55f + 0.45f * random.unit());
+        const float head = reach * (0.3f + 0.7f * age), tail = head * (0.25f + 0.6f * age);
+        const float sag = random.unit() * 0.25f * age * age;  // sparks fall as they fly
+        for (float t = tail; t <= head; t += 0.5f) {
+            const float heat = (1.0f - age * 0.75f) * (0.55f + 0.45f * (t - tail) / std::max(head - tail, 1.0f));
+            image.set(int(std::lround(c + std::cos(a) * t)), int(std::lround(c + std::sin(a) * t + sag * t)),
+                      heatColour(heat));
         }
     }
-    for (int y = -1; y <= 1; y++)
-        for (int x = -1; x <= 1; x++)
-            image.set(int(c) + x, int(c) + y, heatColour(1.0f));
+    if (age < 0.3f)
+        for (int y = -1; y <= 1; y++)
+            for (int x = -1; x <= 1; x++)
+                image.set(int(c) + x, int(c) + y, heatColour(1.0f - age));
     return image;
 }
 
@@ -165,13 +200,14 @@ Indexed digit(const Quantizer& q, char ch)
     return out;
 }
 
-Indexed crosshair(const Palette& pal)
+// A green crosshair whose arms leave a gap of the given half width.
+Indexed crosshair(const Palette& pal, int gap)
 {
-    const int size = 15, c = 7;
+    const int arm = 5, c = gap + arm, size = 2 * c + 1;
     Indexed out{size, size, std::vector<uint8_t>(size * size, kTransparent)};
     const uint8_t green = closestColor(pal, 120, 255, 110);
     for (int i = 0; i < size; i++) {
-        if (std::abs(i - c) < 3)
+        if (std::abs(i - c) <= gap)
             continue;
         out.pixels[c * size + i] = green;
         out.pixels[i * size + c] = green;
@@ -231,79 +267,220 @@ Indexed vignette(const Quantizer& q)
     return quantize(image, q, 8);
 }
 
+// The warm light a shot throws on everything near: its middle covered, its
+// rim stippled ever thinner, meant to be drawn at the second translucency
+// level centred on the muzzle.
+Indexed muzzleLight(const Quantizer& q)
+{
+    Image image(320, 200);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            const float dx = x - 159.5f, dy = (y - 99.5f) * 1.2f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float cover = std::clamp((130.0f - r) / 40.0f, 0.0f, 1.0f);
+            if (cover <= kBayer[y & 3][x & 3] / 16.0f)
+                continue;
+            image.set(x, y, mix(Colour{255, 236, 170}, Colour{255, 150, 60}, std::clamp(r / 150.0f, 0.0f, 1.0f)));
+        }
+    return quantize(image, q, 8);
+}
+
+// A small sway of a held weapon, one of count steps of a breath.
+Nudge sway(int step, int count, float size)
+{
+    const float a = 2 * kPi * step / count;
+    Nudge n;
+    n.shift = Vec3{0.004f * size * std::sin(a), 0.003f * size * (1 - std::cos(2 * a)) * 0.5f, 0};
+    n.yaw = 0.015f * size * std::sin(a);
+    n.pitch = -0.012f * size * std::cos(a);
+    return n;
+}
+
+// Lowering a weapon out of view swings it down and away to the right.
+Nudge drop(float amount)
+{
+    Nudge n;
+    n.shift = Vec3{0.05f * amount, 0.02f * amount, 0};
+    n.yaw = 0.15f * amount;
+    n.roll = 0.5f * amount;
+    return n;
+}
+
 }  // namespace
 
 TileSet buildTiles(const Palette& pal)
 {
     Builder b(pal);
+    // Every tile is drawn by a job of its own; the jobs share nothing but
+    // the palette, so they run side by side and give the same bytes in any
+    // order.
+    std::vector<std::function<void()>> jobs;
+    auto job = [&](std::function<void()> f) { jobs.push_back(std::move(f)); };
+    auto pistol = [&](int number, PistolPose pose, const std::string& name) {
+        job([&b, number, pose, name] { b.weapon(number, pistolScene(pose), name); });
+    };
+    auto shotgun = [&](int number, ShotgunPose pose, const std::string& name) {
+        job([&b, number, pose, name] { b.weapon(number, shotgunScene(pose), name); });
+    };
 
-    for (int i = 0; i < 10; i++) {
-        const Indexed d = digit(b.q, char('0' + i));
-        b.put(kTileDigit0 + i, d, 0, 0, "digit " + std::to_string(i));
-    }
-    b.put(kTileCrosshair, crosshair(pal), 0, 0, "crosshair");
+    for (int i = 0; i < 10; i++)
+        job([&b, i] { b.put(kTileDigit0 + i, digit(b.q, char('0' + i)), 0, 0, "digit " + std::to_string(i)); });
+    for (int i = 0; i < 3; i++)
+        job([&b, &pal, i] {
+            b.put(kTileCrosshair + i, crosshair(pal, 2 + i * 3), 0, 0, "crosshair " + std::to_string(i + 1));
+        });
 
     PistolPose ready;
-    b.weapon(kTilePistol, pistolScene(ready), "pistol ready");
+    pistol(kTilePistol, ready, "pistol ready");
     PistolPose fire;
     fire.recoil = 1;
     fire.slideBack = 1;
-    b.weapon(kTilePistolFire, pistolScene(fire), "pistol recoil");
+    pistol(kTilePistolFire, fire, "pistol recoil");
+    PistolPose settle;
+    settle.recoil = 0.4f;
+    settle.slideBack = 0.35f;
+    pistol(kTilePistolSettle, settle, "pistol settling");
     PistolPose slide;
     slide.slideBack = 1;
-    b.weapon(kTilePistolSlide, pistolScene(slide), "pistol slide back");
-    PistolPose low;
-    low.raise = 0.5f;
-    b.weapon(kTilePistolLow, pistolScene(low), "pistol half raised");
+    pistol(kTilePistolSlide, slide, "pistol slide back");
+    // rising into view: the half raised pose comes third
+    const std::pair<int, float> rises[4] = {
+        {kTilePistolRise, 0.92f}, {kTilePistolRise + 1, 0.72f}, {kTilePistolLow, 0.5f}, {kTilePistolRise + 2, 0.25f}};
+    for (int i = 0; i < 4; i++) {
+        PistolPose low;
+        low.raise = rises[i].second;
+        pistol(rises[i].first, low, "pistol rising " + std::to_string(i + 1));
+    }
+    for (int i = 0; i < 4; i++) {
+        PistolPose idle;
+        idle.nudge = sway(i, 4, 1);
+        pistol(kTilePistolSway + i, idle, "pistol sway " + std::to_string(i + 1));
+    }
+    for (int i = 0; i < 3; i++) {
+        PistolPose lowered;
+        lowered.raise = 0.3f * (i + 1);
+        lowered.nudge = drop(0.33f * (i + 1));
+        pistol(kTilePistolDrop + i, lowered, "pistol lowered " + std::to_string(i + 1));
+    }
     PistolPose tilt;
     tilt.tilt = 1;
     tilt.magazine = false;
     tilt.slideBack = 1;
-    b.weapon(kTilePistolTilt, pistolScene(tilt), "pistol tilted, empty");
+    pistol(kTilePistolTilt, tilt, "pistol tilted, empty");
     tilt.magazine = true;
-    b.weapon(kTilePistolTiltLoaded, pistolScene(tilt), "pistol tilted, loaded");
+    pistol(kTilePistolTiltLoaded, tilt, "pistol tilted, loaded");
+    for (int i = 0; i < 3; i++) {
+        PistolPose in = tilt;
+        in.magazineIn = i / 2.0f;
+        pistol(kTilePistolMagIn + i, in, "magazine going in " + std::to_string(i + 1));
+    }
+    for (int i = 0; i < 2; i++) {
+        PistolPose rack;
+        // held up and turned in a little to work the slide
+        rack.tilt = 0.2f;
+        rack.nudge.shift = Vec3{-0.015f, -0.03f, 0.03f};
+        rack.nudge.roll = 0.2f;
+        rack.handOnSlide = true;
+        rack.slideBack = 1 + i * 0.15f;
+        pistol(kTilePistolRack + i, rack, i ? "racking the slide" : "left hand on the slide");
+    }
     for (int i = 0; i < 3; i++)
-        b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f, true), 180,
-                  "left hand with magazine " + std::to_string(i + 1));
-    b.centred(kTileEmptyHand, magazineHandScene(1.0f, false), 180, "left hand, empty");
+        job([&b, i] {
+            b.centred(kTileMagHand + i, magazineHandScene(i / 2.0f, true), 180,
+                      "left hand with magazine " + std::to_string(i + 1));
+        });
+    job([&b] { b.centred(kTileEmptyHand, magazineHandScene(1.0f, false), 180, "left hand, empty"); });
     for (int i = 0; i < 4; i++)
-        b.centred(kTileMagazine + i, magazineScene(i * kPi / 2), 90, "falling magazine " + std::to_string(i + 1),
-                  i == 0 ? animation(3, kForward, 3) : 0);
+        job([&b, i] {
+            b.centred(kTileMagazine + i, magazineScene(i * kPi / 2), 90, "falling magazine " + std::to_string(i + 1),
+                      i == 0 ? animation(3, kForward, 3) : 0);
+        });
 
     ShotgunPose gun;
-    b.weapon(kTileShotgun, shotgunScene(gun), "shotgun ready");
+    shotgun(kTileShotgun, gun, "shotgun ready");
     gun.recoil = 1;
-    b.weapon(kTileShotgunFire, shotgunScene(gun), "shotgun recoil");
+    shotgun(kTileShotgunFire, gun, "shotgun recoil");
+    gun.recoil = 0.4f;
+    shotgun(kTileShotgunSettle, gun, "shotgun settling");
     gun.recoil = 0;
     gun.pump = 1;
-    b.weapon(kTileShotgunPump, shotgunScene(gun), "shotgun pump back");
+    shotgun(kTileShotgunPump, gun, "shotgun pump back");
     gun.pump = 0.5f;
-    b.weapon(kTileShotgunPumpHalf, shotgunScene(gun), "shotgun pump half");
-
+    shotgun(kTileShotgunPumpHalf, gun, "shotgun pump half");
     for (int i = 0; i < 3; i++) {
-        Indexed f = quantize(muzzleFlash(40 + i * 4, 7, 11 + i, 1.0f), b.q, 6);
-        b.put(kTileFlashSmall + i, f, 0, 0, "pistol flash " + std::to_string(i + 1),
-              i == 0 ? animation(2, kOscillate, 2) : 0);
-        Indexed big = quantize(muzzleFlash(72 + i * 10, 9, 31 + i, 1.25f), b.q, 6);
-        b.put(kTileFlashBig + i, big, 0, 0, "shotgun blast " + std::to_string(i + 1));
-    }
-    for (int i = 0; i < 4; i++) {
-        Indexed s = quantize(smokePuff(24 + i * 8, i / 3.0f, 91), b.q, 12);
-        b.put(kTileSmoke + i, s, 0, 0, "smoke " + std::to_string(i + 1), i == 0 ? animation(3, kForward, 4) : 0);
-    }
-    for (int i = 0; i < 4; i++) {
-        b.centred(kTileCase + i, caseScene(false, i * kPi / 4), 40, "brass case " + std::to_string(i + 1),
-                  i == 0 ? animation(3, kForward, 2) : 0);
-        b.centred(kTileShell + i, caseScene(true, i * kPi / 4), 64, "shotgun shell " + std::to_string(i + 1),
-                  i == 3 ? animation(3, kBackward, 2) : 0);
+        ShotgunPose low;
+        low.raise = 0.75f - i * 0.25f;
+        shotgun(kTileShotgunRise + i, low, "shotgun rising " + std::to_string(i + 1));
+        ShotgunPose idle;
+        idle.nudge = sway(i, 3, 1.3f);
+        shotgun(kTileShotgunSway + i, idle, "shotgun sway " + std::to_string(i + 1));
+        ShotgunPose lowered;
+        lowered.raise = 0.25f * (i + 1);
+        lowered.nudge = drop(0.25f * (i + 1));
+        shotgun(kTileShotgunDrop + i, lowered, "shotgun lowered " + std::to_string(i + 1));
+        ShotgunPose load;
+        load.shellIn = i / 2.0f;
+        shotgun(kTileShotgunLoad + i, load, "loading a shell " + std::to_string(i + 1));
     }
 
-    b.put(kTileScope, scope(pal), 0, 0, "scope overlay");
-    b.put(kTileVignette, vignette(b.q), 0, 0, "damage frame");
-    for (int i = 0; i < 4; i++) {
-        Indexed s = quantize(spark(15 + i * 2, 200 + i), b.q, 4);
-        b.put(kTileSpark + i, s, 0, 0, "spark " + std::to_string(i + 1));
+    for (int i = 0; i < 4; i++)
+        job([&b, i] {
+            // the last one dies away
+            Indexed f = quantize(muzzleFlash(40 + i * 4, 7, 11 + i, 1.0f, i == 3 ? 0.6f : 1.0f), b.q, 6);
+            b.put(kTileFlashSmall + i, f, 0, 0, "pistol flash " + std::to_string(i + 1),
+                  i == 0 ? animation(2, kOscillate, 2) : 0);
+        });
+    const int blastSizes[6] = {96, 128, 150, 144, 128, 104};
+    const float blastStrengths[6] = {1.0f, 1.0f, 1.0f, 0.85f, 0.65f, 0.45f};
+    for (int i = 0; i < 6; i++)
+        job([&b, &blastSizes, &blastStrengths, i] {
+            Indexed big = quantize(muzzleFlash(blastSizes[i], 9, 31 + i, 1.25f, blastStrengths[i]), b.q, 6);
+            b.put(kTileFlashBig + i, big, 0, 0, "shotgun blast " + std::to_string(i + 1));
+        });
+    for (int i = 0; i < 6; i++) {
+        job([&b, i] {
+            Indexed s = quantize(smokePuff(24 + i * 8, i / 5.0f, 91), b.q, 12);
+            b.put(kTileSmoke + i, s, 0, 0, "smoke " + std::to_string(i + 1), i == 0 ? animation(5, kForward, 4) : 0);
+        });
+        job([&b, i] {
+            Indexed s = quantize(smokePuff(72 + i * 16, i / 5.0f, 97), b.q, 12);
+            b.put(kTileBigSmoke + i, s, 0, 0, "shotgun smoke " + std::to_string(i + 1));
+        });
     }
+    for (int i = 0; i < 8; i++)
+        job([&b, i] {
+            b.centred(kTileCase + i, caseScene(false, i * kPi / 4), 40, "brass case " + std::to_string(i + 1),
+                      i == 0 ? animation(7, kForward, 2) : 0);
+            b.centred(kTileShell + i, caseScene(true, i * kPi / 4), 64, "shotgun shell " + std::to_string(i + 1),
+                      i == 7 ? animation(7, kBackward, 2) : 0);
+        });
+    for (int i = 0; i < 4; i++)
+        job([&b, i] {
+            Indexed d = quantize(smokePuff(24 + i * 8, i / 3.0f, 300, Colour{190, 160, 120}), b.q, 10);
+            b.put(kTileDust + i, d, 0, 0, "dust " + std::to_string(i + 1), i == 0 ? animation(3, kForward, 3) : 0);
+        });
+
+    job([&b, &pal] { b.put(kTileScope, scope(pal), 0, 0, "scope overlay"); });
+    job([&b] { b.put(kTileVignette, vignette(b.q), 0, 0, "damage frame"); });
+    job([&b] { b.put(kTileMuzzleLight, muzzleLight(b.q), 0, 0, "muzzle light"); });
+    for (int i = 0; i < 8; i++)
+        job([&b, i] {
+            Indexed s = quantize(sparkBurst(47, i / 7.0f, 200), b.q, 4);
+            b.put(kTileSpark + i, s, 0, 0, "sparks " + std::to_string(i + 1), i == 0 ? animation(7, kForward, 2) : 0);
+        });
+
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t j; (j = next++) < jobs.size();)
+            jobs[j]();
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < count; i++)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads)
+        t.join();
     return b.set;
 }
 

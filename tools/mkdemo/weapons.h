@@ -6,17 +6,35 @@
 
 namespace demo {
 
+// A small move of a whole weapon away from where its pose puts it: idle
+// sway, or the swing of lowering it out of view.
+struct Nudge {
+    Vec3 shift;  // metres
+    float pitch = 0, yaw = 0, roll = 0;
+};
+
 struct PistolPose {
     float raise = 0;       // 0 held ready; 1 lowered out of view
     float recoil = 0;      // 0 at rest; 1 the muzzle kicked up
     float slideBack = 0;   // 0 closed; 1 fully back
     float tilt = 0;        // 0 upright; 1 rolled over to show the magazine well
     bool magazine = true;  // the magazine sits in the grip
+    // Reloading with the left hand: a fresh magazine below the grip (0) to
+    // seated (1), held at its base; below 0 the hand is elsewhere.
+    float magazineIn = -1;
+    bool handOnSlide = false;  // the left hand grips the slide to rack it
+    Nudge nudge;
 };
 
 struct ShotgunPose {
+    float raise = 0;  // 0 held ready; 1 lowered out of view
     float recoil = 0;
     float pump = 0;  // 0 forward; 1 pulled back
+    // Loading: the gun rolled to show its loading port and the left hand
+    // pushing a shell in, from below the port (0) to in (1); below 0 the
+    // left hand holds the pump.
+    float shellIn = -1;
+    Nudge nudge;
 };
 
 Scene pistolScene(const PistolPose& pose);

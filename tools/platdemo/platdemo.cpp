@@ -2,14 +2,21 @@
 // backend end to end.
 //
 //   platdemo [--headless [--script FILE] [--flip-ticks N] [--wav FILE]]
+//            [--fullscreen] [--scaling fit|whole] [--aspect square|4:3]
+//            [--absolute] [--title TEXT]
 //
 // It opens a 640 x 400 screen and draws, for every keyboard byte received, a
 // bar whose height is the byte's value plus one (green below 80h, red from 80h
 // up), and the last byte's eight bits as blocks across the top (white for 1,
 // grey for 0, the highest bit on the left). Each byte is also printed as
 // "key XX" on standard output, and each key press beeps. Mouse motion and
-// button changes are printed as "mouse DX DY BUTTONS". Esc's release byte
-// (81h) or closing the window ends it with status 0.
+// button changes are printed as "mouse DX DY BUTTONS", wheel steps as
+// "wheel N", and with the absolute pointer its screen pixel as "pointer X Y"
+// ("pointer none" outside the picture). Every change of the view is printed
+// as "view X Y W H FX FY" (the picture's place in the window and the
+// whole-number factors). F9 toggles the absolute pointer, F10 the scaling,
+// F11 fullscreen and F12 the aspect. Esc's release byte (81h) or closing the
+// window ends it with status 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +41,7 @@ struct Demo {
     int beepFrames = 0;  // shared with the mixing callback (under the audio lock)
     int beepPhase = 0;
     bool audio = false;
+    uint8_t toggle = 0;  // the F9 to F12 key pressed last, 0 once acted on
 };
 
 Demo demo;
@@ -80,6 +88,50 @@ void onKeyByte(uint8_t byte)
         demo.untakenPresses++;
     if (byte == 0x81)
         demo.escReleased = true;
+    if (byte == 0x43 || byte == 0x44 || byte == 0x57 || byte == 0x58)
+        demo.toggle = byte;
+}
+
+// F9 absolute pointer, F10 scaling, F11 fullscreen, F12 aspect.
+void applyToggle()
+{
+    switch (demo.toggle) {
+    case 0x43: platMouseSetAbsolute(!platMouseAbsolute()); break;
+    case 0x44:
+        platDisplaySetScaling(platDisplayScaling() == PlatScaling::Fit ? PlatScaling::Whole : PlatScaling::Fit);
+        break;
+    case 0x57: platDisplaySetFullscreen(!platDisplayFullscreen()); break;
+    case 0x58:
+        platDisplaySetAspect(platDisplayAspect() == PlatAspect::Square ? PlatAspect::FourByThree : PlatAspect::Square);
+        break;
+    default: break;
+    }
+    demo.toggle = 0;
+}
+
+// Prints what changed about the view, the wheel and the absolute pointer.
+void reportPointing()
+{
+    static PlatView lastView;
+    static std::string lastPointer;
+    PlatView view = platDisplayView();
+    const PlatRect& p = view.picture;
+    const PlatRect& q = lastView.picture;
+    if (p.x != q.x || p.y != q.y || p.w != q.w || p.h != q.h || view.factorX != lastView.factorX ||
+        view.factorY != lastView.factorY) {
+        std::printf("view %d %d %d %d %d %d\n", p.x, p.y, p.w, p.h, view.factorX, view.factorY);
+        lastView = view;
+    }
+    if (int steps = platMouseReadWheel())
+        std::printf("wheel %d\n", steps);
+    std::string pointer;
+    int x, y;
+    if (platMouseAbsolute())
+        pointer = platMousePointer(&x, &y) ? std::to_string(x) + " " + std::to_string(y) : "none";
+    if (pointer != lastPointer && !pointer.empty())
+        std::printf("pointer %s\n", pointer.c_str());
+    lastPointer = pointer;
+    std::fflush(stdout);
 }
 
 void mix(int16_t* stereo, int frames, void*)
@@ -127,7 +179,9 @@ void draw(uint8_t* screen)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: platdemo [--headless [--script FILE] [--flip-ticks N] [--wav FILE]]\n");
+    std::fprintf(stderr, "usage: platdemo [--headless [--script FILE] [--flip-ticks N] [--wav FILE]]\n"
+                         "                [--fullscreen] [--scaling fit|whole] [--aspect square|4:3]\n"
+                         "                [--absolute] [--title TEXT]\n");
     return 2;
 }
 
@@ -136,9 +190,14 @@ int usage()
 int main(int argc, char** argv)
 {
     PlatOptions options;
+    bool fullscreen = false, absolute = false;
+    PlatScaling scaling = PlatScaling::Fit;
+    PlatAspect aspect = PlatAspect::Square;
+    const char* title = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
+        std::string value = hasValue ? argv[i + 1] : "";
         if (arg == "--headless")
             options.backend = PlatBackend::Headless;
         else if (arg == "--script" && hasValue)
@@ -147,17 +206,33 @@ int main(int argc, char** argv)
             options.flipTicks = std::atoi(argv[++i]);
         else if (arg == "--wav" && hasValue)
             options.wavFile = argv[++i];
+        else if (arg == "--fullscreen")
+            fullscreen = true;
+        else if (arg == "--absolute")
+            absolute = true;
+        else if (arg == "--scaling" && (value == "fit" || value == "whole"))
+            scaling = argv[++i][0] == 'f' ? PlatScaling::Fit : PlatScaling::Whole;
+        else if (arg == "--aspect" && (value == "square" || value == "4:3"))
+            aspect = argv[++i][0] == 's' ? PlatAspect::Square : PlatAspect::FourByThree;
+        else if (arg == "--title" && hasValue)
+            title = argv[++i];
         else
             return usage();
     }
     if (!platInit(options))
         return 1;
+    platDisplaySetFullscreen(fullscreen);
+    platDisplaySetScaling(scaling);
+    platDisplaySetAspect(aspect);
+    platMouseSetAbsolute(absolute);
     platSetKeyHandler(onKeyByte);
     platSetKeyQueries(streamEmpty, codeByName);
     if (!platDisplayOpen(kWidth, kHeight)) {
         platShutdown();
         return 1;
     }
+    if (title)
+        platDisplaySetTitle(title);  // the open window's title changes
     setPalette();
     int rate = 0;
     demo.audio = platAudioOpen(kAudioRate, mix, nullptr, &rate);
@@ -178,6 +253,8 @@ int main(int argc, char** argv)
             platAudioUnlock();
         }
         demo.untakenPresses = 0;
+        applyToggle();
+        reportPointing();
         draw(screen.data());
         platDisplayPresent(screen.data(), kWidth);
     }
