@@ -15,13 +15,6 @@ bool FileWrite(int handle, const void* buffer, uint32_t count);
 bool FileLoad(const char* name, void* buffer, uint32_t count);
 // true when the file was created (or truncated) and all count bytes written.
 bool FileSave(const char* name, const void* buffer, uint32_t count);
-// Puts count bytes in the place of the file at path without ever leaving a
-// part-written file there: they go to a new file beside it first (synced to
-// disk, with the old file's permissions or those of a new file), which then
-// takes the name in one rename. With a backup name the old file is kept
-// under it (a backup already there is replaced). false, the file at path as
-// it was and no temporary file left, when any step fails; errno tells why.
-bool FileReplace(const char* path, const void* buffer, size_t count, const char* backup = nullptr);
 
 // Extensions include their leading dot (".KAF"). A path splits into drive,
 // folder (either separator, / or \), name and extension, the extension being

@@ -348,7 +348,6 @@ TEST_F(KafFileTest, SaveChangesAnswers)
 TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
 {
     Start();
-    constexpr uint8_t kR = 0x13, kU = 0x16;
     struct Case {
         const char* what;
         bool walkSaved;  // WALK.KAF, the animation's own file, exists
@@ -356,11 +355,11 @@ TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
         bool saved;
         const char* name;  // the document's name afterwards
     } cases[] = {
-        {"Yes", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kY}, true, "run"},
-        {"No", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kN}, false, "WALK"},
-        {"Enter", true, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kEnter}, false, "WALK"},
-        {"Esc", false, {kBackspace, kBackspace, kBackspace, kBackspace, kR, kU, kN, kEnter, kEsc}, false, "WALK"},
-        {"its own file: no question", true, {kEnter}, true, "WALK"},
+        {"Yes", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyY}, true, "run"},
+        {"No", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyN}, false, "WALK"},
+        {"Enter", true, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEnter}, false, "WALK"},
+        {"Esc", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEsc}, false, "WALK"},
+        {"its own file: no question", true, {kKeyEnter}, true, "WALK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

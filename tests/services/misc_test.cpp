@@ -113,31 +113,6 @@ TEST_F(FileTest, ReadAndWriteOnAnOpenHandle)
     EXPECT_FALSE(FileWrite(-1, buffer, 1));
 }
 
-TEST_F(FileTest, ReplaceKeepsTheOldFileAsBackupAndNeverAHalfFile)
-{
-    std::string backup = testFile("file.bak");
-    ASSERT_TRUE(FileSave(path.c_str(), "old", 3));
-    chmod(path.c_str(), 0640);
-    ASSERT_TRUE(FileReplace(path.c_str(), "newer", 5, backup.c_str()));
-    char back[8] = {};
-    EXPECT_TRUE(FileLoad(path.c_str(), back, 5));
-    EXPECT_STREQ(back, "newer");
-    EXPECT_TRUE(FileLoad(backup.c_str(), back, 3));
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions
-
-    // A folder under the name is not replaced, and a folder that cannot be
-    // written leaves nothing behind.
-    std::string folder = testFile("folder");
-    mkdir(folder.c_str(), 0700);
-    EXPECT_FALSE(FileReplace(folder.c_str(), "x", 1));
-    EXPECT_FALSE(FileReplace("/nonexistent-folder/x.bin", "x", 1));
-    EXPECT_TRUE(FileLoad(path.c_str(), back, 5));
-    rmdir(folder.c_str());
-    remove(backup.c_str());
-}
-
 TEST(FileDeath, NullBufferIsAnAssertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -14,6 +14,7 @@
 #include "resource/resource.h"
 #include "resource/zheap.h"
 #include "screen/screen.h"
+#include "services/atomic_file.h"
 #include "services/dpmi.h"
 #include "services/error.h"
 #include "services/file.h"
@@ -53,7 +54,7 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
         }
         return true;
     }
-    if (!FileReplace(path.c_str(), bytes.data(), bytes.size())) {
+    if (atomicWriteFile(path.c_str(), bytes.data(), bytes.size(), nullptr) != AtomicWriteResult::Saved) {
         *error = std::string("cannot be written: ") + std::strerror(errno);
         return false;
     }

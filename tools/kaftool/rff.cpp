@@ -20,6 +20,7 @@
 #include "resource/resource.h"
 #include "resource/zheap.h"
 #include "rffwriter/rffwriter.h"
+#include "services/atomic_file.h"
 #include "services/dpmi.h"
 #include "services/file.h"
 
@@ -123,7 +124,8 @@ bool writeArchive(const std::string& path, const Archive& archive)
     std::vector<uint8_t> bytes = writer.build(archive.version);
     char backup[4096];
     std::snprintf(backup, sizeof backup, "%s", path.c_str());
-    if (!ChangeExtension(backup, ".BAK") || !FileReplace(path.c_str(), bytes.data(), bytes.size(), backup)) {
+    if (!ChangeExtension(backup, ".BAK") ||
+        atomicWriteFile(path.c_str(), bytes.data(), bytes.size(), backup) != AtomicWriteResult::Saved) {
         reportError(path, std::string("cannot be written: ") + std::strerror(errno));
         return false;
     }
