@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/layout.h"
+#include "editor/recovery.h"
 #include "editor/undo.h"
 #include "gui/blink.h"
 #include "gui/dialog.h"
@@ -381,9 +382,12 @@ void editSave(int)
 
 void editLoad(int)
 {
-    if (gDocument.isModified() && !ChangeAcknowledge())
+    if (!editMayLeave())
         return;
+    // Saved or given up: the animation being left needs no recovery file.
+    recoveryRemove();
     LoadAs();
+    recoveryOffer();
     gDocument.setPosition(EditPosition{});
 }
 

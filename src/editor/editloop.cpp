@@ -13,6 +13,7 @@
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
 #include "editor/layout.h"
+#include "editor/recovery.h"
 #include "editor/undo.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -308,7 +309,10 @@ void EditLoop()
         PassResult result = editCommandPass();
         if (result == PassResult::Leave)
             break;
+        recoveryPass();
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
+    // Left with nothing unsaved, or with the changes given up.
+    recoveryRemove();
     Resource::Free(gDocument.detach());
 }

@@ -15,6 +15,7 @@
 #include "editor/editloop.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "editor/recovery.h"
 #include "editor/rescue.h"
 #include "editor/undo.h"
 #include "engine/engine.h"
@@ -152,10 +153,17 @@ void startUp(const CommandLine& line)
 
     // 19-20: the animation.
     gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
+    // Changes a run that did not end normally left are offered for the
+    // file as named (also when it is missing), or for the unnamed animation.
     if (!line.file.empty()) {
         std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
-        if (!LoadKAF())
+        const bool loaded = LoadKAF();
+        if (!recoveryOffer() && !loaded) {
             LoadAs();
+            recoveryOffer();
+        }
+    } else {
+        recoveryOffer();
     }
 }
 
