@@ -5,10 +5,10 @@
 
 #include "gfx/gfx.h"
 #include "gui/button.h"
-#include "gui/draw.h"
 #include "gui/edit.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
+#include "resource/resource.h"
 
 namespace {
 
@@ -47,9 +47,26 @@ int GetNumberBox(const char* title, int initial, int cancelValue)
     return field->value;
 }
 
+namespace {
+
+// The width of a title as the title bar sets it: in the GUI's font, or the
+// 8 x 8 character set when that is missing or damaged.
+int titleWidth(const char* title)
+{
+    DICTNODE* node = gGuiRes.Lookup("FONT1", "ZFN");
+    if (node == nullptr)
+        return gfxGetLabelLen(title, nullptr);
+    const auto* font = static_cast<const ZFONT*>(gGuiRes.Lock(node));
+    const int width = gfxGetLabelLen(title, gfxFontValid(font, node->size) ? font : nullptr);
+    gGuiRes.Unlock(node);
+    return width;
+}
+
+}  // namespace
+
 MODAL_RESULT GetYesNoBox(const char* title, bool yesFocused)
 {
-    const int width = std::clamp(gfxGetLabelLen(title, pFont) + 16, kQuestionMinWidth, kQuestionMaxWidth);
+    const int width = std::clamp(titleWidth(title) + 16, kQuestionMinWidth, kQuestionMaxWidth);
     const int left = (width - 6 - 2 * kButtonWidth - kButtonGap) / 2;
     Window window(0, 0, width, kQuestionHeight, title);
     // The first button inserted takes the focus.
