@@ -17,6 +17,12 @@ protected:
         undoStart();
     }
 
+    void TearDown() override
+    {
+        undoForget();
+        RecordTest::TearDown();
+    }
+
     // One pass with a key and the left button as given.
     void Pass(uint8_t key, const EditKeys& keys = kNone, bool leftDown = false)
     {
