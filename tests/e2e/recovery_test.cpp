@@ -1,6 +1,7 @@
 // Autosave and recovery through the whole program: the recovery file written
 // 30 seconds of virtual time after a change and again while changes go on,
-// offered and taken after the editor was killed, removed by No, not offered
+// offered and taken after the editor was killed (at start-up and on F3),
+// removed by No, not offered
 // over a newer file, refused when damaged, and a state folder that cannot be
 // written leaving the editor running.
 #include <signal.h>
@@ -138,6 +139,22 @@ TEST_F(RecoveryRun, AMissingFileAndTheUnnamedAnimationAreRecoveredToo)
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_TRUE(ReadKaf(folder / "KEPT.KAF", &k));
     EXPECT_EQ(k.ticksPerFrame, 6);
+    EXPECT_TRUE(Images().empty());
+}
+
+TEST_F(RecoveryRun, F3OffersTheRecoveryOfTheFileItOpens)
+{
+    WriteKaf(folder / "ANIM.KAF", *NewKaf(1, 5));
+    WriteKaf(folder / "OTHER.KAF", *NewKaf(3, 5));
+    LeaveRecovery("key =\nkey =\nkey =\n", {"OTHER"});
+    RunResult run = Start("key F3\nkey Backspace Backspace Backspace Backspace\ntype \"OTHER\"\nkey Enter\nkey Y\n"
+                          "key F2\nkey Esc\n",
+                          {"ANIM"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    KAF k;
+    ASSERT_TRUE(ReadKaf(folder / "OTHER.KAF", &k));
+    EXPECT_EQ(k.ticksPerFrame, 8);
+    EXPECT_EQ(k.nFrames, 3);
     EXPECT_TRUE(Images().empty());
 }
 
