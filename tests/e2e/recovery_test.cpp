@@ -1,9 +1,8 @@
 // Autosave and recovery through the whole program: the recovery file written
 // 30 seconds of virtual time after a change and again while changes go on,
 // offered and taken after the editor was killed (at start-up and on F3),
-// removed by No, not offered
-// over a newer file, refused when damaged, and a state folder that cannot be
-// written leaving the editor running.
+// removed by No, not offered over a newer file, refused when damaged, and a
+// state folder that cannot be written leaving the editor running.
 #include <signal.h>
 #include <sys/stat.h>
 
