@@ -14,7 +14,6 @@
 #include "platform/platform.h"
 #include "services/atomic_file.h"
 #include "services/debug.h"
-#include "services/error.h"
 
 namespace {
 
@@ -50,11 +49,13 @@ struct ScriptFile {
 
 struct ScriptState {
     ScriptFile files[kScriptMaxFiles];
+    ScriptFatalHook fatalHook = nullptr;
 
     void reset()
     {
         for (ScriptFile& file : files)
             file = ScriptFile{};
+        fatalHook = nullptr;
     }
 };
 
@@ -91,6 +92,29 @@ std::string format(const char* fmt, ...)
     va_end(args);
     return message;
 }
+
+}  // namespace
+
+void SCRIPT_Fatal(const char* fmt, ...)
+{
+    // A buffer of its own, not a string: a hook may jump out of here.
+    char message[kMessageSize];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(message, sizeof message, fmt, args);
+    va_end(args);
+    if (gScript.fatalHook)
+        gScript.fatalHook(message);
+    printf("%s\n", message);
+    exit(1);
+}
+
+void SCRIPT_SetFatalHook(ScriptFatalHook hook)
+{
+    gScript.fatalHook = hook;
+}
+
+namespace {
 
 ScriptFile& fileOf(int32_t handle)
 {
@@ -405,15 +429,11 @@ void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetString: no %c found\n", kQuote);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found\n", kQuote);
     char text[kScriptMaxString + 1];
-    if (!takeQuoted(&p, text)) {
-        ThrowError("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
-        return;
-    }
+    if (!takeQuoted(&p, text))
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
     copyCut(dest, destSize, text);
 }
 
@@ -424,29 +444,21 @@ void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found\n", kQuote);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found\n", kQuote);
     char first[kScriptMaxString + 1];
-    if (!takeQuoted(&p, first)) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
-        return;
-    }
+    if (!takeQuoted(&p, first))
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
     size_t skipped = 0;
     while (*p && *p != kQuote && skipped < kScriptMaxString) {
         p++;
         skipped++;
     }
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
     char second[kScriptMaxString + 1];
-    if (!takeQuoted(&p, second)) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
-        return;
-    }
+    if (!takeQuoted(&p, second))
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
     copyCut(dest1, size1, first);
     copyCut(dest2, size2, second);
 }

@@ -146,10 +146,12 @@ bool LoadKAF()
         showMessage("File name %s is too long", gDocument.name());
         return false;
     }
+    // Only a regular file opens: a named pipe would otherwise hold the editor
+    // in open for ever.
     std::string path = platResolveName(fileName);
-    int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int handle = FileOpenRead(path.c_str());
     struct stat st;
-    if (handle < 0 || fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (handle < 0 || fstat(handle, &st) != 0) {
         if (handle >= 0)
             close(handle);
         showMessage("File %s cannot be open", fileName);

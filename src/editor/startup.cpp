@@ -319,10 +319,11 @@ void editorInstallErrorHandler()
 
 void EditorErrorHandler(const Error& error)
 {
+    // The user's work first, before any clean-up step can fail.
+    rescueUnsavedChanges();
     uninitengine();
     keyRemove();
     // Back to text mode (the window closes), so the report is seen.
     gSetMode(gOldDisplayMode);
-    rescueUnsavedChanges();
     gStartup.prevErrorHandler(error);
 }

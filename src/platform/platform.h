@@ -258,9 +258,5 @@ struct PlatDirEntry {
 // case-insensitively (see dos_pattern.h), sorted by name ignoring case. The
 // pattern's folder is resolved as platResolveName does.
 std::vector<PlatDirEntry> platListDir(const std::string& pattern);
-// Creates a new, empty file with a unique name inside folder ("" = the current
-// folder; never elsewhere), with mkstemp; fills path and returns an open POSIX
-// file descriptor, or -1.
-int platMakeTempFile(const std::string& folder, std::string* path);
 // Milliseconds of a monotonic clock (for benchmarks and pacing only).
 uint64_t platMillis();

@@ -8,6 +8,7 @@
 #include "editor/startup.h"
 #include "editor_fixture.h"
 #include "services/atomic_file.h"
+#include "services/debug.h"
 #include "services/error.h"
 
 namespace edtest {
@@ -67,6 +68,32 @@ TEST_F(Rescue, FatalErrorWritesUnsavedChangesFirst)
     EXPECT_EQ(saved.version, 0x0200);
     EXPECT_EQ(saved.duration, 12);
     EXPECT_EQ(saved.frames[2].layers[0].x, 2);
+}
+
+TEST_F(Rescue, AFailedAssertionWritesTheRescueFileBeforeItsReport)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_assert";
+    std::string out = base + ".out";
+    std::filesystem::remove(base + ".SAV");
+    Frames(2);
+    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    gDocument.markModified();
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(out.c_str(), "w", stdout))
+                _exit(3);
+            editorInstallErrorHandler();
+            dassert(k.nFrames == 3);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(base + ".SAV").size(), 36u + 2 * 204);
+    std::string report = ReadFile(out);
+    EXPECT_EQ(report.rfind("Unsaved changes were written to " + base +
+                               ".SAV\n"
+                               "Assertion failed: k.nFrames == 3 in file ",
+                           0),
+              0u)
+        << report;
 }
 
 TEST_F(Rescue, NothingIsWrittenWithoutChanges)

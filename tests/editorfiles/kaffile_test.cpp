@@ -312,6 +312,20 @@ TEST_F(KafFileTest, DamagedFilesAreRefusedWithAMessage)
     EXPECT_EQ(Message(), "File DIR.KAF cannot be open");
 }
 
+TEST_F(KafFileTest, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    alarm(30);  // a load that waits in open ends the test here
+    ASSERT_EQ(mkfifo("PIPE.KAF", 0644), 0);
+    std::strcpy(gDocument.nameBuffer(), "PIPE");
+    MakeFrames(3, 1);
+    gDocument.markModified();
+    EXPECT_FALSE(LoadKAF());
+    alarm(0);
+    EXPECT_EQ(Message(), "File PIPE.KAF cannot be open");
+    EXPECT_EQ(gDocument.record().nFrames, 0);
+    EXPECT_FALSE(gDocument.isModified());
+}
+
 // The name boxes and the question, answered by keys typed ahead.
 TEST_F(KafFileTest, SaveChangesAnswers)
 {

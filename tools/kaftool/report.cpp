@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/script.h"
 #include "services/error.h"
 
 namespace {
@@ -41,6 +42,15 @@ void fatalErrorHandler(const Error& error)
     std::_Exit(kExitProblem);
 }
 
+// The setup store's own errors (a missing or damaged setup file) are reported
+// the same way instead of on standard output, which may hold a result.
+void setupFatalHook(const char* message)
+{
+    reportError(gReport.file, oneLine(message));
+    std::fflush(stdout);
+    std::_Exit(kExitProblem);
+}
+
 }  // namespace
 
 void reportError(const std::string& file, const std::string& what)
@@ -60,6 +70,7 @@ void reportSetFile(const std::string& file)
 void reportInstallErrorHandler()
 {
     errSetHandler(fatalErrorHandler);
+    SCRIPT_SetFatalHook(setupFatalHook);
 }
 
 Progress::Progress(const std::string& label, int total) : label(label), total(total), shown(isatty(STDERR_FILENO))
