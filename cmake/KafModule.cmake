@@ -34,6 +34,12 @@ function(kaf_test name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE KAF_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAF_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # gtest's threadsafe death tests start the test program again by its own
+    # name (argv[0]): under qemu that name (-0) is the program's launcher.
+    kaf_program_path(launcher test_${name})
+    set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} -0 ${launcher})
+  endif()
   set(properties LABELS ${name})
   if(T_DEMO)
     target_compile_definitions(test_${name} PRIVATE KAF_DEMO_DIR="${KAF_TEST_DEMO_DIR}")
