@@ -1,7 +1,8 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler and the arm64
 # libraries of a multiarch system (scripts/deps.sh --arm64 installs both).
-# Programs built here run under qemu's user-mode emulator: CTest, the test
-# discovery and the build's own steps (the demo folder) go through it.
+# Programs built here run under qemu's user-mode emulator, which CTest and
+# the test discovery put before them (and kaf_program_path's launchers, for
+# the programs that tests start themselves).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
