@@ -23,7 +23,8 @@ for option in "$@"; do
   --arm64)
     arm64=true
     packages+=(g++-aarch64-linux-gnu qemu-user
-      libsdl2-dev:arm64 libpng-dev:arm64 libfluidsynth-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+      libsdl2-dev:arm64 libpng-dev:arm64 libfluidsynth-dev:arm64 libgif-dev:arm64
+      libgtest-dev:arm64 libgmock-dev:arm64)
     ;;
   *)
     echo "usage: deps.sh [--fuzz] [--lint] [--arm64]" >&2
