@@ -13,6 +13,8 @@
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
 #include "editor/layout.h"
+#include "editor/view_settings.h"
+#include "editor/wheel.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"
@@ -271,6 +273,7 @@ void editDrawPass(int retraces)
     // once nothing has happened for a while, every other retrace is enough.
     for (int i = 0; i < retraces; i++)
         platWaitRetrace();
+    viewUpdateWindow();
     scrNextPage();
 }
 
@@ -289,8 +292,9 @@ PassResult editCommandPass()
             return PassResult::Leave;
     }
     editApplyMouse(keys);
+    const bool wheeled = editApplyWheel(keys);
     editKeepLayerInView();
-    bool mouseActive = Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
+    bool mouseActive = wheeled || Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
     return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
 }
 

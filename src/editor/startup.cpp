@@ -16,6 +16,7 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/rescue.h"
+#include "editor/view_settings.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
@@ -138,6 +139,7 @@ void startUp(const CommandLine& line)
 
     // 16-18: graphics, fonts, background.
     tioPrint("Engaging graphics subsystem...");
+    viewApplyWindowSettings();
     scrSetGameMode(1, 640, 400);
     Mouse::SetRange(xdim, ydim);
     scrSetGamma(gGamma);

@@ -1,0 +1,60 @@
+// What the wheel does, by the modifiers held.
+#include "editor/wheel.h"
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr WheelCommand kWheel[] = {
+    {{0, kModShift | kModCtrl},
+     "The frame before (up) or after (down), as 1 and 2",
+     editPreviousFrame,
+     0,
+     editNextFrame,
+     0},
+    {{kModShift, kModCtrl},
+     "The layer above (up) or below (down), as PgUp and PgDn",
+     editSelectLayer,
+     +1,
+     editSelectLayer,
+     -1},
+    {{kModCtrl, kModShift},
+     "Zoom the layer in (up) or out (down) by 4096, as Pad/ and Pad*",
+     editZoomIn,
+     4096,
+     editZoomOut,
+     4096},
+    {{kModCtrl | kModShift, 0}, "Zoom the layer in (up) or out (down) by 80", editZoomIn, 80, editZoomOut, 80},
+};
+
+}  // namespace
+
+WheelTable editWheelTable()
+{
+    return kWheel;
+}
+
+const WheelCommand* wheelFindCommand(uint8_t held)
+{
+    for (const WheelCommand& command : kWheel)
+        if (command.mods.matches(held))
+            return &command;
+    return nullptr;
+}
+
+bool editApplyWheel(const EditKeys& keys)
+{
+    const int steps = platMouseReadWheel();
+    const WheelCommand* command = wheelFindCommand(keys.mods());
+    if (steps == 0 || command == nullptr)
+        return steps != 0;
+    for (int i = 0; i < std::abs(steps); i++) {
+        if (steps > 0)
+            command->up(command->upArg);
+        else
+            command->down(command->downArg);
+    }
+    return true;
+}
