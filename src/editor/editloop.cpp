@@ -13,6 +13,8 @@
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
 #include "editor/layout.h"
+#include "editor/onion.h"
+#include "editor/status_marks.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
 #include "engine/engine.h"
@@ -255,8 +257,13 @@ void editDrawPass(int retraces)
     if (gShowBackground)
         drawBackground();
     scrDisplayMessage2(10, 40, kMessageColour);
-    if (at.frame < k.nFrames)
-        k.Draw(static_cast<int32_t>(int64_t(at.frame) * k.ticksPerFrame), gShade, 2);
+    // The frame as KAF::Draw shows it, unless the view adds ghosts or hides
+    // layers; over the band, the message line is drawn again.
+    onionDrawFrame(k, at.frame, viewOnionSkin(), gView.layers, gShade);
+    if (viewStatusBandShown()) {
+        statusDrawBand();
+        scrDisplayMessage2(10, 40, kMessageColour);
+    }
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];
@@ -265,6 +272,7 @@ void editDrawPass(int retraces)
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
         drawFrameView(k, at, frame, layer);
+        statusDrawMarks(viewOnionSkin(), gView.layers);
     }
 
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
