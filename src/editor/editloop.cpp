@@ -12,9 +12,11 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
+#include "editor/layer_panel.h"
 #include "editor/layout.h"
 #include "editor/onion.h"
 #include "editor/status_marks.h"
+#include "editor/timeline.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
 #include "engine/engine.h"
@@ -274,6 +276,10 @@ void editDrawPass(int retraces)
         drawFrameView(k, at, frame, layer);
         statusDrawMarks(viewOnionSkin(), gView.layers);
     }
+    if (viewTimelineShown())
+        timelineDraw();
+    if (gView.layerPanel)
+        layerPanelDraw(viewTimelineShown());
 
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
     // waited for it by itself. Waiting in every mode keeps the loop at the
