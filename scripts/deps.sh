@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libpng-dev libfluidsynth-dev fluid-soundfont-gm
+  libcli11-dev nlohmann-json3-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick openbox sox
 )

@@ -300,18 +300,17 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-12s %12s %12s %8s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio", "goal");
+    std::printf("\n%-12s %12s %12s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio");
     for (int i = 0; i < 4; i++) {
         std::string n = std::to_string(i);
         double ours = reporter.rate["BM_rotatesprite/" + n], theirs = reporter.rate["BM_sdlSoftware/" + n];
         if (ours > 0 && theirs > 0)
-            std::printf("%-12s %12.3f %12.3f %7.2fx %7.1fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9, ours / theirs,
-                        i == 0 ? 1.5 : 3.0);
+            std::printf("%-12s %12.3f %12.3f %7.2fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9, ours / theirs);
     }
     double draw = reporter.rate["BM_kafDraw"], floorRate = reporter.rate["BM_kafFloor"];
     if (draw > 0 && floorRate > 0)
-        std::printf("8-layer KAF::Draw at 640x400: %.1f us, floor %.1f us, %.2fx the floor (goal within 5x)\n",
-                    1e6 / draw, 1e6 / floorRate, floorRate / draw);
+        std::printf("8-layer KAF::Draw at 640x400: %.1f us, floor %.1f us, %.2fx the floor\n", 1e6 / draw,
+                    1e6 / floorRate, floorRate / draw);
     benchmark::Shutdown();
     Resource::heap = nullptr;
     return 0;

@@ -21,6 +21,12 @@ jmp_buf gEscape;
     longjmp(gEscape, 1);
 }
 
+// A malformed value ends the setup through the store's own fatal error.
+[[noreturn]] void escapeSetupError(const char*)
+{
+    longjmp(gEscape, 1);
+}
+
 // The saved text loads again, every line fits, and saving that gives the same text.
 void checkRoundTrip(int32_t handle)
 {
@@ -56,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CONFIG_ResetSettings();
     errReset();
     errSetHandler(escapeHandler);
+    SCRIPT_SetFatalHook(escapeSetupError);
 
     std::string error;
     int32_t handle = SCRIPT_LoadBuffer(data, size, "KAFEDIT.CNF", &error);

@@ -8,18 +8,25 @@
 // Each tile's pixels are a block of exactly its size, and each page one of
 // exactly the screen's size, so the sanitizer sees every read outside a tile and every
 // write outside the screen. After each call every pixel outside the clip box
-// (inclusive) cut to the screen must be as it was; the process aborts if not.
+// (inclusive) cut to the screen must be as it was, and the plain per-pixel
+// drawer, given the same call on the same pages, must draw every page byte
+// for byte as rotatesprite did; the process aborts if not, naming the first
+// pixel that differs.
 //
 // The input is a header (frame clock, option bits) followed by records of one
 // call each.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/engine_state.h"
+#include "engine/picture_difference.h"
+#include "engine/sprite_drawer.h"
 #include "resource/resource.h"
 #include "resource/zheap.h"
 #include "screen/screen.h"
@@ -67,9 +74,9 @@ const FixedTile kTiles[] = {
 
 struct Setup {
     std::vector<uint8_t> pixels[std::size(kTiles)];
-    // Two pages of each screen size, their contents before a call, and the
-    // picture they start from.
-    std::vector<uint8_t> pages[2][2], before[2][2], pattern[2];
+    // Two pages of each screen size, their contents before a call and after
+    // rotatesprite drew it, and the picture they start from.
+    std::vector<uint8_t> pages[2][2], before[2][2], drawn[2][2], pattern[2];
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> otherShades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
@@ -100,6 +107,7 @@ struct Setup {
             for (int p = 0; p < 2; p++) {
                 pages[k][p].resize(size);
                 before[k][p].resize(size);
+                drawn[k][p].resize(size);
             }
         }
     }
@@ -183,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int width = kScreens[k].width, height = kScreens[k].height;
     std::vector<uint8_t>* pages = s.pages[k];
     std::vector<uint8_t>* before = s.before[k];
+    std::vector<uint8_t>* drawn = s.drawn[k];
     xdim = width;
     ydim = height;
     for (int i = 0; i < 1200; i++)
@@ -230,6 +239,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int other = gEngine.curPage ^ 1;
         if (!both && std::memcmp(pages[other].data(), before[other].data(), pages[other].size()) != 0)
             abort();
+
+        // The plain drawer from the same pages.
+        for (int p = 0; p < 2; p++) {
+            std::memcpy(drawn[p].data(), pages[p].data(), pages[p].size());
+            std::memcpy(pages[p].data(), before[p].data(), pages[p].size());
+        }
+        rotatespriteDrawnBy(SpriteDrawer::kPlain, sx, sy, z, a, tile, shade, pal, stat, cx1, cy1, cx2, cy2);
+        for (int p = 0; p < 2; p++) {
+            if (std::memcmp(pages[p].data(), drawn[p].data(), pages[p].size()) == 0)
+                continue;
+            const std::string difference = firstDifference(pages[p].data(), drawn[p].data(), width, height);
+            std::fprintf(stderr, "page %d, plain drawer against rotatesprite: %s\n", p, difference.c_str());
+            abort();
+        }
     }
     tileReset();
     return 0;

@@ -74,6 +74,33 @@ KafImage KAF::LoadImage(const void* image, int32_t size)
     return KafImage::Copied;
 }
 
+KafFileCheck kafCheckImage(const uint8_t* image, int64_t size)
+{
+    if (size > (int64_t)sizeof(KAF))
+        return KafFileCheck::Damaged;
+    if (size < 4 || std::memcmp(image, "KAF\x1A", 4) != 0)
+        return KafFileCheck::Corrupted;
+    if (size < 6)
+        return KafFileCheck::Ok;  // no version: another version, loaded as empty
+    int16_t version = (int16_t)(image[4] | (image[5] << 8));
+    if ((version >> 8) != 2)
+        return KafFileCheck::Ok;  // taken as an empty animation, as the format says
+    if (size < kKafHeaderSize)
+        return KafFileCheck::Damaged;
+    int32_t nFrames;
+    std::memcpy(&nFrames, image + offsetof(KAF, nFrames), sizeof(nFrames));
+    if (nFrames < 0 || nFrames > kMaxFrames)
+        return KafFileCheck::Damaged;
+    if (kKafHeaderSize + (int64_t)nFrames * (int64_t)sizeof(FRAMEINFO) > size)
+        return KafFileCheck::Damaged;
+    // The length in ticks must be a number the record can hold.
+    int32_t ticksPerFrame;
+    std::memcpy(&ticksPerFrame, image + offsetof(KAF, ticksPerFrame), sizeof(ticksPerFrame));
+    if (!kafLengthFits(nFrames, ticksPerFrame))
+        return KafFileCheck::Damaged;
+    return KafFileCheck::Ok;
+}
+
 void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags)
 {
     int32_t f = layer->flags | flags;

@@ -106,6 +106,19 @@ constexpr int32_t kKafHeaderSize = offsetof(KAF, frames);
 static_assert(kKafHeaderSize == 36);
 static_assert(sizeof(KAF) == 208932);
 
+enum class KafFileCheck {
+    Ok,         // a version 2 image that fits the record, or another version
+    Corrupted,  // shorter than the signature, or not "KAF" + 1Ah
+    Damaged,    // larger than the record, shorter than the header, its frame
+                // count outside 0..1024 or needing more bytes than the file
+                // has, or a length in ticks beyond 32 bits
+};
+// Whether a file image of size bytes may be loaded. A size outside 4 to the
+// record's size is judged before any byte is looked at (image may be null
+// then), so the caller may ask before reading the file. Trailing bytes after
+// the last frame are allowed (and not loaded).
+KafFileCheck kafCheckImage(const uint8_t* image, int64_t size);
+
 // Draws one layer at (x, y) in 320 x 200 units, as KAF::Draw draws each layer.
 void DrawFrame(int x, int y, const TILE_FRAME* layer, int shade, int flags);
 // Registers a trigger client; returns its slot.

@@ -9,7 +9,6 @@
 #include "config/kb.h"
 #include "platform/platform.h"
 #include "services/debug.h"
-#include "services/error.h"
 
 int32_t ScreenMode;
 int32_t ScreenWidth;
@@ -403,20 +402,16 @@ void CONFIG_ReadStore(int32_t handle)
 void CONFIG_ReadSetup()
 {
     CONTROL_ClearAssignments();
-    if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0) {
-        ThrowError("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
-        return;
-    }
+    if (access(platResolveName(SetupFilename).c_str(), F_OK) != 0)
+        SCRIPT_Fatal("ReadSetup: %s does not exist\n           Please run SETUP.EXE\n", SetupFilename);
     char message[256] = "";
     {
         std::string error;
         scripthandle = SCRIPT_Load(SetupFilename, &error);
         snprintf(message, sizeof message, "%s", error.c_str());
     }
-    if (scripthandle < 0) {
-        ThrowError("%s", message);
-        return;
-    }
+    if (scripthandle < 0)
+        SCRIPT_Fatal("%s", message);
     CONFIG_ReadStore(scripthandle);
 }
 

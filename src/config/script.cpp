@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "services/atomic_file.h"
 #include "services/debug.h"
-#include "services/error.h"
 
 namespace {
 
@@ -49,11 +49,13 @@ struct ScriptFile {
 
 struct ScriptState {
     ScriptFile files[kScriptMaxFiles];
+    ScriptFatalHook fatalHook = nullptr;
 
     void reset()
     {
         for (ScriptFile& file : files)
             file = ScriptFile{};
+        fatalHook = nullptr;
     }
 };
 
@@ -90,6 +92,29 @@ std::string format(const char* fmt, ...)
     va_end(args);
     return message;
 }
+
+}  // namespace
+
+void SCRIPT_Fatal(const char* fmt, ...)
+{
+    // A buffer of its own, not a string: a hook may jump out of here.
+    char message[kMessageSize];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(message, sizeof message, fmt, args);
+    va_end(args);
+    if (gScript.fatalHook)
+        gScript.fatalHook(message);
+    printf("%s\n", message);
+    exit(1);
+}
+
+void SCRIPT_SetFatalHook(ScriptFatalHook hook)
+{
+    gScript.fatalHook = hook;
+}
+
+namespace {
 
 ScriptFile& fileOf(int32_t handle)
 {
@@ -297,29 +322,6 @@ std::string entryLine(const ScriptFile& file, const ScriptLine& line)
     return text;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 int32_t SCRIPT_LoadBuffer(const void* data, size_t size, const char* filename, std::string* error)
@@ -392,46 +394,14 @@ bool SCRIPT_Save(int32_t handle, const char* filename, std::string* error)
 {
     std::string text = SCRIPT_Text(handle);
     std::string path = platResolveName(filename);
-    // A linked file is replaced where it really is, so the link stays.
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        free(real);
-    }
-    std::string temp;
-    int fd = platMakeTempFile(folderOf(path), &temp);
-    if (fd < 0) {
-        *error = format("Error opening %s: %s\n", filename, strerror(errno));
+    switch (atomicWriteFile(path.c_str(), text.data(), text.size(), nullptr)) {
+    case AtomicWriteResult::Saved: return true;
+    case AtomicWriteResult::WriteFailed:
+        *error =
+            format("File write failure %s writing %ld bytes to file %s", strerror(errno), long(text.size()), filename);
         return false;
+    default: *error = format("Error opening %s: %s\n", filename, strerror(errno)); return false;
     }
-    // The new file takes the old one's permissions (a new one the usual
-    // permissions of a created file), not the private ones of a temporary file.
-    struct stat old;
-    mode_t mode;
-    if (stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool written = writeAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    int writeErrno = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        writeErrno = errno;
-    }
-    if (!written) {
-        *error = format("File write failure %s writing %ld bytes to file %s", strerror(writeErrno), long(text.size()),
-                        filename);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        *error = format("Error opening %s: %s\n", filename, strerror(errno));
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 void SCRIPT_GetNumber(int32_t handle, const char* section, const char* key, int32_t* number)
@@ -459,15 +429,11 @@ void SCRIPT_GetString(int32_t handle, const char* section, const char* key, char
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetString: no %c found\n", kQuote);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found\n", kQuote);
     char text[kScriptMaxString + 1];
-    if (!takeQuoted(&p, text)) {
-        ThrowError("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
-        return;
-    }
+    if (!takeQuoted(&p, text))
+        SCRIPT_Fatal("SCRIPT_GetString: no %c found at end of string %s", kQuote, text);
     copyCut(dest, destSize, text);
 }
 
@@ -478,29 +444,21 @@ void SCRIPT_GetDoubleString(int32_t handle, const char* section, const char* key
     if (!value)
         return;
     const char* p = value->c_str();
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found\n", kQuote);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found\n", kQuote);
     char first[kScriptMaxString + 1];
-    if (!takeQuoted(&p, first)) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
-        return;
-    }
+    if (!takeQuoted(&p, first))
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string %s", kQuote, first);
     size_t skipped = 0;
     while (*p && *p != kQuote && skipped < kScriptMaxString) {
         p++;
         skipped++;
     }
-    if (*p != kQuote) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
-        return;
-    }
+    if (*p != kQuote)
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at start of string2 %s", kQuote, first);
     char second[kScriptMaxString + 1];
-    if (!takeQuoted(&p, second)) {
-        ThrowError("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
-        return;
-    }
+    if (!takeQuoted(&p, second))
+        SCRIPT_Fatal("SCRIPT_GetDoubleString: no %c found at end of string2 %s", kQuote, second);
     copyCut(dest1, size1, first);
     copyCut(dest2, size2, second);
 }

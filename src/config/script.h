@@ -17,8 +17,8 @@
 //
 // Loading and saving report failures as results with the store's message, so
 // that the caller chooses whether they are fatal. A malformed string value is
-// always fatal (ThrowError): strings are only read while the setup is read at
-// start-up.
+// always fatal (SCRIPT_Fatal): strings are only read while the setup is read
+// at start-up.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,17 @@
 constexpr int kScriptMaxFiles = 20;      // stores loaded at a time
 constexpr size_t kScriptMaxLine = 126;   // bytes of one line
 constexpr size_t kScriptMaxString = 80;  // characters between the quotes of a string
+
+// The kit's own fatal error: prints the message and a line feed on standard
+// output and ends the program with status 1 (exit routines run). Setup
+// errors end here, not through the error handlers: the setup is read before
+// the editor has anything to put back.
+[[noreturn]] void SCRIPT_Fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Test seam: a hook that SCRIPT_Fatal calls with the message first, so that a
+// fuzzer can jump back instead of ending; if it returns, the program ends as
+// before. SCRIPT_Reset removes it.
+using ScriptFatalHook = void (*)(const char* message);
+void SCRIPT_SetFatalHook(ScriptFatalHook hook);
 
 // Loads the file into a new store and returns its handle, or -1 with the
 // message in *error. The name is found case-insensitively when the exact name
@@ -69,5 +80,5 @@ const char* SCRIPT_Entry(int32_t handle, const char* section, int32_t n);
 void SCRIPT_PutNumber(int32_t handle, const char* section, const char* key, int32_t number);
 void SCRIPT_PutBoolean(int32_t handle, const char* section, const char* key, bool boolean);
 
-// Test seam: frees every store.
+// Test seam: frees every store and removes the fatal hook.
 void SCRIPT_Reset();

@@ -30,6 +30,7 @@
 #include "services/key.h"
 #include "services/mouse.h"
 #include "sound/sound.h"
+#include "view/view.h"
 
 namespace {
 
@@ -255,13 +256,17 @@ void editDrawPass(int retraces)
     clockNextPass();
     UpdateBlinkClock(gFrameTicks);
     sndProcess();
-    clearview(0);
-    if (gShowBackground)
-        drawBackground();
-    scrDisplayMessage2(10, 40, kMessageColour);
-    // The frame as KAF::Draw shows it, unless the view adds ghosts or hides
-    // layers; over the band, the message line is drawn again.
-    onionDrawFrame(k, at.frame, viewOnionSkin(), gView.layers, gShade);
+    ViewScene scene;
+    scene.background = gShowBackground != 0;
+    scene.backgroundPlu = gBackgroundPlu;
+    scene.shade = gShade;
+    scene.layersShown = gView.layers.mask();
+    // The onion skin's ghosts lie over the message line, behind the frame.
+    viewDrawFrame(k, at.frame, scene, [] {
+        scrDisplayMessage2(10, 40, kMessageColour);
+        onionDrawGhosts(gDocument.record(), gDocument.position().frame, viewOnionSkin(), gView.layers, gShade);
+    });
+    // Over the band, the message line is drawn again.
     if (viewStatusBandShown()) {
         statusDrawBand();
         scrDisplayMessage2(10, 40, kMessageColour);

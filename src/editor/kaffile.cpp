@@ -1,15 +1,15 @@
-// Loading and saving the animation, the name boxes and the "Save Changes?"
-// question.
+// Loading and saving the animation, the name boxes and the questions
+// "Save Changes?" and "Overwrite NAME?".
 //
-// A save never leaves the user without a whole file: the record goes to a
-// temporary file beside the animation first, and only once that is complete
-// does the old file become the backup and the new one take its name.
+// Saves go through the atomic writer: the animation's name always holds a
+// whole file, and the file it replaces becomes the backup in the same save.
 #include "editor/kaffile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +20,14 @@
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "gfx/gfx.h"
 #include "gui/dialog.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "screen/screen.h"
+#include "services/atomic_file.h"
 #include "services/file.h"
 
 namespace {
@@ -37,13 +39,6 @@ void showMessage(const char* format, const char* name)
     scrSetMessage(text);
 }
 
-// The folder part of a path ("" for the current folder).
-std::string folderOf(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash ? std::string(path, slash - path + 1) : std::string();
-}
-
 void reportRefused(KafFileCheck check, const char* fileName)
 {
     if (check == KafFileCheck::Damaged)
@@ -52,68 +47,62 @@ void reportRefused(KafFileCheck check, const char* fileName)
         scrSetMessage("KAF file corrupted");
 }
 
-bool fileExists(const char* path)
+// The name a file of the animation has on disk, found as loading finds it: an
+// existing file under another case of its name is that file; a new one keeps
+// its name as typed, in its folder as found. false when the name with ext
+// does not fit.
+bool diskPath(const char* typed, const char* ext, std::string* path)
 {
-    struct stat st;
-    return lstat(path, &st) == 0;
-}
-
-// Something other than a file (a folder, say) under the name is never moved
-// aside to make room.
-bool isNonFile(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-// The mode a newly created file would get, or the old file's when there is one.
-mode_t modeForNewFile(const char* path)
-{
-    struct stat st;
-    if (stat(path, &st) == 0)
-        return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes count bytes of data to a new temporary file in the folder of path;
-// its name in *tempPath. false (and no temporary file left) on failure, with
-// *created telling whether the file could be made at all.
-bool writeTemporary(const char* path, const void* data, uint32_t count, std::string* tempPath, bool* created)
-{
-    int handle = platMakeTempFile(folderOf(path), tempPath);
-    *created = handle >= 0;
-    if (handle < 0)
+    char name[kKafNameSize];
+    if (!kafDiskName(typed, ext, name))
         return false;
-    bool complete = FileWrite(handle, data, count);
-    complete = complete && fchmod(handle, modeForNewFile(path)) == 0;
-    complete = complete && fsync(handle) == 0;
-    if (close(handle) != 0)
-        complete = false;
-    if (!complete)
-        unlink(tempPath->c_str());
-    return complete;
+    std::string resolved = platResolveName(name);
+    struct stat st;
+    if (lstat(resolved.c_str(), &st) == 0) {
+        *path = resolved;
+        return true;
+    }
+    const char* slash = std::strrchr(name, '/');
+    *path = slash ? platResolveName(std::string(name, slash - name + 1)) + (slash + 1) : std::string(name);
+    return true;
 }
 
-// Puts the complete temporary file in the place of path, the old file (if
-// any) becoming backup. A hard link keeps the old file under its own name
-// until the rename replaces it in one step; where links are not possible it
-// is renamed to the backup first.
-bool replaceFile(const char* path, const char* backup, const std::string& tempPath)
+bool sameFile(const std::string& a, const std::string& b)
 {
-    bool moved = false;
-    if (fileExists(path)) {
-        unlink(backup);
-        if (link(path, backup) != 0)
-            moved = rename(path, backup) == 0;
-    }
-    if (rename(tempPath.c_str(), path) == 0)
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The question before Save As replaces another animation. Only Y answers
+// yes: No has the focus, so Enter and Esc, like N, leave the file alone.
+bool OverwriteAcknowledge(const std::string& path)
+{
+    constexpr int kButtonWidth = 60, kButtonGap = 4, kMaxShown = 60;
+    constexpr int kMinWidth = 138, kMaxWidth = 632;  // two buttons; the screen less a margin
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() > kMaxShown)
+        name = "..." + name.substr(name.size() - (kMaxShown - 3));
+    char title[kMessageBufferSize];
+    std::snprintf(title, sizeof title, "Overwrite %s?", name.c_str());
+    int width = std::clamp(gfxGetLabelLen(title, pFont1) + 16, kMinWidth, kMaxWidth);
+    int left = (width - 6 - 2 * kButtonWidth - kButtonGap) / 2;
+    Window window(0, 0, width, 46, title);
+    window.client->Insert(new TextButton(left + kButtonWidth + kButtonGap, 4, kButtonWidth, 20, "&No", mrNo));
+    window.client->Insert(new TextButton(left, 4, kButtonWidth, 20, "&Yes", mrYes));
+    return ShowModal(&window) == mrYes;
+}
+
+// Save As under another name than the animation's own (ownName as typed)
+// onto an existing animation asks first.
+bool mayOverwrite(const char* ownName)
+{
+    std::string target, own;
+    struct stat st;
+    if (!diskPath(gDocument.name(), ".KAF", &target) || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    unlink(tempPath.c_str());
-    if (moved)
-        rename(backup, path);
-    return false;
+    if (diskPath(ownName, ".KAF", &own) && sameFile(own, target))
+        return true;
+    return OverwriteAcknowledge(target);
 }
 
 }  // namespace
@@ -126,52 +115,24 @@ bool kafDiskName(const char* typed, const char* ext, char (&name)[kKafNameSize])
     return ChangeExtension(name, ext);
 }
 
-KafFileCheck kafCheckImage(const uint8_t* image, int64_t size)
-{
-    if (size > (int64_t)sizeof(KAF))
-        return KafFileCheck::Damaged;
-    if (size < 4 || std::memcmp(image, "KAF\x1A", 4) != 0)
-        return KafFileCheck::Corrupted;
-    if (size < 6)
-        return KafFileCheck::Ok;  // no version: another version, loaded as empty
-    int16_t version = (int16_t)(image[4] | (image[5] << 8));
-    if ((version >> 8) != 2)
-        return KafFileCheck::Ok;  // taken as an empty animation, as the format says
-    if (size < kKafHeaderSize)
-        return KafFileCheck::Damaged;
-    int32_t nFrames;
-    std::memcpy(&nFrames, image + offsetof(KAF, nFrames), sizeof(nFrames));
-    if (nFrames < 0 || nFrames > kMaxFrames)
-        return KafFileCheck::Damaged;
-    if (kKafHeaderSize + (int64_t)nFrames * (int64_t)sizeof(FRAMEINFO) > size)
-        return KafFileCheck::Damaged;
-    // The length in ticks must be a number the record can hold.
-    int32_t ticksPerFrame;
-    std::memcpy(&ticksPerFrame, image + offsetof(KAF, ticksPerFrame), sizeof(ticksPerFrame));
-    if (!kafLengthFits(nFrames, ticksPerFrame))
-        return KafFileCheck::Damaged;
-    return KafFileCheck::Ok;
-}
-
 bool SaveKAF()
 {
-    char fileName[kKafNameSize];
-    char backupName[kKafNameSize];
-    if (!kafDiskName(gDocument.name(), ".KAF", fileName) || !kafDiskName(fileName, ".BAK", backupName)) {
+    std::string fileName, backupName;
+    if (!diskPath(gDocument.name(), ".KAF", &fileName) || !diskPath(fileName.c_str(), ".BAK", &backupName)) {
         showMessage("File name %s is too long", gDocument.name());
         return false;
     }
 
     int32_t size = gDocument.prepareSave();
-    std::string tempPath;
-    bool created = false;
-    if (isNonFile(fileName) || !writeTemporary(fileName, &gDocument.record(), (uint32_t)size, &tempPath, &created)) {
-        scrSetMessage(created ? "Error writing KAF file" : "Error creating KAF file");
+    switch (atomicWriteFile(fileName.c_str(), &gDocument.record(), static_cast<size_t>(size), backupName.c_str())) {
+    case AtomicWriteResult::Saved: break;
+    case AtomicWriteResult::ReadOnly:
+        showMessage("Error creating KAF file: %s is read-only", fileName.c_str());
         return false;
-    }
-    if (!replaceFile(fileName, backupName, tempPath)) {
-        scrSetMessage("Error writing KAF file");
-        return false;
+    case AtomicWriteResult::NotAFile:
+    case AtomicWriteResult::CreateFailed: scrSetMessage("Error creating KAF file"); return false;
+    case AtomicWriteResult::WriteFailed:
+    case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
     }
     gDocument.clearModified();
     scrSetMessage("KAF saved.");
@@ -188,10 +149,12 @@ bool LoadKAF()
         showMessage("File name %s is too long", gDocument.name());
         return false;
     }
+    // Only a regular file opens: a named pipe would otherwise hold the editor
+    // in open for ever.
     std::string path = platResolveName(fileName);
-    int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int handle = FileOpenRead(path.c_str());
     struct stat st;
-    if (handle < 0 || fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (handle < 0 || fstat(handle, &st) != 0) {
         if (handle >= 0)
             close(handle);
         showMessage("File %s cannot be open", fileName);
@@ -229,9 +192,17 @@ bool LoadKAF()
 
 // The box edits the name in place; cancelling it still saves (or loads)
 // under the name as it was, which is how users have long saved quickly.
+// Answered No, the question about another animation's file leaves the name
+// as it was, so that F2 does not replace that file without asking either.
 bool SaveAs()
 {
+    char ownName[kKafNameSize];
+    std::memcpy(ownName, gDocument.name(), sizeof ownName);
     GetStringBox("Save As", gDocument.nameBuffer());
+    if (!mayOverwrite(ownName)) {
+        std::memcpy(gDocument.nameBuffer(), ownName, sizeof ownName);
+        return false;
+    }
     return SaveKAF();
 }
 

@@ -1,4 +1,4 @@
-// Ghosts of the neighbouring frames and the view's layers.
+// Ghosts of the neighbouring frames.
 #include "editor/onion.h"
 
 #include <array>
@@ -73,19 +73,12 @@ const uint8_t* onionTintTable(GhostTint tint)
     return table.data();
 }
 
-void onionDrawFrame(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
+void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
 {
     if (skin != OnionSkin::Off && frame > 0)
         drawGhost(k, k.frames[frame - 1], GhostTint::Before, layers, shade);
     if (skin == OnionSkin::PreviousAndNext && frame + 1 < k.nFrames)
         drawGhost(k, k.frames[frame + 1], GhostTint::After, layers, shade);
-    if (frame >= k.nFrames)
-        return;
-    for (int i = 0; i < kMaxLayers; i++) {
-        const TILE_FRAME& layer = k.frames[frame].layers[i];
-        if (layer.id > 0 && layers.shows(i))
-            DrawFrame(k.originX, k.originY, &layer, shade, 2);
-    }
 }
 
 void onionReset()

@@ -1,9 +1,8 @@
-// The frame as the edit loop's view shows it: with the onion skin on, the
-// frame before (and the frame after) drawn behind it as ghosts, through the
-// translucency table at level 1 and tinted by a palette lookup of their own,
-// a cool one for the frame before and a warm one for the frame after; then
-// the frame's own layers, all but those the view hides. The preview draws
-// the animation as it is, without any of this.
+// The onion skin: the frame before (and the frame after) drawn behind the
+// current frame as ghosts, through the translucency table at level 1 and
+// tinted by a palette lookup of their own, a cool one for the frame before
+// and a warm one for the frame after; layers the view hides have no ghost
+// either. The preview draws the animation as it is, without ghosts.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,9 @@
 
 struct KAF;
 
-// Draws frame `frame` (0 to nFrames; nFrames is the place of the next frame,
-// which has only the ghost of the frame before) at the global shade.
-void onionDrawFrame(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);
+// Draws the ghosts for frame `frame` (0 to nFrames; on nFrames, the place of
+// the next frame, the last frame is the frame before) at the global shade.
+void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);
 
 // The ghosts' palette lookups, 64 shade rows of 256 like the game's: each
 // colour of shade table 0 as its brightness in the tint. Made from the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "anim/kaf.h"
@@ -23,7 +24,6 @@
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "services/keytable.h"
-#include "services/random.h"
 #include "sound/sound.h"
 
 namespace {
@@ -38,6 +38,13 @@ void showMessage(const char* format, int a, int b = 0)
 bool soundArchiveExists()
 {
     return access(platResolveName(gSoundsRFF).c_str(), F_OK) == 0;
+}
+
+// The C library's generator, never seeded, brought to the 15 bits (0 to
+// 32767) the variant pick is made for by taking its top bits.
+uint32_t nextRandom15()
+{
+    return static_cast<uint32_t>((static_cast<int64_t>(std::rand()) << 15) / (static_cast<int64_t>(RAND_MAX) + 1));
 }
 
 void showPage()
@@ -79,7 +86,7 @@ void playSound(int id, int range, int priority, uint8_t quiet)
         return;
     }
 
-    int32_t n = previewSoundId(id, range, zrand());
+    int32_t n = previewSoundId(id, range, nextRandom15());
     DICTNODE* hEffect = gSoundRes.Lookup((uint32_t)n, "SFX");
     if (hEffect) {
         const void* effect = gSoundRes.Load(hEffect);

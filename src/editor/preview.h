@@ -8,8 +8,8 @@
 #include "services/keytable.h"
 
 // The sound a frame plays for its id and random range, given a value of the
-// random generator (0 to 32767): id to id + r - 1 where r is the range, but
-// 2 for a range of 1; id itself for a range of 0.
+// C library's generator brought to 0 to 32767: id to id + r - 1 where r is
+// the range, but 2 for a range of 1; id itself for a range of 0.
 int32_t previewSoundId(int32_t id, int32_t range, uint32_t random);
 // Every key the preview acts on.
 KeyTable previewKeyTable();

@@ -1,14 +1,31 @@
 // Writing the animation out when the editor cannot go on.
 #include "editor/rescue.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "services/atomic_file.h"
 #include "services/file.h"
+
+namespace {
+
+struct RescueState {
+    bool written = false;  // the rescue of this run is done
+    bool armed = false;    // exit() rescues
+    bool exitHandlerSet = false;
+};
+RescueState gRescue;
+
+void rescueAtExit()
+{
+    if (gRescue.armed)
+        rescueUnsavedChanges();
+}
+
+}  // namespace
 
 void rescueName(const char* typed, char (&name)[kRescueNameSize])
 {
@@ -21,9 +38,31 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
 bool rescueWrite(const char* name)
 {
     int32_t size = gDocument.prepareSave();
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
+    return atomicWriteFile(name, &gDocument.record(), static_cast<size_t>(size), nullptr) == AtomicWriteResult::Saved;
+}
+
+bool rescueUnsavedChanges()
+{
+    if (!gDocument.attached() || !gDocument.isModified())
         return false;
-    bool written = FileWrite(fd, &gDocument.record(), static_cast<uint32_t>(size));
-    return close(fd) == 0 && written;
+    if (gRescue.written)
+        return true;
+    gRescue.written = true;
+    char name[kRescueNameSize];
+    rescueName(gDocument.name(), name);
+    if (rescueWrite(name))
+        std::printf("Unsaved changes were written to %s\n", name);
+    else
+        std::printf("Unsaved changes could not be written to %s\n", name);
+    std::fflush(stdout);
+    return true;
+}
+
+void rescueArmAtExit(bool armed)
+{
+    gRescue.armed = armed;
+    if (armed && !gRescue.exitHandlerSet) {
+        gRescue.exitHandlerSet = true;
+        std::atexit(rescueAtExit);
+    }
 }

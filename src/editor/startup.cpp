@@ -168,6 +168,21 @@ void shutDown()
     errSetHandler(gStartup.prevErrorHandler);
 }
 
+// SIGTERM, SIGHUP or SIGINT, noticed at a page flip of whatever loop runs (the
+// edit loop, a dialog, the picker, the preview): the editor ends at once, as
+// after a fatal error, with unsaved changes written to the rescue file first.
+// Nobody is there to answer "Save Changes?" during a shutdown.
+[[noreturn]] void endOnSignal(int signal)
+{
+    keyRemove();
+    shutDown();
+    std::printf("Ended by signal %d (%s).\n", signal, strsignal(signal));
+    bool unsaved = rescueUnsavedChanges();
+    platShutdown();
+    std::fflush(stdout);
+    std::exit(unsaved ? 1 : 0);
+}
+
 }  // namespace
 
 const char* commandLineUsage()
@@ -278,9 +293,12 @@ int kafeditMain(int argc, char** argv)
     if (!platInit(options))
         return 1;
     errSetFatalCleanup(stopMachineOnFatalError);
+    platSetEndHandler(endOnSignal);
+    rescueArmAtExit(true);
 
     startUp(line);
     EditLoop();
+    rescueArmAtExit(false);
     shutDown();
     platShutdown();
     return 0;
@@ -293,18 +311,11 @@ void editorInstallErrorHandler()
 
 void EditorErrorHandler(const Error& error)
 {
+    // The user's work first, before any clean-up step can fail.
+    rescueUnsavedChanges();
     uninitengine();
     keyRemove();
     // Back to text mode (the window closes), so the report is seen.
     gSetMode(gOldDisplayMode);
-    if (gDocument.attached() && gDocument.isModified()) {
-        char name[kRescueNameSize];
-        rescueName(gDocument.name(), name);
-        if (rescueWrite(name))
-            std::printf("Unsaved changes were written to %s\n", name);
-        else
-            std::printf("Unsaved changes could not be written to %s\n", name);
-        std::fflush(stdout);
-    }
     gStartup.prevErrorHandler(error);
 }

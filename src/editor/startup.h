@@ -29,6 +29,7 @@ int kafeditMain(int argc, char** argv);
 
 // Installs EditorErrorHandler, keeping the handler it replaces.
 void editorInstallErrorHandler();
-// Puts the machine back (engine, keyboard, video mode), writes unsaved
-// changes to a rescue file, then hands the error to the previous handler.
+// For fatal errors and failed assertions alike: writes unsaved changes to a
+// rescue file, puts the machine back (engine, keyboard, video mode), then
+// hands the failure to the previous handler, which reports it.
 void EditorErrorHandler(const Error& error);

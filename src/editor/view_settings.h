@@ -29,6 +29,14 @@ struct LayerVisibility {
 
     bool shows(int layer) const { return solo >= 0 ? layer == solo : (hidden & (1u << layer)) == 0; }
     bool isHidden(int layer) const { return (hidden & (1u << layer)) != 0; }
+    // Bit i: layer i is shown.
+    uint8_t mask() const
+    {
+        uint8_t shown = 0;
+        for (int i = 0; i < 8; i++)
+            shown |= shows(i) ? uint8_t(1u << i) : 0;
+        return shown;
+    }
 };
 
 // What lasts for the run: the layer panel and the hidden and solo layers.

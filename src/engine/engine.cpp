@@ -152,6 +152,18 @@ void clearview(int32_t colour)
         std::memset(frameplace + ylookup[y] + x1, (uint8_t)colour, x2 - x1 + 1);
 }
 
+void engineDrawInto(uint8_t* pixels, int32_t width, int32_t height)
+{
+    frameplace = pixels;
+    xdim = width;
+    ydim = height;
+    for (int32_t i = 0; i < 1200; i++)
+        ylookup[i] = i * width;
+    windowx1 = windowy1 = 0;
+    windowx2 = width - 1;
+    windowy2 = height - 1;
+}
+
 int32_t initmouse()
 {
     return platMousePresent() ? 1 : 0;

@@ -77,6 +77,10 @@ int32_t setgamemode(uint8_t mode, int32_t x, int32_t y);
 void nextpage();
 // Fills the window box of the current page.
 void clearview(int32_t colour);
+// Points the engine at a frame of the caller's own, as setting a video mode
+// would: width x height pixels (up to 1200 rows), rows one after another, the
+// whole frame as the window. For drawing without a display.
+void engineDrawInto(uint8_t* pixels, int32_t width, int32_t height);
 // Draws a tile scaled by z (65536 = 1:1) and turned by a (2048 per turn,
 // clockwise on the screen) about the point (sx, sy) (16.16), clipped to the
 // box cx1..cx2, cy1..cy2 (inclusive) and the screen. Pixels are sampled at the

@@ -78,6 +78,8 @@ void platAddMouseWheel(int steps);
 void platSetPointer(int windowX, int windowY);
 void platForgetPointer();
 void platRequestQuit();
+// Calls the end handler when an end signal has come (see platSetEndHandler).
+void platNoticeEndSignal();
 
 // The BIOS timer rate, 1193180 / 65536 per second, as a fraction.
 constexpr int64_t kPlatBiosRateNum = 1193180;

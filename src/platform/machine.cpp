@@ -151,22 +151,6 @@ std::vector<PlatDirEntry> platListDir(const std::string& pattern)
     return entries;
 }
 
-int platMakeTempFile(const std::string& folder, std::string* path)
-{
-    std::string pattern = (folder.empty() ? std::string(".") : folder);
-    if (pattern.back() != '/')
-        pattern += '/';
-    pattern += "KAFXXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    int fd = ::mkstemp(buffer.data());
-    if (fd < 0)
-        return -1;
-    if (path)
-        *path = buffer.data();
-    return fd;
-}
-
 uint64_t platMillis()
 {
     using namespace std::chrono;

@@ -61,6 +61,7 @@ struct PlatState {
         timerHandler = nullptr;
         streamEmpty = nullptr;
         codeByName = nullptr;
+        platSetEndHandler(nullptr);
     }
 };
 
@@ -184,6 +185,7 @@ void platDisplaySetPalette(int first, int count, const uint8_t* rgb6)
 
 void platDisplayPresent(const uint8_t* pixels, int pitch)
 {
+    platNoticeEndSignal();
     if (!state.displayOpen)
         return;
     PlatFrame& shown = state.shown;
@@ -414,6 +416,7 @@ bool platTakeQuitRequest()
 
 void platPumpEvents()
 {
+    platNoticeEndSignal();
     if (state.backend)
         state.backend->pumpEvents();
 }

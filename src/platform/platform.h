@@ -56,6 +56,15 @@ PlatBackend platBackend();
 void platSetKeyHandler(void (*handler)(uint8_t byte));
 void platSetTimerHandler(void (*handler)());
 void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name));
+// Ending on a signal: with a handler registered, SIGTERM, SIGHUP and SIGINT no
+// longer end the process at once (a signal the process was started to ignore
+// stays ignored). The signal handler only notes the signal; the end handler
+// is called with its number on the main line at the next page flip or event
+// pump (also while the screen is closed), once, and is expected to end the
+// process. null puts the signals' previous actions back, as platShutdown
+// does. The sdl backend leaves these signals to this (SDL does not turn them
+// into a quit request); closing the window still asks to quit.
+void platSetEndHandler(void (*handler)(int signal));
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
@@ -219,6 +228,9 @@ constexpr int kPlatTextCols = 80;
 uint16_t* platColorText();
 uint16_t* platMonoText();
 void platTextEcho(const char* line);
+// Turns the echo to standard output off (for programs whose standard output
+// is their result) or on again; on at start.
+void platSetTextEcho(bool on);
 // Called after the monochrome screen changed. When the environment variable
 // KAF_MONO_FILE names a file, the screen's characters are written there as 25
 // lines of 80 characters (the whole file rewritten each time); otherwise
@@ -246,9 +258,5 @@ struct PlatDirEntry {
 // case-insensitively (see dos_pattern.h), sorted by name ignoring case. The
 // pattern's folder is resolved as platResolveName does.
 std::vector<PlatDirEntry> platListDir(const std::string& pattern);
-// Creates a new, empty file with a unique name inside folder ("" = the current
-// folder; never elsewhere), with mkstemp; fills path and returns an open POSIX
-// file descriptor, or -1.
-int platMakeTempFile(const std::string& folder, std::string* path);
 // Milliseconds of a monotonic clock (for benchmarks and pacing only).
 uint64_t platMillis();

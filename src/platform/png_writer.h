@@ -4,5 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 bool platWritePng(const std::string& file, int width, int height, const uint8_t* pixels, const uint8_t* palette6);
+// The same PNG file's bytes, in memory; false when it cannot be made.
+bool platEncodePng(int width, int height, const uint8_t* pixels, const uint8_t* palette6, std::vector<uint8_t>* png);

@@ -10,12 +10,19 @@ using Clock = std::chrono::steady_clock;
 // starts a new schedule instead of calling the handler for every tick missed.
 constexpr auto kMaxLateness = std::chrono::milliseconds(250);
 
-// The deadline of tick n (1-based) after base, exactly: n / rate seconds.
+// The deadline of tick n (1-based) after base, exactly: n / rate seconds,
+// floor(n * perTick / den) nanoseconds with perTick = num * 10^9. The product
+// can pass 64 bits, so both factors are split by den: with n = q * den + r
+// and perTick = p * den + s, the quotient is q * perTick + r * p +
+// floor(r * s / den), where r * p and r * s stay inside 64 bits as r and s
+// are below den.
 Clock::time_point deadline(Clock::time_point base, uint64_t n, int rate)
 {
-    int64_t num = rate > 0 ? 1 : kPlatBiosRateDen;
-    int64_t den = rate > 0 ? rate : kPlatBiosRateNum;
-    unsigned __int128 ns = static_cast<unsigned __int128>(n) * num * 1000000000 / den;
+    const uint64_t num = rate > 0 ? 1 : kPlatBiosRateDen;
+    const uint64_t den = rate > 0 ? rate : kPlatBiosRateNum;
+    const uint64_t perTick = num * 1000000000;
+    const uint64_t q = n / den, r = n % den, p = perTick / den, s = perTick % den;
+    const uint64_t ns = q * perTick + r * p + r * s / den;
     return base + std::chrono::nanoseconds(static_cast<int64_t>(ns));
 }
 

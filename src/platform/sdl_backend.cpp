@@ -52,6 +52,9 @@ class SdlBackend final : public PlatformBackend {
 public:
     bool init(const PlatOptions&) override
     {
+        // SIGINT and SIGTERM are the program's (platSetEndHandler), not a
+        // quit request to be asked about.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;

@@ -14,6 +14,7 @@ constexpr uint16_t kBlankCell = 0x0720;  // a space in light grey on black
 struct TextScreens {
     uint16_t color[kPlatTextRows * kPlatTextCols];
     uint16_t mono[kPlatTextRows * kPlatTextCols];
+    bool echo = true;
     TextScreens()
     {
         for (uint16_t& cell : color)
@@ -36,8 +37,15 @@ uint16_t* platMonoText()
     return screens.mono;
 }
 
+void platSetTextEcho(bool on)
+{
+    screens.echo = on;
+}
+
 void platTextEcho(const char* line)
 {
+    if (!screens.echo)
+        return;
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

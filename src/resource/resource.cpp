@@ -151,15 +151,14 @@ void Resource::ReadDictionary()
         memcmp(header.magic, kRffMagic, sizeof kRffMagic) != 0) {
         CloseArchive();
         ThrowError("RFF header corrupted");
-        return;
     }
     switch (header.version >> 8) {
     case kRffVersionPlain: crypt = 0; break;
     case kRffVersionCrypt: crypt = 1; break;
-    default:
+    default: {
         CloseArchive();
         ThrowError("Wrong RFF version");
-        return;
+    }
     }
     int32_t entries = header.entryCount;
     if (entries == 0)
@@ -171,7 +170,6 @@ void Resource::ReadDictionary()
     if (entries < 0 || entries >= kMaxBuffSize / 2 || header.dictOffset < 0 || dictEnd > fileLength) {
         CloseArchive();
         ThrowError("RFF dictionary corrupted");
-        return;
     }
 
     buffSize = 1;
@@ -189,7 +187,6 @@ void Resource::ReadDictionary()
         if (!FileRead(handle, chunk, bytes)) {
             CloseArchive();
             ThrowError("RFF dictionary corrupted");
-            return;
         }
         if (crypt) {
             // Byte k of the dictionary uses key + k, wherever the piece starts.
@@ -238,7 +235,6 @@ DICTNODE** Resource::ProbeName(const uint8_t key[11])
         i = (i + 1) & mask;
     } while (i != start);
     ThrowError("Linear probe failed to find match or unused node!");
-    return nullptr;
 }
 
 DICTNODE** Resource::ProbeId(const uint8_t key[7])
@@ -256,7 +252,6 @@ DICTNODE** Resource::ProbeId(const uint8_t key[7])
         i = (i + 1) & mask;
     } while (i != start);
     ThrowError("Linear probe failed to find match or unused node!");
-    return nullptr;
 }
 
 DICTNODE** Resource::Probe(const char* name, const char* type)

@@ -41,7 +41,6 @@ void* Resource::Alloc(int32_t nSize)
         node = following;
     }
     ThrowError("Out of memory!");
-    return nullptr;
 }
 
 void Resource::Free(void* p)
@@ -83,10 +82,8 @@ void Resource::RemoveMRU(CACHENODE* node)
 int32_t Resource::DataSize(const DICTNODE* h)
 {
     if (!(h->flags & kDictFlagExternal)) {
-        if (h->size < 0 || h->offset < 0 || int64_t(h->offset) + int64_t(h->size) > fileLength) {
+        if (h->size < 0 || h->offset < 0 || int64_t(h->offset) + int64_t(h->size) > fileLength)
             ThrowError("Error loading resource!");
-            return 0;
-        }
     }
     return std::max<int32_t>(h->size, 1);
 }
@@ -118,12 +115,10 @@ void Resource::Read(DICTNODE* n)
     if (lseek(handle, n->offset, SEEK_SET) != n->offset) {
         Discard(n);
         ThrowError("Error seeking to resource!");
-        return;
     }
     if (!FileRead(handle, n->ptr, static_cast<uint32_t>(n->size))) {
         Discard(n);
         ThrowError("Error loading resource!");
-        return;
     }
     if (n->flags & kDictFlagCrypt)
         Crypt(n->ptr, std::min(n->size, kRffCryptBytes), kResourceCryptKey);

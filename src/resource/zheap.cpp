@@ -46,10 +46,8 @@ ZHeap::ZHeap(int32_t heapSize)
     }
     free(reserve);
 
-    if (!heapPtr) {
+    if (!heapPtr)
         ThrowError("Allocation failure\n");
-        return;
-    }
     this->heapSize = heapSize;
     // Residency: DOS needed the block locked against paging because interrupt
     // handlers read cached data. Here those readers are ordinary threads that
@@ -175,16 +173,12 @@ void ZHeap::CheckFenceposts(HEAPNODE* node)
 {
     const uint8_t* block = reinterpret_cast<const uint8_t*>(node);
     for (int32_t i = 0; i < kHeapFenceSize; i++) {
-        if (block[kHeapHeaderSize + i] != kHeapFenceByte) {
+        if (block[kHeapHeaderSize + i] != kHeapFenceByte)
             ThrowError("Block underwritten");
-            return;
-        }
     }
     for (int32_t i = 0; i < kHeapFenceSize; i++) {
-        if (block[node->size - kHeapFenceSize + i] != kHeapFenceByte) {
+        if (block[node->size - kHeapFenceSize + i] != kHeapFenceByte)
             ThrowError("Block overwritten");
-            return;
-        }
     }
 }
 
@@ -233,10 +227,8 @@ int32_t ZHeap::Free(void* p)
     dassert(heapPtr != NULL);
 
     uint8_t* data = static_cast<uint8_t*>(p);
-    if (!IsLiveUsedBlock(data)) {
+    if (!IsLiveUsedBlock(data))
         ThrowError("Free on bad or freed block");
-        return 0;
-    }
     HEAPNODE* node = NodeOf(p);
     CheckFenceposts(node);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "services/error.h"
 #include "services/mono.h"
 
 namespace {
@@ -97,6 +98,11 @@ int32_t dprintf(const char* format, ...)
 
 void __dassert(const char* expression, const char* file, int32_t line)
 {
+    errRaise(Error{file, line, expression, 0, ErrorKind::Assertion});
+}
+
+void debugReportAssertion(const char* expression, const char* file, int32_t line)
+{
     char text[kTraceBufferSize * 2];
     snprintf(text, sizeof text, "Assertion failed: %s in file %s at line %i\n", expression, file, line);
     // The mode in force at the failure decides; DEBUG is read only by the
@@ -109,6 +115,4 @@ void __dassert(const char* expression, const char* file, int32_t line)
         break;
     default: printOnConsole(text); break;
     }
-    // The normal exit path, so the registered exit routines run.
-    exit(1);
 }

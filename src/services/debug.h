@@ -8,10 +8,13 @@
 // is not output and gives INT32_MIN (0x80000000).
 int32_t dprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void dprintf_do(const char* text);
-// "Assertion failed: %s in file %s at line %i": on the debug screen in mono
-// mode; otherwise (also to the log file in file mode) on standard output after
-// leaving graphics. Ends through exit(1), so exit routines run.
+// A failed assertion: raised through the error handlers like a fatal error
+// (errRaise), so the program's clean-up runs before the report.
 [[noreturn]] void __dassert(const char* expression, const char* file, int32_t line);
+// The assertion's report, "Assertion failed: %s in file %s at line %i": on the
+// debug screen in mono mode; otherwise (also to the log file in file mode) on
+// standard output after leaving graphics.
+void debugReportAssertion(const char* expression, const char* file, int32_t line);
 
 // Assertions stay in the finished program.
 #define dassert(expr) ((expr) ? (void)0 : __dassert(#expr, __FILE__, __LINE__))

@@ -8,12 +8,16 @@
 
 namespace {
 
+// How far the end of the run has got; each step is taken once.
+enum class Ending : uint8_t { NotYet, CleaningUp, Reporting };
+
 // The error mechanism's module state.
 struct ErrorState {
     ErrorHandler curHandler = DefaultHandler;
     const char* module = nullptr;  // location recorded by the latest _SetErrorLoc
     int32_t line = 0;
-    uint8_t inHandler = 0;  // set on the first dispatch, never cleared
+    const Error* handling = nullptr;  // the failure handed to the handler; set once per run
+    Ending ending = Ending::NotYet;
     void (*fatalCleanup)() = nullptr;
 
     void reset()
@@ -21,13 +25,42 @@ struct ErrorState {
         curHandler = DefaultHandler;
         module = nullptr;
         line = 0;
-        inHandler = 0;
+        handling = nullptr;
+        ending = Ending::NotYet;
     }
 };
 
 ErrorState gError;
 
 constexpr int kMessageSize = 256;
+
+void report(const Error& error)
+{
+    if (error.kind == ErrorKind::Assertion) {
+        debugReportAssertion(error.message, error.module, error.line);
+        return;
+    }
+    dprintf("%s(%i): %s\n", error.module, error.line, error.message);
+    printf("%s(%i): %s\n", error.module, error.line, error.message);
+    fflush(stdout);
+}
+
+// The ticker thread and the audio device are stopped before the report, and
+// the exit routines are deliberately skipped. A failure raised by the clean-up
+// comes back here and goes straight on to the report.
+[[noreturn]] void endRun(const Error& error)
+{
+    if (gError.ending == Ending::NotYet) {
+        gError.ending = Ending::CleaningUp;
+        if (gError.fatalCleanup)
+            gError.fatalCleanup();
+    }
+    if (gError.ending == Ending::CleaningUp) {
+        gError.ending = Ending::Reporting;
+        report(error);
+    }
+    _exit(1);
+}
 
 }  // namespace
 
@@ -50,20 +83,24 @@ void errReset()
 
 void DefaultHandler(const Error& error)
 {
-    dprintf("%s(%i): %s\n", error.module, error.line, error.message);
-    printf("%s(%i): %s\n", error.module, error.line, error.message);
-    fflush(stdout);
-    // The ticker thread and the audio device must not outlive the report;
-    // the exit routines are deliberately skipped.
-    if (gError.fatalCleanup)
-        gError.fatalCleanup();
-    _exit(1);
+    endRun(error);
 }
 
 void _SetErrorLoc(const char* module, int32_t line)
 {
     gError.module = module;
     gError.line = line;
+}
+
+void errRaise(const Error& error)
+{
+    // The handler's clean-up failed: it cannot go on, and the failure that
+    // started it is the one to report.
+    if (gError.handling)
+        endRun(*gError.handling);
+    gError.handling = &error;
+    gError.curHandler(error);
+    endRun(error);
 }
 
 void _ThrowError(const char* format, ...)
@@ -74,12 +111,5 @@ void _ThrowError(const char* format, ...)
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-
-    // An error raised while a handler runs (by its clean-up, say) is dropped.
-    if (gError.inHandler)
-        return;
-    gError.inHandler = 1;
-
-    Error error{gError.module ? gError.module : "", gError.line, message, 0};
-    gError.curHandler(error);
+    errRaise(Error{gError.module ? gError.module : "", gError.line, message, 0, ErrorKind::Raised});
 }

@@ -1,9 +1,11 @@
 #include "services/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -41,11 +43,26 @@ bool FileWrite(int handle, const void* buffer, uint32_t count)
     return true;
 }
 
+int FileOpenRead(const char* path)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer for
+    // ever; on a regular file the flag means nothing, and it is cleared.
+    int handle = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    struct stat st;
+    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(handle, F_SETFL, 0) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
 bool FileLoad(const char* name, void* buffer, uint32_t count)
 {
     dassert(buffer != nullptr);
     std::string path = platResolveName(name);
-    int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int handle = FileOpenRead(path.c_str());
     if (handle < 0)
         return false;
     bool complete = FileRead(handle, buffer, count);

@@ -9,6 +9,10 @@
 // exactly count bytes were transferred. They neither open, seek nor close.
 bool FileRead(int handle, void* buffer, uint32_t count);
 bool FileWrite(int handle, const void* buffer, uint32_t count);
+// Opens an existing regular file for reading and returns its descriptor; -1
+// when it does not open or is something else (a folder, a named pipe, a
+// device), which is found out without waiting on it.
+int FileOpenRead(const char* path);
 // true when the file opened and exactly count bytes were read (the bytes that
 // were there are in buffer either way). A missing name is also looked for
 // case-insensitively in its folder.

@@ -137,7 +137,6 @@ SAMPLE2D* FindChannel()
         if (!Channel[i].sample)
             return &Channel[i];
     ThrowError("No free channel available for sample");
-    return nullptr;
 }
 
 namespace {

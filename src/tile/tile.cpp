@@ -6,10 +6,11 @@
 // each tile in tile order, column by column.
 #include "tile/tile.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "config/config.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
+#include "services/atomic_file.h"
 #include "services/debug.h"
 #include "services/file.h"
 
@@ -66,12 +68,6 @@ std::string artName(int32_t i, const char* ext)
     char name[300];
     std::snprintf(name, sizeof(name), "%s%03i.%s", gTilesBaseName, (int)i, ext);
     return name;
-}
-
-std::string folderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 int32_t readLE32(const uint8_t* p)
@@ -151,7 +147,7 @@ bool readArtHeader(int32_t i, int fd)
 void loadAttributeFile(const char* name, void* table, uint32_t size)
 {
     std::vector<uint8_t> buffer(size);
-    int fd = ::open(platResolveName(name).c_str(), O_RDWR);
+    int fd = FileOpenRead(platResolveName(name).c_str());
     if (fd < 0)
         return;
     int64_t got = readSome(fd, buffer.data(), size);
@@ -159,14 +155,104 @@ void loadAttributeFile(const char* name, void* table, uint32_t size)
     std::memcpy(table, buffer.data(), (size_t)got);
 }
 
+// Opens the ART files and fills the engine's tables from their headers; the
+// cache starts empty.
+void openArtFiles()
+{
+    std::memset(tilesizx, 0, sizeof(tilesizx));
+    std::memset(tilesizy, 0, sizeof(tilesizy));
+    std::memset(picanm, 0, sizeof(picanm));
+    std::memset(gotpic, 0, sizeof(gotpic));
+    for (int i = 0; i < kMaxTileFiles; i++)
+        ts.hTileFile[i] = -1;
+
+    int32_t i = 0;
+    for (; i < kMaxTileFiles; i++) {
+        // Read only: the set may lie in a folder the user cannot write to.
+        // The savers write new files in their place.
+        std::string path = platResolveName(artName(i, "ART"));
+        int fd = FileOpenRead(path.c_str());
+        if (fd < 0)
+            break;
+        ts.artPath[i] = path;
+        if (readArtHeader(i, fd)) {
+            ts.hTileFile[i] = fd;
+        } else {
+            ::close(fd);
+            ts.tileStart[i] = 0;
+            ts.tileEnd[i] = -1;
+        }
+    }
+    ts.nTileFiles = i;
+    dprintf("%i tile files opened\n", (int)ts.nTileFiles);
+
+    for (int t = 0; t < kMaxTiles; t++) {
+        CalcPicsiz(t, tilesizx[t], tilesizy[t]);
+        waloff[t] = nullptr;
+        ts.tileNode[t].ptr = nullptr;
+    }
+}
+
+// The attribute files into their tables; voxels are -1 unless VOXEL.DAT
+// says otherwise, the other tables keep what a missing file does not hold.
+void loadAttributeTables()
+{
+    std::fill(std::begin(voxelIndex), std::end(voxelIndex), -1);
+    loadAttributeFile(kSurfaceFile, surfType, sizeof(surfType));
+    uint8_t voxels[kMaxTiles * 2];
+    for (int t = 0; t < kMaxTiles; t++)
+        writeLE16(&voxels[2 * t], voxelIndex[t]);
+    loadAttributeFile(kVoxelFile, voxels, sizeof(voxels));
+    for (int t = 0; t < kMaxTiles; t++)
+        voxelIndex[t] = readLE16(&voxels[2 * t]);
+    loadAttributeFile(kShadeFile, tileShade, sizeof(tileShade));
+}
+
+// Appends what the open file holds from offset on; false when it cannot be
+// read whole.
+bool appendFileFrom(int fd, int64_t offset, std::vector<uint8_t>* out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_size <= offset)
+        return true;
+    size_t at = out->size();
+    out->resize(at + (size_t)(st.st_size - offset));
+    while (at < out->size()) {
+        ssize_t got = ::pread(fd, out->data() + at, out->size() - at, (off_t)offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += (size_t)got;
+        offset += got;
+    }
+    return true;
+}
+
+// Puts data in place of the file at path (the old one kept under backup when
+// backup is not null); a file that cannot be replaced stays as it was.
+bool replaceFile(const std::string& path, const void* data, size_t size, const char* backup)
+{
+    AtomicWriteResult result = atomicWriteFile(path.c_str(), data, size, backup);
+    if (result == AtomicWriteResult::Saved)
+        return true;
+    const char* why = result == AtomicWriteResult::ReadOnly   ? "read-only"
+                      : result == AtomicWriteResult::NotAFile ? "not a file"
+                                                              : std::strerror(errno);
+    dprintf("%s: not saved (%s), file kept\n", path.c_str(), why);
+    return false;
+}
+
 bool saveAttributeFiles()
 {
     uint8_t voxels[kMaxTiles * 2];
     for (int t = 0; t < kMaxTiles; t++)
         writeLE16(&voxels[2 * t], voxelIndex[t]);
-    bool ok = FileSave(platResolveName(kSurfaceFile).c_str(), surfType, sizeof(surfType));
-    ok = FileSave(platResolveName(kVoxelFile).c_str(), voxels, sizeof(voxels)) && ok;
-    ok = FileSave(platResolveName(kShadeFile).c_str(), tileShade, sizeof(tileShade)) && ok;
+    bool ok = replaceFile(platResolveName(kSurfaceFile), surfType, sizeof(surfType), nullptr);
+    ok = replaceFile(platResolveName(kVoxelFile), voxels, sizeof(voxels), nullptr) && ok;
+    ok = replaceFile(platResolveName(kShadeFile), tileShade, sizeof(tileShade), nullptr) && ok;
     return ok;
 }
 
@@ -188,40 +274,37 @@ std::vector<uint8_t> artTables(int32_t i)
     return out;
 }
 
-// Writes file i completely to a new file beside it, then puts that in its
-// place with the old file as the backup.
+// Writes file i completely, its pixels from memory or from the old file, and
+// puts it in place with the old file as the backup.
 bool writeArtFile(int32_t i)
 {
-    const std::string& path = ts.artPath[i];
-    std::string tempPath;
-    int fd = platMakeTempFile(folderOf(path), &tempPath);
-    if (fd < 0) {
-        dprintf("%s: no temporary file\n", path.c_str());
-        return false;
-    }
-    std::vector<uint8_t> tables = artTables(i);
-    bool ok = FileWrite(fd, tables.data(), (uint32_t)tables.size());
-    for (int32_t t = ts.tileStart[i]; ok && t <= ts.tileEnd[i]; t++) {
-        int32_t size = tilesizx[t] * tilesizy[t];
+    std::vector<uint8_t> image = artTables(i);
+    for (int32_t t = ts.tileStart[i]; t <= ts.tileEnd[i]; t++) {
         if (tilesizx[t] <= 0 || tilesizy[t] <= 0)
             continue;
         const uint8_t* pixels = tileLoadTile(t);
-        ok = FileWrite(fd, pixels, (uint32_t)size);
+        image.insert(image.end(), pixels, pixels + tilesizx[t] * tilesizy[t]);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        dprintf("%s: write failed, file kept\n", path.c_str());
-        ::remove(tempPath.c_str());
+    return replaceFile(ts.artPath[i], image.data(), image.size(), platResolveName(artName(i, "BAK")).c_str());
+}
+
+// Writes the header and tables of file i over the old ones; its pixels and
+// whatever follows them stay as they are.
+bool writeArtTables(int32_t i)
+{
+    std::vector<uint8_t> image = artTables(i);
+    if (!appendFileFrom(ts.hTileFile[i], (int64_t)image.size(), &image)) {
+        dprintf("%s: cannot be read, file kept\n", ts.artPath[i].c_str());
         return false;
     }
-    std::string backup = platResolveName(artName(i, "BAK"));
-    ::remove(backup.c_str());
-    ::rename(path.c_str(), backup.c_str());
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        dprintf("%s: rename failed\n", path.c_str());
-        ::rename(backup.c_str(), path.c_str());
-        ::remove(tempPath.c_str());
+    if (!replaceFile(ts.artPath[i], image.data(), image.size(), nullptr))
         return false;
+    // Read on from the new file; the old one holds the same pixels, so it
+    // serves where the new one does not open.
+    int fd = FileOpenRead(ts.artPath[i].c_str());
+    if (fd >= 0) {
+        ::close(ts.hTileFile[i]);
+        ts.hTileFile[i] = fd;
     }
     return true;
 }
@@ -252,46 +335,8 @@ int32_t tileInit()
 {
     if (ts.artLoaded)
         return ts.nTileFiles;
-    std::memset(tilesizx, 0, sizeof(tilesizx));
-    std::memset(tilesizy, 0, sizeof(tilesizy));
-    std::memset(picanm, 0, sizeof(picanm));
-    std::memset(gotpic, 0, sizeof(gotpic));
-    for (int i = 0; i < kMaxTileFiles; i++)
-        ts.hTileFile[i] = -1;
-
-    int32_t i = 0;
-    for (; i < kMaxTileFiles; i++) {
-        std::string path = platResolveName(artName(i, "ART"));
-        int fd = ::open(path.c_str(), O_RDWR);
-        if (fd < 0)
-            break;
-        ts.artPath[i] = path;
-        if (readArtHeader(i, fd)) {
-            ts.hTileFile[i] = fd;
-        } else {
-            ::close(fd);
-            ts.tileStart[i] = 0;
-            ts.tileEnd[i] = -1;
-        }
-    }
-    ts.nTileFiles = i;
-    dprintf("%i tile files opened\n", (int)ts.nTileFiles);
-
-    for (int t = 0; t < kMaxTiles; t++) {
-        CalcPicsiz(t, tilesizx[t], tilesizy[t]);
-        waloff[t] = nullptr;
-        voxelIndex[t] = -1;
-        ts.tileNode[t].ptr = nullptr;
-    }
-    loadAttributeFile(kSurfaceFile, surfType, sizeof(surfType));
-    uint8_t voxels[kMaxTiles * 2];
-    for (int t = 0; t < kMaxTiles; t++)
-        writeLE16(&voxels[2 * t], voxelIndex[t]);
-    loadAttributeFile(kVoxelFile, voxels, sizeof(voxels));
-    for (int t = 0; t < kMaxTiles; t++)
-        voxelIndex[t] = readLE16(&voxels[2 * t]);
-    loadAttributeFile(kShadeFile, tileShade, sizeof(tileShade));
-
+    openArtFiles();
+    loadAttributeTables();
     ts.artLoaded = 1;
     return ts.nTileFiles;
 }
@@ -448,24 +493,30 @@ void tileMarkDirtyAll()
 
 bool tileSaveArt()
 {
-    bool ok = true;
+    bool allSaved = true;
     for (int32_t i = 0; i < ts.nTileFiles; i++) {
         if (!ts.tileFileDirty[i] || ts.hTileFile[i] == -1)
             continue;
         if (writeArtFile(i))
             ts.tileFileDirty[i] = 0;
         else
-            ok = false;
+            allSaved = false;
     }
+    if (!allSaved) {
+        // The set stays as it is in memory, so the changes of a file that was
+        // not saved are there for the next attempt. A file that was saved is
+        // read through its old handle (the old file, with the pixels at the
+        // offsets the tables hold) until then.
+        saveAttributeFiles();
+        return false;
+    }
+    // The set is opened again so that offsets and handles match the new
+    // files. The attribute tables stay as they are: their files now hold
+    // them, or could not be written and keep what was saved before.
     tileTerm();
-    ok = saveAttributeFiles() && ok;
+    bool ok = saveAttributeFiles();
     tilePurgeAll();
-    uint8_t dirty[kMaxTileFiles];
-    std::memcpy(dirty, ts.tileFileDirty, sizeof(dirty));
-    ts.artLoaded = 0;
-    tileInit();
-    // A file that failed keeps its mark for the next attempt.
-    std::memcpy(ts.tileFileDirty, dirty, sizeof(dirty));
+    openArtFiles();
     return ok;
 }
 
@@ -473,11 +524,9 @@ bool tileSaveArtInfo()
 {
     bool ok = true;
     for (int32_t i = 0; i < ts.nTileFiles; i++) {
-        const int32_t hFile = ts.hTileFile[i];
-        if (!ts.tileFileDirty[i] || hFile == -1)
+        if (!ts.tileFileDirty[i] || ts.hTileFile[i] == -1)
             continue;
-        std::vector<uint8_t> tables = artTables(i);
-        if (::lseek(hFile, 0, SEEK_SET) == 0 && FileWrite(hFile, tables.data(), (uint32_t)tables.size()))
+        if (writeArtTables(i))
             ts.tileFileDirty[i] = 0;
         else
             ok = false;
@@ -514,6 +563,15 @@ uint8_t tileGetSurfType(int32_t hit)
 int32_t tileFileCount()
 {
     return ts.nTileFiles;
+}
+
+bool tileInSet(int32_t nTile)
+{
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (ts.hTileFile[i] != -1 && nTile >= ts.tileStart[i] && nTile <= ts.tileEnd[i])
+            return true;
+    }
+    return false;
 }
 
 const CACHENODE* tileNodeOf(int32_t nTile)

@@ -21,9 +21,11 @@ extern uint8_t surfType[kMaxTiles];    // SURFACE.DAT
 extern int16_t voxelIndex[kMaxTiles];  // VOXEL.DAT, -1 = none
 extern int8_t tileShade[kMaxTiles];    // SHADE.DAT
 
-// Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) up to the first that does
-// not open for reading and writing; returns the number of files. Once loaded,
-// it only returns that number again.
+// Opens "%s%03i.ART" (gTilesBaseName, 0, 1, ...) for reading, up to the first
+// that is not a regular file that opens; returns the number of files. Once
+// loaded, it only returns that number again. The files are only read; the
+// savers put new files in their place, so a read-only set works for
+// everything but saving.
 int32_t tileInit();
 // Closes every open ART file.
 void tileTerm();
@@ -41,14 +43,19 @@ void tilePurgeTile(int32_t nTile);
 void tilePurgeAll();
 void tileMarkDirty(int32_t nTile);
 void tileMarkDirtyAll();
-// Rewrites every changed ART file completely (through a temporary file in
-// the ART files' folder, the old file kept as "%s%03i.BAK"), writes the
-// attribute files and opens the set again. false when a file could not be
-// written; that file stays as it was and stays marked.
+// Every save below replaces a file whole (see services/atomic_file.h): its
+// name always holds the old or the new file, and a file that cannot be saved
+// stays as it was.
+//
+// Rewrites every changed ART file completely, the old file kept as
+// "%s%03i.BAK", writes the attribute files and opens the set again. false when
+// a file could not be saved; the set then stays open as it is, with the
+// changes of the files not saved still in memory and still marked for the
+// next attempt.
 bool tileSaveArt();
-// Rewrites the headers and tables of every changed ART file in place (for
-// changes that keep every tile's size), then the attribute files. false when
-// a write failed.
+// Rewrites the headers and tables of every changed ART file (for changes that
+// keep every tile's size; the pixels and what follows them stay), then the
+// attribute files. false when a file could not be saved.
 bool tileSaveArtInfo();
 // Surface kind of what a hit code names (4000h floor, 6000h ceiling of a
 // sector, 8000h wall, C000h sprite, index in the low 13 bits); 0 otherwise.
@@ -58,6 +65,8 @@ void CalcPicsiz(int32_t nTile, int32_t width, int32_t height);
 
 // Number of ART files tileInit opened.
 int32_t tileFileCount();
+// Whether an open ART file holds the tile number (with or without pixels).
+bool tileInSet(int32_t nTile);
 // The cache node of a tile's pixels (for tests and diagnostics).
 const CACHENODE* tileNodeOf(int32_t nTile);
 // Test seam: closes the files and forgets everything, as before tileInit.

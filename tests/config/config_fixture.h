@@ -17,19 +17,22 @@
 #include "config/script.h"
 #include "services/error.h"
 
-// Fatal errors in death tests: the message alone on standard error, status 1.
-[[noreturn]] inline void messageToStderr(const Error& error)
-{
-    fputs(error.message, stderr);
-    fflush(stderr);
-    _exit(1);
-}
-
 // Matches the whole of a death test's standard error.
 inline testing::Matcher<const std::string&> exactly(const std::string& text)
 {
     return testing::Matcher<const std::string&>(text);
 }
+
+// The setup's fatal errors print the message and a line feed on standard
+// output and end with status 1; death tests read standard error, so the
+// statement runs with the two joined.
+#define EXPECT_SETUP_FATAL(statement, message)                                                                         \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            dup2(2, 1);                                                                                                \
+            statement;                                                                                                 \
+        },                                                                                                             \
+        testing::ExitedWithCode(1), exactly(std::string(message) + "\n"))
 
 class ConfigFolder : public testing::Test {
 protected:
@@ -44,7 +47,6 @@ protected:
         CONTROL_Reset();
         CONFIG_ResetSettings();
         errReset();
-        errSetHandler(messageToStderr);
     }
 
     void TearDown() override

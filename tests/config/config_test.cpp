@@ -55,8 +55,8 @@ TEST_F(SetupFile, ReadsEverySetting)
               "BlasterAddress = 0x220\nBlasterType = 6\nBlasterInterrupt = 5\nBlasterDma8 = 1\n"
               "BlasterDma16 = 5\nBlasterEmu = 0x620\nReverseStereo = 1\n"
               "[Controls]\nControllerType = 0\nTurnSpeed = 50\nMouseSensitivity = 9\n"
-              "[Comm Setup]\nPlayerName = \"Caleb the Great\"\nRTSName = \"0123456789abcdefgh\"\n"
-              "[Setup]\nResourceArch = \"blood.rff\"\nSoundsArch = \"sfx.rff\"\nGUIArch = \"g.rff\"\n"
+              "[Comm Setup]\nPlayerName = \"Test Player One\"\nRTSName = \"0123456789abcdefgh\"\n"
+              "[Setup]\nResourceArch = \"main.rff\"\nSoundsArch = \"sfx.rff\"\nGUIArch = \"g.rff\"\n"
               "TilesBaseName = \"SURF\"\nDefaultOriginX = 100\nDefaultOriginY = -20\n"
               "ShowBackground = 0\nBackgroundBaseName = \"BACK\"\nBackgroundPLU = 14\n"
               "ScreenPalette = 4\nCurrentBackgroundIndex = 5\nGlobalShade = -128\n"
@@ -88,9 +88,9 @@ TEST_F(SetupFile, ReadsEverySetting)
     EXPECT_EQ(ReverseStereo, 1);
     EXPECT_EQ(gTurnSpeed, 50);
     EXPECT_EQ(gMouseSensitivity, 0);  // only read for the mouse
-    EXPECT_STREQ(PlayerName, "Caleb the G");
+    EXPECT_STREQ(PlayerName, "Test Player");
     EXPECT_STREQ(RTSName, "0123456789abcde");
-    EXPECT_STREQ(gResourceRFF, "blood.rff");
+    EXPECT_STREQ(gResourceRFF, "main.rff");
     EXPECT_STREQ(gSoundsRFF, "sfx.rff");
     EXPECT_STREQ(gGUIRFF, "g.rff");
     EXPECT_STREQ(gTilesBaseName, "SURF");
@@ -145,19 +145,16 @@ TEST_F(SetupFile, FindsTheFileInAnyLetterCase)
 
 TEST_F(SetupFile, StartUpErrorsAreFatal)
 {
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("ReadSetup: KAFEDIT.CNF does not exist\n           Please run SETUP.EXE\n"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "ReadSetup: KAFEDIT.CNF does not exist\n           Please run SETUP.EXE\n");
 
-    writeFile("KAFEDIT.CNF", "[Setup]\nResourceArch = GLOOM.RFF\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1), exactly("SCRIPT_GetString: no \" found\n"));
+    writeFile("KAFEDIT.CNF", "[Setup]\nResourceArch = MAIN.RFF\n");
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "SCRIPT_GetString: no \" found\n");
 
     writeFile("KAFEDIT.CNF", "[Setup\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("No matching bracket found for section Setup in file KAFEDIT.CNF\n"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "No matching bracket found for section Setup in file KAFEDIT.CNF\n");
 
     writeFile("KAFEDIT.CNF", "[KeyDefinitions]\nFire = \"LCtrl\"\n");
-    EXPECT_EXIT(CONFIG_ReadSetup(), testing::ExitedWithCode(1),
-                exactly("SCRIPT_GetDoubleString: no \" found at start of string2 LCtrl"));
+    EXPECT_SETUP_FATAL(CONFIG_ReadSetup(), "SCRIPT_GetDoubleString: no \" found at start of string2 LCtrl");
 }
 
 TEST_F(SetupFile, KeyDefinitionsMapGameFunctionsToKeys)
@@ -293,7 +290,7 @@ protected:
 TEST_F(WriteBack, UpdatesTheFiveKeysAndKeepsTheRestInOrder)
 {
     writeFile("KAFEDIT.CNF", "; made by SETUP.EXE\r\n[Screen Setup]\r\nSize=1\r\n\r\n[Setup]\r\n; the editor's own\r\n"
-                             "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade=15\r\nShowBackground = 1\r\n"
+                             "ResourceArch = \"MAIN.RFF\"\r\nGlobalShade=15\r\nShowBackground = 1\r\n"
                              "BackgroundPLU = 0\r\nScreenPalette = 0\r\n\r\n[Options]\r\nDetail = 2\r\n");
     CONFIG_ReadSetup();
     gShowBackground = 0;
@@ -303,7 +300,7 @@ TEST_F(WriteBack, UpdatesTheFiveKeysAndKeepsTheRestInOrder)
     gShade = -7;
     ASSERT_TRUE(myCONFIG_WriteSetup());
     EXPECT_EQ(readFile("KAFEDIT.CNF"), "[Screen Setup]\r\nSize = 1\r\n[Setup]\r\n; the editor's own\r\n"
-                                       "ResourceArch = \"GLOOM.RFF\"\r\nGlobalShade = -7\r\nShowBackground = 0\r\n"
+                                       "ResourceArch = \"MAIN.RFF\"\r\nGlobalShade = -7\r\nShowBackground = 0\r\n"
                                        "BackgroundPLU = 14\r\nScreenPalette = 3\r\nCurrentBackgroundIndex = 4\r\n"
                                        "[Options]\r\nDetail = 2\r\n");
     EXPECT_EQ(gReports, 0);

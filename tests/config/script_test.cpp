@@ -160,8 +160,8 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
         std::string message;
     };
     const FatalCase cases[] = {
-        {"GLOOM.RFF", false, "SCRIPT_GetString: no \" found\n"},
-        {"\"GLOOM.RFF", false, "SCRIPT_GetString: no \" found at end of string GLOOM.RFF"},
+        {"MAIN.RFF", false, "SCRIPT_GetString: no \" found\n"},
+        {"\"MAIN.RFF", false, "SCRIPT_GetString: no \" found at end of string MAIN.RFF"},
         {"\"" + eightyOne + "\"", false, "SCRIPT_GetString: no \" found at end of string " + eighty},
         {"A B", true, "SCRIPT_GetDoubleString: no \" found\n"},
         {"\"A", true, "SCRIPT_GetDoubleString: no \" found at end of string A"},
@@ -175,11 +175,9 @@ TEST_F(ScriptStore, MalformedStringsAreFatalWithTheirMessages)
         int32_t handle = loadText("[S]\nk = " + c.value + "\n");
         char a[81], b[81];
         if (c.doubled)
-            EXPECT_EXIT(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b), testing::ExitedWithCode(1),
-                        exactly(c.message));
+            EXPECT_SETUP_FATAL(SCRIPT_GetDoubleString(handle, "S", "k", a, sizeof a, b, sizeof b), c.message);
         else
-            EXPECT_EXIT(SCRIPT_GetString(handle, "S", "k", a, sizeof a), testing::ExitedWithCode(1),
-                        exactly(c.message));
+            EXPECT_SETUP_FATAL(SCRIPT_GetString(handle, "S", "k", a, sizeof a), c.message);
         SCRIPT_Free(handle);
     }
 }

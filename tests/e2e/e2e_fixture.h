@@ -225,16 +225,26 @@ protected:
     // Runs kafedit in the folder with the script and extra arguments.
     RunResult Start(const std::string& script, const std::vector<std::string>& args = {}, int flipTicks = 2)
     {
+        return Finish(Spawn(script, args, flipTicks));
+    }
+
+    RunResult Exec(const std::vector<std::string>& argv) { return Finish(SpawnArgv(argv)); }
+
+    // Starts kafedit as Start does without waiting for it; Finish waits.
+    // inChild, when given, runs in the new process before the editor starts.
+    pid_t Spawn(const std::string& script, const std::vector<std::string>& args = {}, int flipTicks = 2,
+                void (*inChild)() = nullptr)
+    {
         WriteText(folder / "script.txt", script);
         std::vector<std::string> argv = {KAFEDIT_PATH,    "-C",
                                          folder.string(), "--headless",
                                          "--script",      (folder / "script.txt").string(),
                                          "--flip-ticks",  std::to_string(flipTicks)};
         argv.insert(argv.end(), args.begin(), args.end());
-        return Exec(argv);
+        return SpawnArgv(argv, inChild);
     }
 
-    RunResult Exec(const std::vector<std::string>& argv)
+    pid_t SpawnArgv(const std::vector<std::string>& argv, void (*inChild)() = nullptr)
     {
         fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
         pid_t pid = fork();
@@ -247,16 +257,23 @@ protected:
             for (const std::string& a : argv)
                 cargs.push_back(const_cast<char*>(a.c_str()));
             cargs.push_back(nullptr);
+            if (inChild)
+                inChild();
             alarm(240);
             execv(cargs[0], cargs.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    RunResult Finish(pid_t pid)
+    {
         int status = 0;
         waitpid(pid, &status, 0);
         RunResult run;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = ReadText(folder / "stdout.txt");
+        run.err = ReadText(folder / "stderr.txt");
         return run;
     }
 

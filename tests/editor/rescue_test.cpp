@@ -7,6 +7,8 @@
 #include "editor/rescue.h"
 #include "editor/startup.h"
 #include "editor_fixture.h"
+#include "services/atomic_file.h"
+#include "services/debug.h"
 #include "services/error.h"
 
 namespace edtest {
@@ -68,6 +70,32 @@ TEST_F(Rescue, FatalErrorWritesUnsavedChangesFirst)
     EXPECT_EQ(saved.frames[2].layers[0].x, 2);
 }
 
+TEST_F(Rescue, AFailedAssertionWritesTheRescueFileBeforeItsReport)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_assert";
+    std::string out = base + ".out";
+    std::filesystem::remove(base + ".SAV");
+    Frames(2);
+    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    gDocument.markModified();
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(out.c_str(), "w", stdout))
+                _exit(3);
+            editorInstallErrorHandler();
+            dassert(k.nFrames == 3);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(base + ".SAV").size(), 36u + 2 * 204);
+    std::string report = ReadFile(out);
+    EXPECT_EQ(report.rfind("Unsaved changes were written to " + base +
+                               ".SAV\n"
+                               "Assertion failed: k.nFrames == 3 in file ",
+                           0),
+              0u)
+        << report;
+}
+
 TEST_F(Rescue, NothingIsWrittenWithoutChanges)
 {
     std::string base = std::string(KAF_BINARY_DIR) + "/rescue_clean";
@@ -80,6 +108,71 @@ TEST_F(Rescue, NothingIsWrittenWithoutChanges)
         },
         testing::ExitedWithCode(1), "");
     EXPECT_FALSE(std::filesystem::exists(base + ".SAV"));
+}
+
+// Any other end through exit() (a lost display: the X library calls exit)
+// rescues too while the edit loop runs, and once only.
+TEST_F(Rescue, AnExitDuringEditingWritesUnsavedChangesOnce)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_exit";
+    struct Case {
+        const char* what;
+        bool armed;
+        bool modified;
+        bool written;
+    } cases[] = {
+        {"armed, with changes", true, true, true},
+        {"armed, no changes", true, false, false},
+        {"after a normal quit", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(base + ".SAV");
+        Frames(2);
+        std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
+        c.modified ? gDocument.markModified() : gDocument.clearModified();
+        EXPECT_EXIT(
+            {
+                rescueArmAtExit(true);
+                rescueArmAtExit(c.armed);
+                std::exit(3);
+            },
+            testing::ExitedWithCode(3), "");
+        EXPECT_EQ(std::filesystem::exists(base + ".SAV"), c.written);
+    }
+    // Written already (by a fatal error, say): the exit does not write again.
+    std::filesystem::remove(base + ".SAV");
+    gDocument.markModified();
+    EXPECT_EXIT(
+        {
+            rescueArmAtExit(true);
+            rescueUnsavedChanges();
+            std::filesystem::remove(base + ".SAV");
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(std::filesystem::exists(base + ".SAV"));
+}
+
+// A rescue that cannot be written completely (a full disk) leaves an older
+// rescue file whole.
+TEST_F(Rescue, AFailedRescueKeepsTheOlderRescueFile)
+{
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_full";
+    std::string older(36 + 204, 'o');
+    std::ofstream(base + ".SAV", std::ios::binary) << older;
+    Frames(3);
+    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    gDocument.markModified();
+    EXPECT_EXIT(
+        {
+            atomicSetFaultHook([](AtomicStep step) { return step == AtomicStep::Write; });
+            editorInstallErrorHandler();
+            ThrowError("Out of memory!");
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(base + ".SAV"), older);
+    std::filesystem::remove(base + ".SAV");
 }
 
 }  // namespace

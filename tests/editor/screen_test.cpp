@@ -139,12 +139,22 @@ TEST_F(Layout, ClipKeepsOneColumnOfTheTileInView)
 
 TEST_F(Layout, ClipSurvivesExtremeValues)
 {
-    TILE_FRAME far = Layer(1, INT_MIN, INT_MAX);
     k.originX = INT_MAX;  // a damaged file
-    ClipTileFrame(&far);
-    EXPECT_LE(far.x, INT_MAX);
-    TILE_FRAME outside = Layer(kMaxTiles + 5, 1000, 0);  // no such tile
-    ClipTileFrame(&outside);
+    // Tile 1 (64 x 64, hot spot 32, 32) may reach from x = 32 - origin - 63 to
+    // 32 - origin + 319 and from y = -131 to 131, worked out beyond 32 bits.
+    struct Case {
+        TILE_FRAME layer;
+        int ex, ey;
+    } cases[] = {
+        {Layer(1, INT_MIN, INT_MAX), INT_MIN, 131},
+        {Layer(1, INT_MAX, INT_MIN), 351 - INT_MAX, -131},
+        {Layer(kMaxTiles + 5, 1000, 0), 319 - INT_MAX, 0},  // no such tile: no size, no hot spot
+    };
+    for (Case& c : cases) {
+        ClipTileFrame(&c.layer);
+        EXPECT_EQ(c.layer.x, c.ex);
+        EXPECT_EQ(c.layer.y, c.ey);
+    }
 }
 
 TEST_F(Layout, HighlightBoxOutlinesTheZoomedTile)

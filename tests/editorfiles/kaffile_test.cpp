@@ -230,6 +230,23 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     EXPECT_EQ(Listing(), "KEEP.KAF");
 }
 
+TEST_F(KafFileTest, AReadOnlyFileIsRefusedByName)
+{
+    std::strcpy(gDocument.nameBuffer(), "FIXED");
+    MakeFrames(1, 1);
+    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF());
+    std::string kaf = ReadFile("FIXED.KAF"), bak = ReadFile("FIXED.BAK");
+    chmod("FIXED.KAF", 0444);
+    MakeFrames(2, 5);
+    gDocument.markModified();
+    EXPECT_FALSE(SaveKAF());
+    EXPECT_EQ(Message(), "Error creating KAF file: FIXED.KAF is read-only");
+    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_EQ(ReadFile("FIXED.KAF"), kaf);
+    EXPECT_EQ(ReadFile("FIXED.BAK"), bak);
+}
+
 TEST_F(KafFileTest, LoadingAMissingFileLeavesAnEmptyAnimation)
 {
     MakeFrames(3, 1);
@@ -295,6 +312,20 @@ TEST_F(KafFileTest, DamagedFilesAreRefusedWithAMessage)
     EXPECT_EQ(Message(), "File DIR.KAF cannot be open");
 }
 
+TEST_F(KafFileTest, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    alarm(30);  // a load that waits in open ends the test here
+    ASSERT_EQ(mkfifo("PIPE.KAF", 0644), 0);
+    std::strcpy(gDocument.nameBuffer(), "PIPE");
+    MakeFrames(3, 1);
+    gDocument.markModified();
+    EXPECT_FALSE(LoadKAF());
+    alarm(0);
+    EXPECT_EQ(Message(), "File PIPE.KAF cannot be open");
+    EXPECT_EQ(gDocument.record().nFrames, 0);
+    EXPECT_FALSE(gDocument.isModified());
+}
+
 // The name boxes and the question, answered by keys typed ahead.
 TEST_F(KafFileTest, SaveChangesAnswers)
 {
@@ -323,6 +354,47 @@ TEST_F(KafFileTest, SaveChangesAnswers)
         EXPECT_EQ(Exists("ASK.KAF"), c.saved);
         EXPECT_EQ(gDocument.isModified(), !c.saved);
         EXPECT_STREQ(gDocument.name(), "ASK");
+    }
+}
+
+// Save As onto a file that is not the animation's own asks first; only Y
+// replaces it. The name typed ("run") finds RUN.KAF as loading would.
+TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
+{
+    Start();
+    struct Case {
+        const char* what;
+        bool walkSaved;  // WALK.KAF, the animation's own file, exists
+        std::initializer_list<uint8_t> keys;
+        bool saved;
+        const char* name;  // the document's name afterwards
+    } cases[] = {
+        {"Yes", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyY}, true, "run"},
+        {"No", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyN}, false, "WALK"},
+        {"Enter", true, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEnter}, false, "WALK"},
+        {"Esc", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEsc}, false, "WALK"},
+        {"its own file: no question", true, {kKeyEnter}, true, "WALK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("WALK.KAF");
+        std::filesystem::remove("RUN.BAK");
+        WriteFile("RUN.KAF", Image(3));
+        std::strcpy(gDocument.nameBuffer(), "WALK");
+        MakeFrames(1, 7);
+        if (c.walkSaved) {
+            ASSERT_TRUE(SaveKAF());
+        }
+        gDocument.markModified();
+        Queue(c.keys);
+        EXPECT_EQ(SaveAs(), c.saved);
+        EXPECT_TRUE(keyStreamEmpty());
+        EXPECT_STREQ(gDocument.name(), c.name);
+        EXPECT_EQ(gDocument.isModified(), !c.saved);
+        bool overwritten = c.saved && std::strcmp(c.name, "run") == 0;
+        EXPECT_EQ(ReadFile("RUN.KAF").size(), overwritten ? 36u + 204 : 36u + 3 * 204);
+        EXPECT_EQ(Exists("RUN.BAK"), overwritten);
+        EXPECT_FALSE(Exists("run.KAF"));
     }
 }
 

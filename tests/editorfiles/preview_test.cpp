@@ -1,12 +1,14 @@
 // Frame sounds and the preview: the random variant, every message of
 // playSound, the preview's length at full, half and quarter speed, the frame
 // rate keys, looping, an animation without frames, and when sounds start.
+#include <cstdlib>
+#include <map>
+#include <regex>
 #include <set>
 
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "files_fixture.h"
-#include "services/random.h"
 #include "sound/sound.h"
 
 using namespace filestest;
@@ -57,7 +59,7 @@ protected:
         const std::vector<uint8_t>& bytes = soundArchive();
         WriteFile(kSoundArchive, std::string(bytes.begin(), bytes.end()));
         FXDevice = 0;
-        randSeed = 1;
+        std::srand(1);  // the C library's generator as the program starts with it
         sndKillAllSounds();
     }
 
@@ -86,27 +88,16 @@ protected:
         return name;
     }
 
-    // The random value playSound is about to draw.
-    static uint32_t NextRandom()
+    // How many values were drawn from the C library's generator since it was
+    // seeded with seed (draws one more to find out).
+    static int DrawsSince(unsigned seed)
     {
-        uint32_t seed = randSeed;
-        uint32_t value = zrand();
-        randSeed = seed;
-        return value;
-    }
-
-    // How many values were drawn from the generator since it had seed.
-    static int DrawsSince(uint32_t seed)
-    {
-        uint32_t now = randSeed;
-        randSeed = seed;
-        int draws = 0;
-        while (randSeed != now && draws < 100000) {
-            zrand();
-            ++draws;
-        }
-        randSeed = now;
-        return draws;
+        int next = std::rand();
+        std::srand(seed);
+        for (int draws = 0; draws < 100000; ++draws)
+            if (std::rand() == next)
+                return draws;
+        return -1;
     }
 
     // An animation of n frames at tpf ticks each, made as the editor makes
@@ -152,27 +143,29 @@ TEST(PreviewSoundId, RandomVariantWithinTheRange)
     EXPECT_EQ(previewSoundId(INT32_MAX - 1, 1, 32767), INT32_MAX);
 }
 
-TEST_F(PreviewTest, RangesPlayTheirVariantsAsTheGeneratorDraws)
+TEST_F(PreviewTest, EveryVariantOfARangeComesAboutEquallyOftenFromTheFirstPress)
 {
     struct Case {
         int32_t range;
-        std::set<std::string> heard;
-    } cases[] = {
-        {0, {"S5"}},
-        {1, {"S5", "S6"}},
-        {2, {"S5", "S6"}},
-        {15, {"S5", "S6", "S7", "S8", "S9", "S10", "S11", "S12", "S13", "S14", "S15", "S16", "S17", "S18", "S19"}},
-    };
+        int presses;
+        int variants;
+    } cases[] = {{0, 10, 1}, {1, 24, 2}, {2, 24, 2}, {15, 300, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE("range " + std::to_string(c.range));
-        std::set<std::string> heard;
-        for (int i = 0; i < 300; ++i) {
-            int32_t expected = previewSoundId(kFirstEffect, c.range, NextRandom());
+        std::srand(1);
+        std::map<std::string, int> heard;
+        for (int i = 0; i < c.presses; ++i) {
             playSound(kFirstEffect, c.range, 0, 0);
-            ASSERT_EQ(Playing(), std::string("S").append(std::to_string(expected)));
-            heard.insert(Playing());
+            heard[Playing()]++;
         }
-        EXPECT_EQ(heard, c.heard);
+        // One value of the C library's generator per press.
+        EXPECT_EQ(DrawsSince(1), c.presses);
+        ASSERT_EQ(static_cast<int>(heard.size()), c.variants);
+        for (int v = 0; v < c.variants; ++v) {
+            std::string sample = std::string("S").append(std::to_string(kFirstEffect + v));
+            EXPECT_GE(heard[sample], c.presses / c.variants / 2) << sample;
+            EXPECT_LE(heard[sample], c.presses / c.variants * 2) << sample;
+        }
     }
 }
 
@@ -213,14 +206,17 @@ TEST_F(PreviewTest, EveryMessageOfAFrameSound)
     // With a range the message names both; the number drawn is the one played.
     FXDevice = 0;
     std::snprintf(gSoundsRFF, sizeof(gSoundsRFF), "%s", kSoundArchive);
-    randSeed = 12345;
-    int32_t n = previewSoundId(kFirstEffect, 3, NextRandom());
     playSound(kFirstEffect, 3, 0, 0);
-    EXPECT_EQ(Message(), "Playing sound #" + std::to_string(n) + " (random range: 3).");
-    n = previewSoundId(kLastEffect, 9, NextRandom());
-    playSound(kLastEffect, 9, 0, 0);
-    ASSERT_GT(n, kLastEffect);
-    EXPECT_EQ(Message(), "Sound #" + std::to_string(n) + " does not exist (random range: 9)!");
+    std::string played = Playing();
+    EXPECT_EQ(Message(), "Playing sound #" + played.substr(1) + " (random range: 3).");
+    std::smatch found;
+    std::string message;
+    playSound(kLastEffect + 1, 9, 0, 0);  // 21 to 29: none of them exists
+    message = Message();
+    ASSERT_TRUE(std::regex_match(message, found, std::regex(R"(Sound #(\d+) does not exist \(random range: 9\)!)")))
+        << message;
+    EXPECT_GE(std::stoi(found[1]), kLastEffect + 1);
+    EXPECT_LE(std::stoi(found[1]), kLastEffect + 9);
 }
 
 TEST_F(PreviewTest, LengthAtFullHalfAndQuarterSpeed)
@@ -327,10 +323,10 @@ TEST_F(PreviewTest, SoundsRestartWhenTheCountdownRunsOut)
     for (const Case& c : cases) {
         Animation(4, 5);
         keystatus[kKeyLCtrl] = c.ctrl;
-        uint32_t seed = randSeed;
+        std::srand(7);
         scrSetMessage("before");
         Play(0);
-        EXPECT_EQ(DrawsSince(seed), c.draws);
+        EXPECT_EQ(DrawsSince(7), c.draws);
         EXPECT_EQ(Message(), "before");  // quiet
     }
 

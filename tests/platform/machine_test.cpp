@@ -90,26 +90,6 @@ TEST(Machine, ListsRegularFilesByPatternSorted)
     EXPECT_TRUE(platListDir(dir / "nowhere/*.*").empty());
 }
 
-TEST(Machine, TempFilesAreMadeInTheFolderGiven)
-{
-    TempFolder dir;
-    std::string first, second;
-    int fd1 = platMakeTempFile(dir.path(), &first);
-    int fd2 = platMakeTempFile(dir.path() + "/", &second);
-    ASSERT_GE(fd1, 0);
-    ASSERT_GE(fd2, 0);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first.rfind(dir.path() + "/", 0), 0u) << first;
-    EXPECT_EQ(second.find('/', dir.path().size() + 1), std::string::npos) << second;
-    struct stat st;
-    ASSERT_EQ(::fstat(fd1, &st), 0);
-    EXPECT_EQ(st.st_size, 0);
-    EXPECT_EQ(::stat(first.c_str(), &st), 0);
-    ::close(fd1);
-    ::close(fd2);
-    EXPECT_EQ(platMakeTempFile(dir / "missing", &first), -1);
-}
-
 TEST(Machine, MemoryAndFileHandles)
 {
     EXPECT_GT(platFreeMemory(), 0u);

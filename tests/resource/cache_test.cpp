@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fatal_trap.h"
 #include "resource_fixture.h"
 #include "rffwriter/rffwriter.h"
 
@@ -146,12 +147,6 @@ TEST_F(CacheTest, ARequestThatFitsTheOldestBlockEvictsOnlyThat)
     Resource::Free(p);
 }
 
-std::string gLastError;
-void noteError(const Error& error)
-{
-    gLastError = error.message;
-}
-
 TEST_F(CacheTest, RequestLargerThanTheHeapEvictsEverythingThenFails)
 {
     Resource res;
@@ -168,12 +163,8 @@ TEST_F(CacheTest, RequestLargerThanTheHeapEvictsEverythingThenFails)
     res.Load(a);
     ASSERT_EQ(purgeOrder(), (std::vector<const CACHENODE*>{&tile, a}));
 
-    // A handler that returns lets the test see what the allocator left.
-    gLastError.clear();
-    errSetHandler(noteError);
-    EXPECT_EQ(Resource::Alloc(kHeapSize + 16), nullptr);
-    errReset();
-    EXPECT_EQ(gLastError, "Out of memory!");
+    // Caught in the test, the error shows what the allocator left.
+    EXPECT_EQ(FATAL_MESSAGE(Resource::Alloc(kHeapSize + 16)), "Out of memory!");
     EXPECT_EQ(tile.ptr, nullptr);
     EXPECT_EQ(a->ptr, nullptr);
     EXPECT_EQ(b->ptr, locked);  // locked data are never evicted

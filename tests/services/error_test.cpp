@@ -1,5 +1,5 @@
-// Fatal errors and assertions: the handler chain, the one-shot dispatch, the
-// message form and how the process ends.
+// Fatal errors and assertions: the record the handler gets, the message form,
+// and how every failure ends the process (clean-up, one report, status 1).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,30 +11,14 @@
 
 #include "services/debug.h"
 #include "services/error.h"
+#include "fatal_trap.h"
 #include "test_files.h"
 
 namespace {
 
-std::string gSeen;
-int gEntered;
-
-void recordingHandler(const Error& error)
-{
-    gEntered++;
-    gSeen = std::string(error.module) + "(" + std::to_string(error.line) + "): " + error.message;
-    EXPECT_EQ(error.flag, 0);
-    // A second error while the handler runs is dropped and returns at once.
-    ThrowError("nested %d", 2);
-}
-
 class ErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        errReset();
-        gSeen.clear();
-        gEntered = 0;
-    }
+    void SetUp() override { errReset(); }
     void TearDown() override
     {
         errReset();
@@ -44,44 +28,33 @@ protected:
     }
 };
 
-TEST_F(ErrorTest, HandlerChainAndOneShotDispatch)
+TEST_F(ErrorTest, TheHandlerGetsTheRecordOfTheRaiseSite)
 {
-    ErrorHandler previous = errSetHandler(recordingHandler);
-    EXPECT_EQ(previous, &DefaultHandler);
-    _SetErrorLoc("src/misc.cpp", 42);
-    _ThrowError("bad %s %i", "thing", 7);  // the handler returns, so we do too
-    EXPECT_EQ(gEntered, 1);
-    EXPECT_EQ(gSeen, "src/misc.cpp(42): bad thing 7");
-    ThrowError("later");  // inHandler stays set for the rest of the run
-    EXPECT_EQ(gEntered, 1);
-    EXPECT_EQ(errSetHandler(previous), &recordingHandler);
-}
+    EXPECT_EQ(errSetHandler(fataltrap::jumpBack), &DefaultHandler);
+    EXPECT_EQ(errSetHandler(DefaultHandler), &fataltrap::jumpBack);
+    EXPECT_EQ(FATAL_MESSAGE({
+                  _SetErrorLoc("src/misc.cpp", 42);
+                  _ThrowError("bad %s %i", "thing", 7);
+              }),
+              "bad thing 7");
+    EXPECT_EQ(fataltrap::gCaught.module, "src/misc.cpp");
+    EXPECT_EQ(fataltrap::gCaught.line, 42);
+    EXPECT_EQ(fataltrap::gCaught.flag, 0);
+    EXPECT_EQ(fataltrap::gCaught.kind, ErrorKind::Raised);
 
-TEST_F(ErrorTest, LongMessagesAreCutTo255Characters)
-{
-    errSetHandler(recordingHandler);
+    // Longer messages are cut to 255 characters.
     std::string longText(400, 'x');
-    _SetErrorLoc("m", 1);
-    _ThrowError("%s", longText.c_str());
-    EXPECT_EQ(gSeen, "m(1): " + std::string(255, 'x'));
-}
+    EXPECT_EQ(FATAL_MESSAGE(ThrowError("%s", longText.c_str())), std::string(255, 'x'));
 
-void cleanupMarker()
-{
-    fprintf(stderr, "cleanup ran\n");
-}
-
-void exitRoutineMarker()
-{
-    fprintf(stderr, "exit routine ran\n");
+    // A failed assertion takes the same way, with its expression as the message.
+    int value = 3;
+    EXPECT_EQ(FATAL_MESSAGE(dassert(value == 4)), "value == 4");
+    EXPECT_EQ(fataltrap::gCaught.kind, ErrorKind::Assertion);
+    EXPECT_NE(fataltrap::gCaught.module.find("error_test.cpp"), std::string::npos);
+    EXPECT_EQ(FATAL_MESSAGE(dassert(value == 3)), "");
 }
 
 // A file in the tests' temporary folder, shared with death-test children.
-std::string stdoutFile(const char* name)
-{
-    return testFile(name);
-}
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -90,29 +63,87 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-TEST_F(ErrorTest, DefaultHandlerReportsAndEndsWithStatusOne)
+// Markers of the steps of a run's end, on standard output with the report.
+void cleanupMarker()
+{
+    printf("cleanup ran\n");
+}
+
+void exitRoutineMarker()
+{
+    printf("exit routine ran\n");
+}
+
+void raiseFirst()
+{
+    _SetErrorLoc("src/misc.cpp", 5);
+    _ThrowError("first %d", 1);
+}
+
+void returningHandler(const Error&)
+{
+    printf("handler ran\n");
+}
+
+void raisingHandler(const Error&)
+{
+    printf("handler ran\n");
+    ThrowError("second");
+    printf("handler went on\n");
+}
+
+void raisingCleanup()
+{
+    printf("cleanup ran\n");
+    ThrowError("second");
+    printf("cleanup went on\n");
+}
+
+TEST_F(ErrorTest, EveryFailureEndsTheRunWithTheCleanUpThenOneReport)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string out = stdoutFile("fatal_stdout.txt");
-    remove(out.c_str());
-    EXPECT_EXIT(
-        {
-            if (!freopen(out.c_str(), "w", stdout))
-                _exit(3);
-            errSetFatalCleanup(cleanupMarker);
-            atexit(exitRoutineMarker);
-            _SetErrorLoc("src/resource.cpp", 123);
-            _ThrowError("Error loading resource! %d", 5);
-            fprintf(stderr, "returned\n");
-        },
-        ::testing::ExitedWithCode(1), "^cleanup ran\n$");
-    EXPECT_EQ(readFile(out), "src/resource.cpp(123): Error loading resource! 5\n");
+    struct Case {
+        const char* what;
+        ErrorHandler handler;
+        void (*cleanup)();
+        void (*fail)();
+        const char* out;
+    } cases[] = {
+        {"an error", DefaultHandler, cleanupMarker, raiseFirst, "cleanup ran\nsrc/misc.cpp(5): first 1\n"},
+        {"an assertion", DefaultHandler, cleanupMarker, [] { __dassert("gKAF != NULL", "src/editor.cpp", 77); },
+         "cleanup ran\nAssertion failed: gKAF != NULL in file src/editor.cpp at line 77\n"},
+        {"a handler that returns", returningHandler, cleanupMarker, raiseFirst,
+         "handler ran\ncleanup ran\nsrc/misc.cpp(5): first 1\n"},
+        {"an error raised by the handler", raisingHandler, cleanupMarker, raiseFirst,
+         "handler ran\ncleanup ran\nsrc/misc.cpp(5): first 1\n"},
+        {"an error raised by the clean-up", DefaultHandler, raisingCleanup, raiseFirst,
+         "cleanup ran\nsrc/misc.cpp(5): first 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out = testFile("fatal_stdout.txt");
+        remove(out.c_str());
+        EXPECT_EXIT(
+            {
+                if (!freopen(out.c_str(), "w", stdout))
+                    _exit(3);
+                unsetenv("DEBUG");
+                debugReset();
+                errSetHandler(c.handler);
+                errSetFatalCleanup(c.cleanup);
+                atexit(exitRoutineMarker);
+                c.fail();
+                printf("returned\n");
+            },
+            ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(readFile(out), c.out);
+    }
 }
 
 TEST_F(ErrorTest, DefaultHandlerTracesTheSameLine)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string log = stdoutFile("fatal_trace.txt");
+    std::string log = testFile("fatal_trace.txt");
     remove(log.c_str());
     EXPECT_EXIT(
         {
@@ -126,29 +157,11 @@ TEST_F(ErrorTest, DefaultHandlerTracesTheSameLine)
     EXPECT_NE(trace.find("error_test.cpp("), std::string::npos) << trace;
 }
 
-TEST_F(ErrorTest, FailedAssertionPrintsAndRunsExitRoutines)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string out = stdoutFile("assert_stdout.txt");
-    remove(out.c_str());
-    EXPECT_EXIT(
-        {
-            if (!freopen(out.c_str(), "w", stdout))
-                _exit(3);
-            unsetenv("DEBUG");
-            debugReset();
-            atexit(exitRoutineMarker);
-            __dassert("gKAF != NULL", "src/editor.cpp", 77);
-        },
-        ::testing::ExitedWithCode(1), "exit routine ran");
-    EXPECT_EQ(readFile(out), "Assertion failed: gKAF != NULL in file src/editor.cpp at line 77\n");
-}
-
 TEST_F(ErrorTest, AssertionInFileModeAlsoGoesToTheLog)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string log = stdoutFile("assert_trace.txt");
-    std::string out = stdoutFile("assert_stdout2.txt");
+    std::string log = testFile("assert_trace.txt");
+    std::string out = testFile("assert_stdout2.txt");
     EXPECT_EXIT(
         {
             if (!freopen(out.c_str(), "w", stdout))

@@ -1,6 +1,9 @@
 // ART files and the tile cache.
 #include <sys/stat.h>
 
+#include <set>
+
+#include "open_watch.h"
 #include "resource/resource.h"
 #include "tile_fixture.h"
 
@@ -39,19 +42,55 @@ TEST_F(TileTest, FilesAreFoundWhateverTheCaseOfTheirNames)
     EXPECT_EQ(waloff[0][3], 7);
 }
 
-TEST_F(TileTest, ASetThatCannotBeOpenedForWritingIsNotFound)
+TEST_F(TileTest, AReadOnlySetIsOpenedForReadingOnly)
 {
-    // A folder of that name never opens for writing; a read-only file does not
-    // either, except for the superuser.
+    writeArt(0, 0, solidTiles(2, 2, 2, 3));
+    writeArt(1, 2, solidTiles(1, 2, 2, 9));
+    std::vector<uint8_t> surface(9216, 0);
+    surface[1] = 5;
+    ASSERT_TRUE(artwriter::writeSurfaceFile(dir + "/SURFACE.DAT", surface));
+    ASSERT_TRUE(artwriter::writeVoxelFile(dir + "/VOXEL.DAT", std::vector<int16_t>(9216, 2)));
+    ASSERT_TRUE(artwriter::writeShadeFile(dir + "/SHADE.DAT", std::vector<int8_t>(9216, -3)));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        chmod(entry.path().c_str(), 0444);
+    chmod(dir.c_str(), 0555);
+
+    // Permission bits do not stop the superuser; the kernel's close events
+    // tell how each file was opened.
+    OpenWatch watch(dir);
+    if (!watch.watching() && geteuid() == 0)
+        GTEST_SKIP() << OpenWatch::kCannotTell;
+    ASSERT_EQ(tileInit(), 2);
+    EXPECT_EQ(tileLoadTile(2)[0], 9);
+    EXPECT_EQ(surfType[1], 5);
+    EXPECT_EQ(voxelIndex[1], 2);
+    EXPECT_EQ(tileShade[1], -3);
+    tileTerm();
+    watch.collect();
+    chmod(dir.c_str(), 0755);
+    if (watch.watching()) {
+        EXPECT_EQ(watch.written, std::set<std::string>{});
+        EXPECT_EQ(watch.readOnly,
+                  (std::set<std::string>{"TILES000.ART", "TILES001.ART", "SURFACE.DAT", "VOXEL.DAT", "SHADE.DAT"}));
+    }
+}
+
+TEST_F(TileTest, NamesThatAreNotRegularFilesAreNotOpened)
+{
+    alarm(30);  // opening a named pipe must not wait for a writer
     std::filesystem::create_directory(artPath(0));
     EXPECT_EQ(tileInit(), 0);
     tileReset();
     std::filesystem::remove(artPath(0));
-    writeArt(0, 0, solidTiles(1, 2, 2));
-    chmod(artPath(0).c_str(), 0444);
-    if (geteuid() != 0) {
-        EXPECT_EQ(tileInit(), 0);
-    }
+
+    writeArt(0, 0, solidTiles(1, 2, 2, 4));
+    ASSERT_EQ(mkfifo(artPath(1).c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir + "/SURFACE.DAT").c_str(), 0644), 0);
+    surfType[0] = 8;
+    EXPECT_EQ(tileInit(), 1);
+    EXPECT_EQ(surfType[0], 8);  // left as it was
+    surfType[0] = 0;
+    alarm(0);
 }
 
 TEST_F(TileTest, WaloffHoldsOnlyTheLastTileAndLockedTiles)

@@ -24,6 +24,11 @@ void RffWriter::add(const std::string& name, const std::string& type, uint32_t i
     list.push_back(Entry{name, type, id, flags, std::move(data)});
 }
 
+void RffWriter::add(Entry entry)
+{
+    list.push_back(std::move(entry));
+}
+
 void RffWriter::add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags,
                     const std::string& text)
 {
@@ -38,6 +43,7 @@ std::vector<uint8_t> RffWriter::build(uint16_t version) const
         RFFDICTENTRY node{};
         node.offset = static_cast<int32_t>(image.size());
         node.size = static_cast<int32_t>(entry.data.size());
+        memcpy(node.unused, entry.unused.data(), sizeof node.unused);
         node.flags = entry.flags;
         putField(node.type, entry.type, sizeof node.type);
         putField(node.name, entry.name, sizeof node.name);

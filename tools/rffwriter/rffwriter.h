@@ -13,6 +13,7 @@
 // the dictionary.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,10 +31,14 @@ public:
         uint32_t id = 0;
         uint8_t flags = 0;
         std::vector<uint8_t> data;
+        // Entry bytes 24 to 31, which the reader does not use; kaftool keeps
+        // the time of the file an entry was added from in the first four.
+        std::array<uint8_t, 8> unused{};
     };
 
     void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags, std::vector<uint8_t> data);
     void add(const std::string& name, const std::string& type, uint32_t id, uint8_t flags, const std::string& text);
+    void add(Entry entry);
     const std::vector<Entry>& entries() const { return list; }
 
     // The archive's bytes.

@@ -1,0 +1,133 @@
+// The editor's view of one frame, on the screen or into a picture, and the
+// background picture behind it.
+#include "view/view.h"
+
+#include <cstring>
+
+#include "anim/kaf.h"
+#include "engine/engine.h"
+#include "gfx/pcx.h"
+#include "resource/resource.h"
+#include "resource/zheap.h"
+#include "tile/tile.h"
+
+namespace {
+
+// The tile tables hold 16-bit sizes.
+constexpr int kMaxPictureSide = INT16_MAX;
+
+// The picture is read into a buffer and then copied into the tile, so both
+// are in the heap at once; a picture whose buffer and tile together would
+// take more than half of it is not loaded (the rest is for the animation,
+// the fonts and the tiles), rather than ending the program out of memory.
+bool pictureFitsHeap(int width, int height)
+{
+    int64_t bytes = (int64_t)width * height + kHeapOverhead;
+    return Resource::heap != nullptr && 2 * bytes <= Resource::heap->Size() / 2;
+}
+
+// The engine's screen, kept while a picture is drawn offscreen.
+struct EngineScreen {
+    uint8_t* frameplace;
+    int32_t xdim, ydim;
+    int32_t ylookup[1200];
+    int32_t windowx1, windowy1, windowx2, windowy2;
+};
+
+void saveScreen(EngineScreen* s)
+{
+    s->frameplace = frameplace;
+    s->xdim = xdim;
+    s->ydim = ydim;
+    std::memcpy(s->ylookup, ylookup, sizeof(ylookup));
+    s->windowx1 = windowx1;
+    s->windowy1 = windowy1;
+    s->windowx2 = windowx2;
+    s->windowy2 = windowy2;
+}
+
+void restoreScreen(const EngineScreen& s)
+{
+    frameplace = s.frameplace;
+    xdim = s.xdim;
+    ydim = s.ydim;
+    std::memcpy(ylookup, s.ylookup, sizeof(ylookup));
+    windowx1 = s.windowx1;
+    windowy1 = s.windowy1;
+    windowx2 = s.windowx2;
+    windowy2 = s.windowy2;
+}
+
+}  // namespace
+
+void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, void (*underFrame)())
+{
+    clearview(0);
+    if (scene.background)
+        viewDrawBackground(scene.shade, scene.backgroundPlu);
+    if (underFrame)
+        underFrame();
+    if (frame < 0 || frame >= kaf.nFrames)
+        return;
+    if (scene.layersShown == 0xFF) {
+        kaf.Draw(static_cast<int32_t>(int64_t(frame) * kaf.ticksPerFrame), scene.shade, 2);
+        return;
+    }
+    for (int i = 0; i < kMaxLayers; i++) {
+        const TILE_FRAME& layer = kaf.frames[frame].layers[i];
+        if (layer.id > 0 && (scene.layersShown & (1u << i)))
+            DrawFrame(kaf.originX, kaf.originY, &layer, scene.shade, 2);
+    }
+}
+
+void viewDrawFrameOffscreen(const KAF& kaf, int32_t frame, const ViewScene& scene, ViewPicture* picture)
+{
+    picture->pixels.resize(static_cast<size_t>(picture->width) * picture->height);
+    EngineScreen screen;
+    saveScreen(&screen);
+    engineDrawInto(picture->pixels.data(), picture->width, picture->height);
+    viewDrawFrame(kaf, frame, scene);
+    restoreScreen(screen);
+}
+
+int32_t backgroundZoom(int32_t w, int32_t h)
+{
+    if (w < 200 || h < 320)
+        return 0;
+    int32_t zoom = 65536;
+    if (w > 320)
+        zoom -= 32768 * (w / 320);
+    return zoom;
+}
+
+bool viewLoadBackground(const char* fileName)
+{
+    int width = kMaxPictureSide, height = kMaxPictureSide;
+    if (ReadPCX(fileName, nullptr, &width, &height, nullptr) != PCX_OK || !pictureFitsHeap(width, height))
+        return false;
+
+    int32_t size = width * height;
+    unsigned char* pixels = (unsigned char*)Resource::Alloc(size);
+    RGB scratch[256];
+    int result = ReadPCX(fileName, scratch, &width, &height, &pixels);
+    // A picture whose pixels cannot be read leaves the tile as it was.
+    if (result != PCX_OK || width * height != size) {
+        Resource::Free(pixels);
+        return false;
+    }
+    uint8_t* tile = tileAllocTile(kBackgroundTile, height, width);
+    if (tile)
+        std::memcpy(tile, pixels, size);
+    Resource::Free(pixels);
+    return true;
+}
+
+void viewDrawBackground(int32_t shade, int32_t plu)
+{
+    int32_t w = tilesizx[kBackgroundTile];
+    int32_t h = tilesizy[kBackgroundTile];
+    if (w < 200 || h < 320)
+        return;
+    rotatesprite(160 << 16, 100 << 16, backgroundZoom(w, h), 512, kBackgroundTile, (int8_t)shade, (uint8_t)plu, 2 | 4,
+                 windowx1, windowy1, windowx2, windowy2);
+}

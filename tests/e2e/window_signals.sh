@@ -1,0 +1,88 @@
+#!/bin/sh
+# kafedit in a real X window, ended from outside: SIGTERM and SIGHUP end it
+# at once, with unsaved changes first written to the rescue file (status 1)
+# or, without changes, with status 0 and no rescue file; when the X server
+# goes away under a window with changes, the rescue file is written too.
+# Exit 77 (skipped) when Xvfb or xdotool are missing.
+set -u
+usage="usage: window_signals.sh PATH/TO/kafedit DEMO_DIR"
+editor=${1:?$usage}
+demo=${2:?$usage}
+
+. "$(dirname "$0")/../xvfb.sh"
+need_tools Xvfb xdotool
+[ -f "$demo/FIRE.KAF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kafeditsig.XXXXXX")
+xvfb_pid=""
+editor_pid=""
+cleanup() {
+    stop_process "$editor_pid"
+    stop_process "$xvfb_pid"
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- kafedit output:"; cat "$work/out.txt" 2>/dev/null
+    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
+    exit 1
+}
+
+cp -r "$demo" "$work/data" || fail "cannot copy the demo data"
+start_xvfb "$work"
+
+# Starts the editor on FIRE.KAF, waits for its window and, with "change",
+# makes one change (= adds a tick per frame).
+start_editor() {
+    rm -f "$work/data/FIRE.SAV"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+        "$editor" -C "$work/data" FIRE >"$work/out.txt" 2>"$work/err.txt" &
+    editor_pid=$!
+    window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
+    focus_window "$window" || fail "cannot focus the kafedit window"
+    sleep 1
+    if [ "${1:-}" = change ]; then
+        timeout 10 xdotool key --delay 80 equal || fail "xdotool key failed"
+        sleep 0.5
+    fi
+}
+
+# Waits at most 10 s for the editor to end; sets status.
+wait_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$editor_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor_pid" 2>/dev/null && fail "kafedit still running after $1"
+    wait "$editor_pid"
+    status=$?
+    editor_pid=""
+}
+
+for signal in TERM HUP; do
+    start_editor change
+    kill -s "$signal" "$editor_pid"
+    wait_exit "SIG$signal"
+    [ "$status" -eq 1 ] || fail "SIG$signal with changes: status $status, expected 1"
+    [ -s "$work/data/FIRE.SAV" ] || fail "SIG$signal with changes: no FIRE.SAV"
+    grep -q "Unsaved changes were written to FIRE.SAV" "$work/out.txt" || fail "SIG$signal: no rescue message"
+
+    start_editor
+    kill -s "$signal" "$editor_pid"
+    wait_exit "SIG$signal"
+    [ "$status" -eq 0 ] || fail "SIG$signal without changes: status $status, expected 0"
+    [ -e "$work/data/FIRE.SAV" ] && fail "SIG$signal without changes wrote FIRE.SAV"
+done
+
+# The X server goes away under a window with changes.
+start_editor change
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+wait_exit "the X server ended"
+[ "$status" -ne 0 ] || fail "kafedit reported success after losing its display"
+[ -s "$work/data/FIRE.SAV" ] || fail "no FIRE.SAV after the X server ended"
+echo "editor signal window test passed"

@@ -1,0 +1,130 @@
+#include "kaftool/files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "anim/kaf.h"
+#include "config/config.h"
+#include "kaftool/report.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "resource/zheap.h"
+#include "screen/screen.h"
+#include "services/atomic_file.h"
+#include "services/dpmi.h"
+#include "services/error.h"
+#include "services/file.h"
+#include "tile/tile.h"
+
+bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error)
+{
+    FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    bytes->clear();
+    uint8_t buffer[65536];
+    size_t n;
+    while (bytes->size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    bool failed = std::ferror(file);
+    int code = errno;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed) {
+        *error = code == EISDIR ? "is a folder" : std::strerror(code);
+        return false;
+    }
+    if (bytes->size() > limit)
+        bytes->resize(limit + 1);
+    return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    if (path == "-") {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+            *error = std::string("cannot write to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    if (atomicWriteFile(path.c_str(), bytes.data(), bytes.size(), nullptr) != AtomicWriteResult::Saved) {
+        *error = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (path == "-" || path.empty() || path[0] == '/')
+        return path;
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+bool readKafFile(const std::string& path, KafFile* file, std::string* error)
+{
+    if (!readWholeFile(path, sizeof(KAF), &file->image, error)) {
+        *error = "cannot be read: " + *error;
+        return false;
+    }
+    const std::vector<uint8_t>& image = file->image;
+    switch (kafCheckImage(image.data(), (int64_t)image.size())) {
+    case KafFileCheck::Ok: break;
+    case KafFileCheck::Corrupted: *error = "KAF file corrupted"; return false;
+    case KafFileCheck::Damaged: *error = "is damaged"; return false;
+    }
+    file->record = std::make_unique<KAF>();
+    std::memset(static_cast<void*>(file->record.get()), 0, sizeof(KAF));
+    file->record->ResetHeader(gDefaultOriginX, gDefaultOriginY);
+    file->version = image.size() >= 6 ? uint16_t(image[4] | image[5] << 8) : 0;
+    KafImage result = file->record->LoadImage(image.data(), (int32_t)image.size());
+    file->otherVersion = result == KafImage::OtherVersion;
+    return true;
+}
+
+bool openDataFolder(const std::string& folder, bool sounds)
+{
+    std::string shown = folder.empty() ? "." : folder;
+    reportSetFile(shown);
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        ThrowError("cannot change to the folder: %s", std::strerror(errno));
+    // Start-up's progress lines belong to the editor's console, not to
+    // kaftool's output.
+    platSetTextEcho(false);
+    CONFIG_ReadSetup();
+    Resource::heap = new ZHeap(static_cast<int32_t>(dpmiDetermineMaxRealAlloc()));
+    reportSetFile(gResourceRFF);
+    gSysRes.Init(gResourceRFF, "*.*");
+    scrInit();
+    reportSetFile(shown);
+    if (tileInit() <= 0)
+        ThrowError("ART files not found");
+    scrCreateStdColors();
+    scrSetGamma(gGamma);
+    scrSetPalette(gBackgroundPal);
+    if (!sounds || access(platResolveName(gSoundsRFF).c_str(), F_OK) != 0)
+        return false;
+    reportSetFile(gSoundsRFF);
+    gSoundRes.Init(gSoundsRFF, "*.RAW");
+    reportSetFile(shown);
+    return true;
+}
+
+const uint8_t* dataScreenPalette()
+{
+    // The screen's colours are 8-bit; the DAC takes their top six bits.
+    static uint8_t dac[768];
+    for (int i = 0; i < 256; i++) {
+        dac[i * 3] = baseDAC[i].r >> 2;
+        dac[i * 3 + 1] = baseDAC[i].g >> 2;
+        dac[i * 3 + 2] = baseDAC[i].b >> 2;
+    }
+    return dac;
+}

@@ -1,0 +1,42 @@
+// Files kaftool reads and writes: animation files taken as the editor takes
+// them, whole files in and out ("-" for standard input and output), and the
+// data folder that drawing and checking need.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct KAF;
+
+// The whole file (at most limit bytes; one more shows it is longer), or
+// standard input for "-". false with the reason in *error.
+bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error);
+// The bytes in place of the file (atomically, through a file beside it), or
+// on standard output for "-". false with the reason in *error.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+// The path as seen from the folder kaftool was started in, so it stays
+// right after changing into a data folder; "-" and absolute paths stay.
+std::string absolutePath(const std::string& path);
+
+// An animation file read as the editor reads it: the file image and the
+// record it loads into.
+struct KafFile {
+    std::vector<uint8_t> image;
+    std::unique_ptr<KAF> record;  // the editor's record after the load
+    bool otherVersion = false;    // loaded as an empty animation
+    uint16_t version = 0;
+};
+// false, with the editor's reason in *error, when the editor refuses it.
+bool readKafFile(const std::string& path, KafFile* file, std::string* error);
+
+// Changes into the folder ("" = the current one) and opens it as the editor
+// does: the setup file, the heap, the main archive with the loose files
+// beside it, the palettes, shade and translucency tables, the tile files, and
+// the sounds archive when asked. Failures are fatal errors, reported against
+// the folder. true when the sounds archive was asked for and found.
+bool openDataFolder(const std::string& folder, bool sounds);
+// The screen's palette as the editor shows it (the setup's screen palette
+// through its gamma row): 256 entries of three 6-bit values.
+const uint8_t* dataScreenPalette();

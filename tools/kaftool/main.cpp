@@ -1,0 +1,119 @@
+// kaftool: animations and archives from the command line, on the editor's
+// own modules.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "kaftool/commands.h"
+#include "kaftool/files.h"
+#include "kaftool/report.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, render, check, rff); "
+                               "kaftool COMMAND --help";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"kaftool: KAF animations and RFF archives from the command line"};
+    app.set_version_flag("--version", "kaftool 1.0");
+    app.require_subcommand(1);
+
+    std::string file, out, data;
+    bool json = false;
+    CLI::App* info = app.add_subcommand("info", "A short summary of an animation");
+    info->add_option("FILE", file, "the animation")->required();
+    info->add_flag("--json", json, "the summary as JSON");
+
+    CLI::App* dump = app.add_subcommand("dump", "The JSON text form of an animation, every byte of it");
+    dump->add_option("FILE", file, "the animation (- for standard input)")->required();
+    dump->add_option("-o,--output", out, "where the JSON goes (default: standard output)");
+
+    CLI::App* build = app.add_subcommand("build", "An animation from its JSON text form");
+    build->add_option("IN", file, "the JSON form (- for standard input)")->required();
+    build->add_option("-o,--output", out, "the animation to write (default: IN with .KAF; - for standard output)");
+
+    RenderOptions render;
+    CLI::App* rend = app.add_subcommand("render", "Frames drawn as the editor's view draws them");
+    rend->add_option("-C", render.data, "the data folder (default: the current folder)");
+    rend->add_option("FILE", render.file, "the animation")->required();
+    CLI::Option* png = rend->add_option("--png", render.pngDir, "one indexed PNG per frame into this folder");
+    CLI::Option* sheet = rend->add_option("--sheet", render.sheet, "all frames in one PNG");
+    rend->add_option("--json", render.sheetJson, "with --sheet: its layout as JSON (frames, durations, meta)")
+        ->needs(sheet);
+    CLI::Option* gif = rend->add_option("--gif", render.gif, "an animated, looping GIF");
+    png->excludes(sheet, gif);
+    sheet->excludes(gif);
+    rend->add_option("--scale", render.scale, "enlarge 1 to 8 times, nearest neighbour")->check(CLI::Range(1, 8));
+    rend->add_option("--background", render.background, "the background picture 0 to 5 behind the frames")
+        ->check(CLI::Range(0, 5));
+    rend->add_option("--frames", render.frames, "only frames A-B (or A), counted from 1");
+    CLI::Option* shade = rend->add_option("--shade", render.shade, "the global shade (default: the setup's)")
+                             ->check(CLI::Range(-128, 127));
+    rend->add_flag("--loop-only", render.loopOnly, "the frames alone, without the preview's time text");
+    rend->add_flag("--hires", render.hires, "the editor's 640 x 400 screen instead of the 320 x 200 view");
+
+    std::vector<std::string> files;
+    CLI::App* check = app.add_subcommand("check", "Whether animations are ready to ship with the data folder");
+    check->add_option("-C", data, "the data folder (default: the current folder)");
+    check->add_option("FILE", files, "the animations")->required();
+
+    std::string archive, dir;
+    std::vector<std::string> names;
+    long id = -1;
+    CLI::App* rff = app.add_subcommand("rff", "The entries of an RFF archive");
+    rff->require_subcommand(1);
+    CLI::App* list = rff->add_subcommand("list", "Entries with sizes, numbers, flags and times");
+    list->add_option("ARCHIVE", archive)->required();
+    CLI::App* extract = rff->add_subcommand("extract", "Entries to files NAME.TYPE, unscrambled");
+    extract->add_option("ARCHIVE", archive)->required();
+    extract->add_option("NAME", names, "NAME.TYPE or NAME (default: every entry)");
+    extract->add_option("-d", dir, "the folder to extract into (default: the current folder)");
+    CLI::App* add = rff->add_subcommand("add", "Files as entries, adding or replacing");
+    add->add_option("ARCHIVE", archive)->required();
+    add->add_option("FILE", files, "files named NAME.TYPE")->required();
+    add->add_option("--id", id, "the resource number of the entry (one FILE only)")->check(CLI::Range(0L, 4294967295L));
+    CLI::App* remove = rff->add_subcommand("remove", "Entries taken out");
+    remove->add_option("ARCHIVE", archive)->required();
+    remove->add_option("NAME", names, "NAME.TYPE or NAME")->required();
+
+    try {
+        app.parse(argc, argv);
+        if (add->parsed() && id >= 0 && files.size() != 1)
+            throw CLI::ValidationError("--id", "--id gives one FILE its number");
+        if (rend->parsed() && render.pngDir.empty() && render.sheet.empty() && render.gif.empty())
+            throw CLI::RequiredError("one of --png, --sheet and --gif");
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        reportError("", e.what());
+        std::fprintf(stderr, "%s\n", kUsage);
+        return kExitUsage;
+    }
+
+    reportInstallErrorHandler();
+    if (info->parsed())
+        return commandInfo(file, json);
+    if (dump->parsed())
+        return commandDump(file, out.empty() ? "-" : out);
+    if (build->parsed())
+        return commandBuild(file, out);
+    if (rend->parsed()) {
+        render.shadeGiven = shade->count() > 0;
+        return commandRender(render);
+    }
+    if (check->parsed())
+        return commandCheck(data, files);
+    if (list->parsed())
+        return commandRffList(archive);
+    if (extract->parsed())
+        return commandRffExtract(archive, names, dir);
+    if (add->parsed())
+        return commandRffAdd(archive, files, id);
+    return commandRffRemove(archive, names);
+}

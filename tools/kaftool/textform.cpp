@@ -1,0 +1,82 @@
+// dump and build: animation files to their JSON form and back.
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "anim/kaf.h"
+#include "kaftool/commands.h"
+#include "kaftool/files.h"
+#include "kaftool/kafjson.h"
+#include "kaftool/report.h"
+
+namespace {
+
+// Far more than the JSON form of the longest animation.
+constexpr size_t kMaxJsonBytes = size_t(64) << 20;
+
+// IN.json gives IN.KAF.
+std::string kafNameFor(const std::string& json)
+{
+    size_t slash = json.rfind('/');
+    size_t dot = json.rfind('.');
+    std::string base =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? json.substr(0, dot) : json;
+    return base + ".KAF";
+}
+
+}  // namespace
+
+int commandDump(const std::string& file, const std::string& out)
+{
+    KafFile kaf;
+    std::string error;
+    if (!readKafFile(file, &kaf, &error)) {
+        reportError(file, error);
+        return kExitProblem;
+    }
+    std::string text = kafToJson(kaf.image).dump(2) + "\n";
+    if (!writeWholeFile(out, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+        reportError(out, error);
+        return kExitProblem;
+    }
+    return 0;
+}
+
+int commandBuild(const std::string& in, const std::string& out)
+{
+    std::vector<uint8_t> text;
+    std::string error;
+    if (!readWholeFile(in, kMaxJsonBytes, &text, &error)) {
+        reportError(in, "cannot be read: " + error);
+        return kExitProblem;
+    }
+    if (text.size() > kMaxJsonBytes) {
+        reportError(in, "is too long for the JSON form of an animation");
+        return kExitProblem;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        // Parse once more for the place of the error.
+        try {
+            nlohmann::json unused = nlohmann::json::parse(text.begin(), text.end());
+            (void)unused;
+        } catch (const nlohmann::json::parse_error& e) {
+            std::string what = e.what();
+            size_t tag = what.find("] ");
+            reportError(in, "is not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+        }
+        return kExitProblem;
+    }
+    std::vector<uint8_t> image;
+    std::vector<std::string> problems;
+    if (!kafFromJson(doc, &image, &problems)) {
+        for (const std::string& problem : problems)
+            reportError(in, problem);
+        return kExitProblem;
+    }
+    std::string target = out.empty() ? (in == "-" ? "-" : kafNameFor(in)) : out;
+    if (!writeWholeFile(target, image, &error)) {
+        reportError(target, error);
+        return kExitProblem;
+    }
+    return 0;
+}
