@@ -8,6 +8,7 @@
 #include "editor/clipboard.h"
 #include "editor/editor_files.h"
 #include "editor/properties.h"
+#include "editor/sound_chooser.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
 #include "gui/key_help.h"
@@ -99,6 +100,7 @@ constexpr KeyCommand kEditKeys[] = {
     {kKeyM, kAny, "The frame sound's next mute mode", editNextMute},
     {kKeyF10, without(kCtrl), "Play the frame's sound", editPlayFrameSound, 1},
     {kKeyF10, need(kCtrl), "Play the frame's sound without its random range", editPlayFrameSound, 0},
+    {kKeyF9, kAny, "Choose the frame's sound from the list of effects", editChooseSound},
 
     // background and screen palette
     {kKeyQ, need(kAlt | kCtrl), "Enter the screen palette", backgroundAskScreenPalette},

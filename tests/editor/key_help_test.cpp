@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "editor/clipboard.h"
 #include "editor/preview.h"
+#include "editor/sound_chooser.h"
 #include "editor/view_settings.h"
 #include "editor_fixture.h"
 #include "gui/key_help.h"
@@ -26,7 +27,8 @@ std::vector<Loop> Loops()
     return {{"edit loop", editKeyTable()},
             {"picker", pickKeyTable()},
             {"preview", previewKeyTable()},
-            {"key help", keyHelpKeyTable()}};
+            {"key help", keyHelpKeyTable()},
+            {"sound chooser", soundChooserKeyTable()}};
 }
 
 TEST(KeyHelp, EveryKeyTheDispatchActsOnIsInTheHelpAndTheOtherWayRound)

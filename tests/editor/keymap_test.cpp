@@ -6,6 +6,7 @@
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
+#include "editor/sound_chooser.h"
 #include "editor/view_settings.h"
 #include "key_table_checks.h"
 #include "editor_fixture.h"
@@ -94,6 +95,7 @@ bool NeedsTheMachine(void (*run)(int))
         viewSwitchFullscreen,
         viewSwitchAspect,
         viewSwitchScaling,
+        editChooseSound,
     };
     // The key help, found by its key.
     if (const KeyCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)

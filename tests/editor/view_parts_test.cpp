@@ -1,7 +1,8 @@
 // The arithmetic of the view's new parts: the timeline's cells around the
 // current frame, the layer panel's rows, flag marks, boxes and the corner it
-// takes, the status marks and the window title.
+// takes, the status marks, the sound chooser's rows and the window title.
 #include "editor/layer_panel.h"
+#include "editor/sound_chooser.h"
 #include "editor/status_marks.h"
 #include "editor/timeline.h"
 #include "editor/view_settings.h"
@@ -123,6 +124,23 @@ TEST(StatusMarks, TheOnionSkinAndTheLayersTheViewHides)
     EXPECT_EQ(statusLayersMark(layers), "SOLO 5");
     EXPECT_TRUE(layers.shows(4));
     EXPECT_FALSE(layers.shows(0));
+}
+
+TEST(SoundChooser, LengthsRowsAndTheRowItOpensOn)
+{
+    EXPECT_DOUBLE_EQ(soundSeconds(11025, 0), 1.0);
+    EXPECT_DOUBLE_EQ(soundSeconds(22050, 12), 0.5);  // 44100 Hz
+    EXPECT_DOUBLE_EQ(soundSeconds(11025, 99), 1.0);  // an unknown code plays at 11025 Hz
+    EXPECT_DOUBLE_EQ(soundSeconds(-5, 0), 0.0);
+
+    const std::vector<SoundEffect> effects = {{5, "TICK", 0.5}, {12, "BOOM", 0.25}, {30, "WHOOSH", -1}};
+    EXPECT_EQ(soundChooserStart(effects, 12), 1u);
+    EXPECT_EQ(soundChooserStart(effects, 0), 0u);
+    EXPECT_EQ(soundChooserStart(effects, 13), 2u);
+    EXPECT_EQ(soundChooserStart(effects, 31), 2u);
+    EXPECT_EQ(soundChooserStart({}, 3), 0u);
+    EXPECT_EQ(soundChooserRow(effects[1]), "    12  BOOM        0.25 s");
+    EXPECT_EQ(soundChooserRow(effects[2]), "    30  WHOOSH     no sample");
 }
 
 TEST(WindowTitle, TheFileNameAndAMarkForUnsavedChanges)
