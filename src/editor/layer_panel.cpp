@@ -37,19 +37,20 @@ int rowTop(const PanelBox& box, int layer)
     return box.top + kMargin + kHeaderHeight + (kMaxLayers - 1 - layer) * kRowHeight;
 }
 
-// How much of the layers' boxes the panel would cover there.
-int64_t covered(const FRAMEINFO& frame, int originX, int originY, const PanelBox& panel)
+// How much of the layers' boxes the panel would cover there, in all frames.
+int64_t covered(std::span<const FRAMEINFO> frames, int originX, int originY, const PanelBox& panel)
 {
     int64_t area = 0;
-    for (const TILE_FRAME& layer : frame.layers) {
-        if (layer.id <= 0)
-            continue;
-        const FrameBox b = layerBox(layer, originX, originY);
-        const int64_t w = std::min<int64_t>(b.right + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
-        const int64_t h = std::min<int64_t>(b.bottom + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
-        if (w > 0 && h > 0)
-            area += w * h;
-    }
+    for (const FRAMEINFO& frame : frames)
+        for (const TILE_FRAME& layer : frame.layers) {
+            if (layer.id <= 0)
+                continue;
+            const FrameBox b = layerBox(layer, originX, originY);
+            const int64_t w = std::min<int64_t>(b.right + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
+            const int64_t h = std::min<int64_t>(b.bottom + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
+            if (w > 0 && h > 0)
+                area += w * h;
+        }
     return area;
 }
 
@@ -78,23 +79,23 @@ PanelBox layerPanelBox(PanelCorner corner, int width, int height, bool timeline)
     return PanelBox{left, y, left + kWidth, y + kHeight};
 }
 
-PanelCorner layerPanelCorner(const FRAMEINFO& frame, int originX, int originY, PanelCorner kept, int width, int height,
-                             bool timeline)
+PanelCorner layerPanelCorner(std::span<const FRAMEINFO> frames, int originX, int originY, PanelCorner kept, int width,
+                             int height, bool timeline)
 {
     const PanelCorner corners[] = {PanelCorner::TopRight, PanelCorner::TopLeft, PanelCorner::BottomRight,
                                    PanelCorner::BottomLeft};
     PanelCorner best = kept;
-    int64_t bestArea = covered(frame, originX, originY, layerPanelBox(kept, width, height, timeline));
+    int64_t bestArea = covered(frames, originX, originY, layerPanelBox(kept, width, height, timeline));
     const int64_t keptArea = bestArea;
     for (PanelCorner corner : corners) {
-        const int64_t area = covered(frame, originX, originY, layerPanelBox(corner, width, height, timeline));
+        const int64_t area = covered(frames, originX, originY, layerPanelBox(corner, width, height, timeline));
         if (area < bestArea) {
             best = corner;
             bestArea = area;
         }
     }
-    // A change must save at least an eighth of the panel's area.
-    return keptArea - bestArea > int64_t(kWidth) * kHeight / 8 ? best : kept;
+    // A change must save at least an eighth of the panel's area in each frame.
+    return keptArea - bestArea > int64_t(kWidth) * kHeight / 8 * int64_t(frames.size()) ? best : kept;
 }
 
 std::string layerFlagsMark(int32_t flags)
@@ -147,7 +148,8 @@ void layerPanelDraw(bool timeline)
     const KAF& k = gDocument.record();
     const EditPosition& at = gDocument.position();
     const FRAMEINFO& frame = k.frames[at.frame];
-    gPanel.corner = layerPanelCorner(frame, k.originX, k.originY, gPanel.corner, xdim, ydim, timeline);
+    gPanel.corner = layerPanelCorner(std::span(k.frames, size_t(k.nFrames)), k.originX, k.originY, gPanel.corner, xdim,
+                                     ydim, timeline);
     const PanelBox box = layerPanelBox(gPanel.corner, xdim, ydim, timeline);
 
     fill(box.left, box.top, box.right, box.bottom, gStdColor[20]);

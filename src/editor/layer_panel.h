@@ -7,10 +7,12 @@
 // alone; both are the view's only (view_settings.h), never the animation's.
 // A left click on a row makes that layer current, on a box switches it. The
 // panel sits in the corner of the screen where it covers the least of the
-// frame's layers.
+// animation's layers, taken over all its frames, so that it stays in place
+// while the frames are stepped through.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct FRAMEINFO;
@@ -25,12 +27,12 @@ struct PanelBox {
 // The panel's box in a corner of a width x height screen, below the status
 // and message lines and above the timeline when it is shown.
 PanelBox layerPanelBox(PanelCorner corner, int width, int height, bool timeline);
-// The corner for the frame's layers in use around the origin: the one that
+// The corner for the frames' layers in use around the origin: the one that
 // covers the least of their boxes. The corner kept so far stays unless
 // another covers clearly less, so that the panel does not jump to and fro
 // while a layer moves.
-PanelCorner layerPanelCorner(const FRAMEINFO& frame, int originX, int originY, PanelCorner kept, int width, int height,
-                             bool timeline);
+PanelCorner layerPanelCorner(std::span<const FRAMEINFO> frames, int originX, int originY, PanelCorner kept, int width,
+                             int height, bool timeline);
 
 // A layer's row ("3   12   -40   +25  128    0   +0   0 X.T1C"), and the
 // flags alone ("X.T1C": '.' where a flag is clear).

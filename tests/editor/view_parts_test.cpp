@@ -93,20 +93,26 @@ class PanelCornerTest : public RecordTest {};
 
 TEST_F(PanelCornerTest, ThePanelTakesTheCornerThatCoversLeast)
 {
-    FRAMEINFO frame{};
+    FRAMEINFO frames[2] = {};
+    auto corner = [&](PanelCorner kept, size_t count = 1) {
+        return layerPanelCorner(std::span(frames, count), 160, 100, kept, 640, 400, false);
+    };
     // A 64 x 64 square at the top right of the view.
-    frame.layers[0] = Layer(1, 120, -40);
-    EXPECT_EQ(layerPanelCorner(frame, 160, 100, PanelCorner::TopRight, 640, 400, false), PanelCorner::TopLeft);
+    frames[0].layers[0] = Layer(1, 120, -40);
+    EXPECT_EQ(corner(PanelCorner::TopRight), PanelCorner::TopLeft);
     // Where no corner is free of it, the one kept so far stays unless
     // another covers clearly less.
-    frame.layers[1] = Layer(1, -120, -40);
-    EXPECT_EQ(layerPanelCorner(frame, 160, 100, PanelCorner::TopRight, 640, 400, false), PanelCorner::BottomRight);
-    frame.layers[2] = Layer(1, 120, 60);
-    frame.layers[3] = Layer(1, -120, 60);
-    EXPECT_EQ(layerPanelCorner(frame, 160, 100, PanelCorner::TopLeft, 640, 400, false), PanelCorner::TopLeft);
+    frames[0].layers[1] = Layer(1, -120, -40);
+    EXPECT_EQ(corner(PanelCorner::TopRight), PanelCorner::BottomRight);
+    frames[0].layers[2] = Layer(1, 120, 60);
+    frames[0].layers[3] = Layer(1, -120, 60);
+    EXPECT_EQ(corner(PanelCorner::TopLeft), PanelCorner::TopLeft);
+    // Every frame counts: a second frame crowding the top left moves it.
+    frames[1].layers[0] = Layer(1, -120, -40);
+    frames[1].layers[1] = Layer(1, -100, -40);
+    EXPECT_EQ(corner(PanelCorner::TopLeft, 2), PanelCorner::BottomRight);
     // Empty layers cover nothing.
-    EXPECT_EQ(layerPanelCorner(FRAMEINFO{}, 160, 100, PanelCorner::BottomLeft, 640, 400, true),
-              PanelCorner::BottomLeft);
+    EXPECT_EQ(layerPanelCorner({}, 160, 100, PanelCorner::BottomLeft, 640, 400, true), PanelCorner::BottomLeft);
 }
 
 TEST(StatusMarks, TheOnionSkinAndTheLayersTheViewHides)
