@@ -3,8 +3,9 @@
 # need_tools TOOL...   exits 77 (skipped) when a tool is missing
 # start_xvfb WORK [WxH]  starts a virtual X server (screen 1600x1200 unless
 #                      given) on a free display, sets and exports DISPLAY and
-#                      xvfb_pid; on failure calls the caller's fail function
-#                      (or exits 1)
+#                      xvfb_pid, and XDG_STATE_HOME as WORK/state (the
+#                      editor's recovery files stay out of the user's home);
+#                      on failure calls the caller's fail function (or exits 1)
 need_tools() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
@@ -24,7 +25,8 @@ start_xvfb() {
         echo "Xvfb did not start: $(cat "$1/xvfb.txt")"; exit 1
     fi
     DISPLAY=":$(head -n 1 "$1/display")"
-    export DISPLAY
+    XDG_STATE_HOME="$1/state"
+    export DISPLAY XDG_STATE_HOME
 }
 
 # find_window NAME     prints the id of the visible window called NAME once

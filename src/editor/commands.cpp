@@ -10,6 +10,8 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/layout.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
 #include "editor/view_clicks.h"
 #include "gui/blink.h"
 #include "gui/dialog.h"
@@ -381,9 +383,12 @@ void editSave(int)
 
 void editLoad(int)
 {
-    if (gDocument.isModified() && !ChangeAcknowledge())
+    if (!editMayLeave())
         return;
+    // Saved or given up: the animation being left needs no recovery file.
+    recoveryRemove();
     LoadAs();
+    recoveryOffer();
     gDocument.setPosition(EditPosition{});
 }
 
@@ -415,6 +420,7 @@ void editEscape(int)
 void editApplyMouse(const EditKeys& keys)
 {
     Mouse::Read(gFrameTicks);
+    undoMouse(Mouse::buttons & 1);
     if (viewTakeClick() || !(Mouse::buttons & 1))
         return;
     int32_t dx, dy;

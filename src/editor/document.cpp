@@ -38,6 +38,7 @@ void Document::change(const RecordPart& part, Edit&& edit)
     if (watcher_)
         watcher_->beforeChange(*record_, part);
     std::forward<Edit>(edit)(*record_);
+    revision_++;
     if (part.header)
         record_->duration = length();
     dassert(record_->nFrames >= 0 && record_->nFrames <= kMaxFrames);
@@ -58,6 +59,13 @@ void Document::attach(KAF* record)
     name_[0] = '\0';
     isModified_ = false;
     position_ = EditPosition{};
+}
+
+void Document::markModified()
+{
+    isModified_ = true;
+    if (watcher_)
+        watcher_->markedModified();
 }
 
 KAF* Document::detach()
@@ -244,4 +252,11 @@ void Document::changeEveryLayer(const std::function<void(TILE_FRAME&)>& edit)
             for (TILE_FRAME& layer : k.frames[i].layers)
                 edit(layer);
     });
+}
+
+// ---- undo and redo -------------------------------------------------------------------
+
+void Document::restoreBytes(const RecordPart& part, const std::function<void(uint8_t* bytes)>& exchange)
+{
+    change(part, [&](KAF& k) { exchange(reinterpret_cast<uint8_t*>(&k)); });
 }

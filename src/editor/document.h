@@ -36,11 +36,14 @@ struct RecordPart {
 };
 
 // Told of every change of the record: just before it, and just after it,
-// with the part that the change may touch (nothing outside it changes).
+// with the part that the change may touch (nothing outside it changes); and
+// of every time the animation is marked modified, which makes the changes
+// around it the user's.
 class RecordWatcher {
 public:
     virtual void beforeChange(const KAF& record, const RecordPart& part) = 0;
     virtual void afterChange(const KAF& record, const RecordPart& part) = 0;
+    virtual void markedModified() {}
 
 protected:
     ~RecordWatcher() = default;
@@ -77,8 +80,10 @@ public:
     // The name for editing in place (kKafNameSize bytes).
     char* nameBuffer() { return name_; }
     bool isModified() const { return isModified_; }
-    void markModified() { isModified_ = true; }
+    void markModified();
     void clearModified() { isModified_ = false; }
+    // Counts the changes of the record: a new value after every change.
+    uint64_t revision() const { return revision_; }
 
     const EditPosition& position() const { return position_; }
     // frame 0 to lastFramePlace(), layer 0 to 7.
@@ -136,6 +141,11 @@ public:
     // edit on each of the 8 layers of every frame.
     void changeEveryLayer(const std::function<void(TILE_FRAME&)>& edit);
 
+    // ---- undo and redo -----------------------------------------------------------
+    // Puts back bytes that earlier changes replaced: exchange works on the
+    // record's bytes, only within part, and leaves a state the record once had.
+    void restoreBytes(const RecordPart& part, const std::function<void(uint8_t* bytes)>& exchange);
+
 private:
     template <class Edit>
     void change(const RecordPart& part, Edit&& edit);
@@ -145,6 +155,7 @@ private:
     char name_[kKafNameSize] = "";
     bool isModified_ = false;
     EditPosition position_;
+    uint64_t revision_ = 0;
     RecordWatcher* watcher_ = nullptr;
 };
 

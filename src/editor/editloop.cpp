@@ -19,6 +19,8 @@
 #include "editor/timeline.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"
@@ -300,6 +302,7 @@ PassResult editCommandPass()
 {
     uint8_t key = keyGet();
     EditKeys keys = editReadKeys();
+    undoBeginKey(editKeyTable(), key, keys.mods());
     if (!editCommand(key, keys))
         return PassResult::Leave;
     // A closed window asks to leave as Esc does, through the question when
@@ -313,6 +316,7 @@ PassResult editCommandPass()
     editApplyMouse(keys);
     const bool wheeled = editApplyWheel(keys);
     editKeepLayerInView();
+    undoEndPass(Mouse::buttons & 1);
     bool mouseActive = wheeled || Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
     return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
 }
@@ -328,7 +332,10 @@ void EditLoop()
         PassResult result = editCommandPass();
         if (result == PassResult::Leave)
             break;
+        recoveryPass();
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
+    // Left with nothing unsaved, or with the changes given up.
+    recoveryRemove();
     Resource::Free(gDocument.detach());
 }

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +19,8 @@
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
-#include "gfx/gfx.h"
+#include "editor/recovery.h"
+#include "editor/undo.h"
 #include "gui/dialog.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
@@ -77,19 +77,13 @@ bool sameFile(const std::string& a, const std::string& b)
 // yes: No has the focus, so Enter and Esc, like N, leave the file alone.
 bool OverwriteAcknowledge(const std::string& path)
 {
-    constexpr int kButtonWidth = 60, kButtonGap = 4, kMaxShown = 60;
-    constexpr int kMinWidth = 138, kMaxWidth = 632;  // two buttons; the screen less a margin
+    constexpr int kMaxShown = 60;
     std::string name = path.substr(path.rfind('/') + 1);
     if (name.size() > kMaxShown)
         name = "..." + name.substr(name.size() - (kMaxShown - 3));
     char title[kMessageBufferSize];
     std::snprintf(title, sizeof title, "Overwrite %s?", name.c_str());
-    int width = std::clamp(gfxGetLabelLen(title, pFont1) + 16, kMinWidth, kMaxWidth);
-    int left = (width - 6 - 2 * kButtonWidth - kButtonGap) / 2;
-    Window window(0, 0, width, 46, title);
-    window.client->Insert(new TextButton(left + kButtonWidth + kButtonGap, 4, kButtonWidth, 20, "&No", mrNo));
-    window.client->Insert(new TextButton(left, 4, kButtonWidth, 20, "&Yes", mrYes));
-    return ShowModal(&window) == mrYes;
+    return GetYesNoBox(title, false) == mrYes;
 }
 
 // Save As under another name than the animation's own (ownName as typed)
@@ -135,6 +129,8 @@ bool SaveKAF()
     case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
     }
     gDocument.clearModified();
+    undoSaved();
+    recoveryRemove();
     scrSetMessage("KAF saved.");
     return true;
 }
@@ -142,6 +138,7 @@ bool SaveKAF()
 bool LoadKAF()
 {
     gDocument.clearModified();
+    undoForget();
     gDocument.resetHeader(gDefaultOriginX, gDefaultOriginY);
 
     char fileName[kKafNameSize];

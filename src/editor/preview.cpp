@@ -15,6 +15,7 @@
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "editor/undo.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/key_help.h"
@@ -136,8 +137,8 @@ void stop(int)
 void showKeys(int);
 
 constexpr KeyCommand kPreviewKeys[] = {
-    {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1},
-    {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1},
+    {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1, "ticks per frame changed"},
+    {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1, "ticks per frame changed"},
     {kKeyEsc, {}, "Stop playing", stop},
     {0, {.need = kModShift}, "Held: play at a quarter of the speed", nullptr},
     {0, {.need = kModCtrl, .refuse = kModShift}, "Held: play at half the speed", nullptr},
@@ -175,7 +176,9 @@ void PlayIt(uint8_t loop)
         uint8_t key = keyGet();
         const uint8_t held = keyReadModifiers().mask();
         int64_t t = (int64_t)(position >> 16);
+        undoBeginKey(kPreviewKeys, key, held);
         keyRunCommand(kPreviewKeys, key, held);
+        undoEndPass(false);
         if (gPreview.stop)
             break;
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "editor/recovery.h"
 #include "services/atomic_file.h"
 #include "services/file.h"
 
@@ -54,6 +56,9 @@ bool rescueUnsavedChanges()
         std::printf("Unsaved changes were written to %s\n", name);
     else
         std::printf("Unsaved changes could not be written to %s\n", name);
+    const std::string recovery = recoveryWriteNow();
+    if (!recovery.empty())
+        std::printf("and to the recovery file %s\n", recovery.c_str());
     std::fflush(stdout);
     return true;
 }

@@ -15,7 +15,9 @@
 #include "editor/editloop.h"
 #include "editor/editor.h"
 #include "editor/editor_files.h"
+#include "editor/recovery.h"
 #include "editor/rescue.h"
+#include "editor/undo.h"
 #include "editor/view_settings.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -115,6 +117,7 @@ void startUp(const CommandLine& line)
     KAF* record = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
     dassert(record != NULL);
     gDocument.attach(record);
+    undoStart();
 
     // 9-10
     tioPrint("Initializing mouse");
@@ -152,10 +155,17 @@ void startUp(const CommandLine& line)
 
     // 19-20: the animation.
     gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
+    // Changes a run that did not end normally left are offered for the
+    // file as named (also when it is missing), or for the unnamed animation.
     if (!line.file.empty()) {
         std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
-        if (!LoadKAF())
+        const bool loaded = LoadKAF();
+        if (!recoveryOffer() && !loaded) {
             LoadAs();
+            recoveryOffer();
+        }
+    } else {
+        recoveryOffer();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "editor/undo.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,20 +14,29 @@ constexpr WheelCommand kWheel[] = {
      editPreviousFrame,
      0,
      editNextFrame,
-     0},
+     0,
+     nullptr},
     {{kModShift, kModCtrl},
      "The layer above (up) or below (down), as PgUp and PgDn",
      editSelectLayer,
      +1,
      editSelectLayer,
-     -1},
+     -1,
+     nullptr},
     {{kModCtrl, kModShift},
      "Zoom the layer in (up) or out (down) by 4096, as Pad/ and Pad*",
      editZoomIn,
      4096,
      editZoomOut,
-     4096},
-    {{kModCtrl | kModShift, 0}, "Zoom the layer in (up) or out (down) by 80", editZoomIn, 80, editZoomOut, 80},
+     4096,
+     "layer zoomed"},
+    {{kModCtrl | kModShift, 0},
+     "Zoom the layer in (up) or out (down) by 80",
+     editZoomIn,
+     80,
+     editZoomOut,
+     80,
+     "layer zoomed"},
 };
 
 }  // namespace
@@ -50,6 +60,8 @@ bool editApplyWheel(const EditKeys& keys)
     const WheelCommand* command = wheelFindCommand(keys.mods());
     if (steps == 0 || command == nullptr)
         return steps != 0;
+    if (command->change != nullptr)
+        undoBeginStep(command->change);
     for (int i = 0; i < std::abs(steps); i++) {
         if (steps > 0)
             command->up(command->upArg);

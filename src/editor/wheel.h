@@ -18,6 +18,7 @@ struct WheelCommand {
     int upArg;
     void (*down)(int);  // a step towards
     int downArg;
+    const char* change;  // as undo names what it does to the animation; null for nothing
 };
 using WheelTable = std::span<const WheelCommand>;
 
@@ -25,5 +26,6 @@ WheelTable editWheelTable();
 // The entry for the modifiers held (kMod bits), or null.
 const WheelCommand* wheelFindCommand(uint8_t held);
 // Takes the wheel's steps since the last pass and carries out one command
-// per step; whether there were any.
+// per step, all of them one step of the undo history when they change the
+// animation; whether there were any.
 bool editApplyWheel(const EditKeys& keys);

@@ -27,6 +27,9 @@ struct KeyCommand {
     const char* text;      // what it does, for the key help
     void (*run)(int arg);  // null for a key that acts while it is held
     int arg = 0;           // passed to run: a direction, a step, a choice
+    // The change of the animation it makes, as undo and redo name it ("layer
+    // moved"); null for a command that changes nothing of the animation.
+    const char* change = nullptr;
 };
 
 using KeyTable = std::span<const KeyCommand>;

@@ -1,7 +1,7 @@
 // Copy and paste through the whole program, checked by the saved file: a
 // frame (trigger, sound and every layer) and a single layer, pasted over
 // frames that exist and onto the place of the next frame, which they create;
-// the clipboard kept when another animation is loaded.
+// the clipboard kept when another animation is loaded; pastes undone.
 #include "e2e_fixture.h"
 
 namespace e2e {
@@ -101,6 +101,23 @@ TEST_F(ClipboardRun, TheClipboardStaysWhenAnotherAnimationIsLoaded)
     ASSERT_EQ(saved.nFrames, 2);
     EXPECT_TRUE(SameFrame(saved.frames[0], other->frames[0]));
     EXPECT_TRUE(SameFrame(saved.frames[1], original.frames[1]));
+}
+
+TEST_F(ClipboardRun, PastesAreUndoneAndRedoneLikeAnyChange)
+{
+    // A frame pasted onto the place of the next frame and a layer over
+    // another, both undone; redone once, the frame is back and the layer
+    // stays as it was.
+    RunResult run = Start("key LCtrl+C\nkey End\nkey LCtrl+B\nkey 1\nkey LShift+LCtrl+C\nkey 1\nkey LShift+LCtrl+B\n"
+                          "key LCtrl+Z\nkey LCtrl+Z\nkey LShift+LCtrl+Z\nkey LCtrl+F2\n"
+                          "key Enter\nwait 2\nkey Esc\n",
+                          {"ANIM"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    KAF saved = Saved();
+    ASSERT_EQ(saved.nFrames, 4);
+    EXPECT_TRUE(SameFrame(saved.frames[3], original.frames[0]));
+    for (int f = 0; f < 3; f++)
+        EXPECT_TRUE(SameFrame(saved.frames[f], original.frames[f])) << f;
 }
 
 }  // namespace

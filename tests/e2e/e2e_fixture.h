@@ -253,6 +253,8 @@ protected:
             FILE* e = freopen(err.c_str(), "w", stderr);
             (void)o;
             (void)e;
+            // Recovery files go to the run's own folder, never the user's.
+            setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
             std::vector<char*> cargs;
             for (const std::string& a : argv)
                 cargs.push_back(const_cast<char*>(a.c_str()));

@@ -254,6 +254,8 @@ TEST_F(SavesRun, SignalsEndTheEditorRescuingUnsavedChanges)
         SCOPED_TRACE(c.what);
         fs::remove(folder / "TEST.SAV");
         fs::remove(folder / "ready.png");
+        // The recovery file a run with changes leaves would be offered next.
+        fs::remove_all(folder / "state");
         std::string script = std::string("wait 2\n") + (c.changes ? "key =\n" : "") + c.where +
                              "wait 2\nsnap ready.png\nwait 10000000\n";
         pid_t pid = Spawn(script, {"TEST"});

@@ -73,6 +73,14 @@ TEST_F(SoundChooserRun, EnterTakesTheIdOfTheEffectChosen)
     EXPECT_EQ(sound.mute, 1);
 }
 
+TEST_F(SoundChooserRun, TheIdTakenIsUndoneAsTheBoxsIs)
+{
+    RunResult run =
+        Start("wait 2\nkey F9\nwait 2\nkey Home\nkey Enter\nwait 2\nkey LCtrl+Z\nkey F2\nwait 2\nkey Esc\n", {"ANIM"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SavedSound().id, 12);
+}
+
 TEST_F(SoundChooserRun, EscLeavesTheSoundAsItWas)
 {
     // Esc after moving: nothing changed, so the editor quits without asking.

@@ -49,5 +49,20 @@ TEST_F(WheelRun, StopsWhereTheKeysStop)
     EXPECT_EQ(saved.frames[0].layers[0].zoom, 65536);
 }
 
+TEST_F(WheelRun, AZoomIsUndoneLikeThePadKeys)
+{
+    auto k = NewKaf(1);
+    k->frames[0].layers[0] = Layer(kSquareTile, 0, 0);
+    WriteKaf(folder / "ANIM.KAF", *k);
+    // Two turns of the wheel with Ctrl, each one step; the last undone.
+    RunResult run = Start("hold LCtrl\nwheel 2\nwait 2\nwheel 3\nwait 2\nrelease LCtrl\nkey LCtrl+Z\nkey F2\nwait 2\n"
+                          "key Esc\n",
+                          {"ANIM"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    KAF saved;
+    ASSERT_TRUE(ReadKaf(folder / "ANIM.KAF", &saved));
+    EXPECT_EQ(saved.frames[0].layers[0].zoom, 65536 + 2 * 4096);
+}
+
 }  // namespace
 }  // namespace e2e

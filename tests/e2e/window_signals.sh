@@ -38,6 +38,7 @@ start_xvfb "$work"
 # makes one change (= adds a tick per frame).
 start_editor() {
     rm -f "$work/data/FIRE.SAV"
+    rm -rf "$XDG_STATE_HOME"
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
         "$editor" -C "$work/data" FIRE >"$work/out.txt" 2>"$work/err.txt" &
     editor_pid=$!

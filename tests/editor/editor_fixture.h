@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -111,6 +112,9 @@ protected:
 
     void SetUp() override
     {
+        // A rescue also writes a recovery file: into the build folder, never
+        // the user's home, however the test is run.
+        setenv("XDG_STATE_HOME", KAF_BINARY_DIR "/test-state", 1);
         std::memset(static_cast<void*>(record.get()), 0, sizeof(KAF));
         k.ResetHeader(160, 100);
         gDocument.attach(record.get());

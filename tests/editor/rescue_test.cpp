@@ -87,13 +87,11 @@ TEST_F(Rescue, AFailedAssertionWritesTheRescueFileBeforeItsReport)
         },
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadFile(base + ".SAV").size(), 36u + 2 * 204);
+    // The rescue's lines (the .SAV, then the recovery file) come before the report.
     std::string report = ReadFile(out);
-    EXPECT_EQ(report.rfind("Unsaved changes were written to " + base +
-                               ".SAV\n"
-                               "Assertion failed: k.nFrames == 3 in file ",
-                           0),
-              0u)
+    EXPECT_EQ(report.rfind("Unsaved changes were written to " + base + ".SAV\nand to the recovery file ", 0), 0u)
         << report;
+    EXPECT_NE(report.find(".KAF\nAssertion failed: k.nFrames == 3 in file "), std::string::npos) << report;
 }
 
 TEST_F(Rescue, NothingIsWrittenWithoutChanges)

@@ -87,6 +87,8 @@ protected:
         char pattern[] = "/tmp/kaf-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        // Recovery files, too, stay in the test's folder.
+        setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
         oldFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         CONFIG_ResetSettings();

@@ -1,0 +1,359 @@
+// Recovery files: their folder and names, writing them when they are due,
+// and offering them when an animation is opened.
+#include "editor/recovery.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "anim/kaf.h"
+#include "editor/document.h"
+#include "editor/editor.h"
+#include "editor/kaffile.h"
+#include "editor/undo.h"
+#include "gui/dialog.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "services/atomic_file.h"
+#include "services/gameclock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr size_t kStemLength = 40;        // the readable part of a recovery file's name
+constexpr size_t kRecordMaxSize = 65536;  // a record is a few hundred bytes
+
+struct RecoveryState {
+    bool pending = false;  // changes that no recovery file holds yet
+    int32_t dueAt = 0;     // gFrameClock when they are written
+    bool failing = false;  // the last autosave failed, and said so
+    // The recovery files this run wrote (or took over), and the revision of
+    // the record they hold.
+    RecoveryFiles written;
+    uint64_t writtenRevision = 0;
+    // A recovery file offered and not taken: it stays as it was found.
+    std::string kept;
+};
+RecoveryState gRecovery;
+
+uint64_t fnv1a(const std::string& text)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// The readable part of the name: the file's own name without its extension,
+// in letters, digits, '-' and '_'.
+std::string readableStem(const std::string& animation, bool named)
+{
+    if (!named)
+        return "untitled";
+    std::string stem;
+    for (char c : fs::path(animation).stem().string()) {
+        if (stem.size() == kStemLength)
+            break;
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        stem += plain ? c : '_';
+    }
+    return stem.empty() ? "animation" : stem;
+}
+
+// The absolute path of the animation's file as loading finds it (another
+// case of the name, links resolved), or of the current folder.
+std::string animationPath(const char* typed)
+{
+    std::error_code error;
+    if (typed[0] == '\0') {
+        fs::path here = fs::canonical(".", error);
+        return error ? fs::absolute(".").lexically_normal().string() : here.string();
+    }
+    char disk[kKafNameSize];
+    const std::string name = kafDiskName(typed, ".KAF", disk) ? platResolveName(disk) : std::string(typed);
+    fs::path path = fs::weakly_canonical(fs::absolute(name), error);
+    return error ? fs::absolute(name).lexically_normal().string() : path.string();
+}
+
+// The folder and the ones above it, those made here with mode 0700.
+bool makeFolder(const std::string& folder, std::string* error)
+{
+    std::string prefix;
+    for (const fs::path& part : fs::path(folder)) {
+        prefix = (fs::path(prefix) / part).string();
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = prefix + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = folder + ": " + std::strerror(errno ? errno : ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A string as the record holds it: names need not be UTF-8.
+std::string jsonText(const std::string& text)
+{
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string utcNow()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+bool readFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad() && bytes->size() <= limit;
+}
+
+std::string atomicFailure(const std::string& path, AtomicWriteResult result)
+{
+    if (result == AtomicWriteResult::NotAFile)
+        return path + " is not a file";
+    return path + ": " + std::strerror(errno);
+}
+
+// The record first, then the image: an image is never newer than its record.
+bool writeFiles(const RecoveryFiles& files, std::string* error)
+{
+    Json record = {{"file", files.animation}, {"name", gDocument.name()}, {"saved", utcNow()}};
+    const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    AtomicWriteResult result = atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr);
+    if (result != AtomicWriteResult::Saved) {
+        *error = atomicFailure(files.record, result);
+        return false;
+    }
+    auto image = std::make_unique<KAF>(gDocument.record());
+    const int32_t size = image->PrepareSave();
+    result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr);
+    if (result != AtomicWriteResult::Saved) {
+        *error = atomicFailure(files.image, result);
+        return false;
+    }
+    return true;
+}
+
+bool writeRecovery(std::string* error)
+{
+    RecoveryFiles files;
+    if (!recoveryFilesFor(gDocument.name(), &files)) {
+        *error = "no folder for recovery files (neither XDG_STATE_HOME nor HOME is set)";
+        return false;
+    }
+    if (files.image == gRecovery.kept && exists(files.image)) {
+        *error = files.image + " holds earlier unsaved changes; move it away";
+        return false;
+    }
+    if (!makeFolder(recoveryFolder(), error) || !writeFiles(files, error))
+        return false;
+    gRecovery.written = files;
+    gRecovery.writtenRevision = gDocument.revision();
+    return true;
+}
+
+void removeFiles(const RecoveryFiles& files)
+{
+    if (files.image.empty())
+        return;
+    unlink(files.image.c_str());
+    unlink(files.record.c_str());
+}
+
+// The recovery image, checked as loading checks a file and against its
+// record; why not, in *problem.
+bool readRecovery(const RecoveryFiles& files, std::vector<uint8_t>* image, std::string* problem)
+{
+    std::vector<uint8_t> text;
+    if (!readFile(files.record, kRecordMaxSize, &text)) {
+        *problem = "its record " + files.record + " cannot be read";
+        return false;
+    }
+    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto file = record.is_object() ? record.find("file") : record.end();
+    if (record.is_discarded() || !record.is_object() || file == record.end() || !file->is_string()) {
+        *problem = "its record is damaged";
+        return false;
+    }
+    if (jsonText(file->get_ref<const std::string&>()) != jsonText(files.animation)) {
+        *problem = "it belongs to " + file->get_ref<const std::string&>();
+        return false;
+    }
+    if (!readFile(files.image, sizeof(KAF), image)) {
+        *problem = "it cannot be read whole";
+        return false;
+    }
+    // Exactly what the autosave writes: a version 2 image of whole frames.
+    const int64_t size = static_cast<int64_t>(image->size());
+    bool whole = kafCheckImage(image->data(), size) == KafFileCheck::Ok && size >= kKafHeaderSize;
+    if (whole) {
+        KAF header;
+        std::memcpy(static_cast<void*>(&header), image->data(), kKafHeaderSize);
+        whole = header.version == kKafVersion &&
+                size == kKafHeaderSize + int64_t(header.nFrames) * int64_t(sizeof(FRAMEINFO));
+    }
+    if (!whole)
+        *problem = "its animation is damaged";
+    return whole;
+}
+
+bool newer(const struct stat& a, const struct stat& b)
+{
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+void showMessage(const std::string& text)
+{
+    scrSetMessage(text.c_str());
+}
+
+void takeRecovery(const RecoveryFiles& files, const std::vector<uint8_t>& image)
+{
+    gDocument.loadImage(image.data(), static_cast<int32_t>(image.size()));
+    // Nothing on disk holds this state: no undo reaches a saved one.
+    undoForget(false);
+    gDocument.markModified();
+    gRecovery.written = files;
+    gRecovery.writtenRevision = gDocument.revision();
+    gRecovery.pending = false;
+    char disk[kKafNameSize];
+    if (gDocument.name()[0] == '\0')
+        scrSetMessage("Recovered unsaved changes of the unnamed animation.");
+    else
+        showMessage(std::string("Recovered unsaved changes of ") +
+                    (kafDiskName(gDocument.name(), ".KAF", disk) ? disk : gDocument.name()) + ".");
+}
+
+}  // namespace
+
+std::string recoveryFolder()
+{
+    // Relative paths in these variables are not to be used.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return std::string(state) + "/kafedit";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/state/kafedit";
+    return "";
+}
+
+bool recoveryFilesFor(const char* typed, RecoveryFiles* files)
+{
+    const std::string folder = recoveryFolder();
+    if (folder.empty())
+        return false;
+    files->animation = animationPath(typed);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(files->animation)));
+    const std::string base = folder + "/" + readableStem(files->animation, typed[0] != '\0') + "-" + hash;
+    files->image = base + ".KAF";
+    files->record = base + ".json";
+    return true;
+}
+
+void recoveryPass()
+{
+    if (!gDocument.isModified()) {
+        gRecovery.pending = false;
+        return;
+    }
+    if (!gRecovery.written.image.empty() && gDocument.revision() == gRecovery.writtenRevision)
+        return;
+    if (!gRecovery.pending) {
+        gRecovery.pending = true;
+        gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+        return;
+    }
+    if (gFrameClock - gRecovery.dueAt < 0)
+        return;
+    std::string error;
+    if (writeRecovery(&error)) {
+        gRecovery.pending = false;
+        gRecovery.failing = false;
+        return;
+    }
+    if (!gRecovery.failing)
+        showMessage("Autosave failed: " + error);
+    gRecovery.failing = true;
+    gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+}
+
+bool recoveryOffer()
+{
+    RecoveryFiles files;
+    struct stat image, file;
+    if (!recoveryFilesFor(gDocument.name(), &files) || stat(files.image.c_str(), &image) != 0)
+        return false;
+    // Saved since: the file holds the latest work.
+    if (gDocument.name()[0] != '\0' && stat(files.animation.c_str(), &file) == 0 && !newer(image, file))
+        return false;
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!readRecovery(files, &bytes, &problem)) {
+        gRecovery.kept = files.image;
+        showMessage("Recovery file " + files.image + " is damaged (" + problem + "); it is left in place.");
+        return false;
+    }
+    switch (GetYesNoBox("Recover unsaved changes?", true)) {
+    case mrYes:
+    case mrOk: takeRecovery(files, bytes); return true;
+    case mrNo: removeFiles(files); return false;
+    default: gRecovery.kept = files.image; return false;
+    }
+}
+
+void recoveryRemove()
+{
+    removeFiles(gRecovery.written);
+    RecoveryFiles files;
+    if (recoveryFilesFor(gDocument.name(), &files) && files.image != gRecovery.kept)
+        removeFiles(files);
+    gRecovery.written = RecoveryFiles{};
+    gRecovery.pending = false;
+    gRecovery.failing = false;
+}
+
+std::string recoveryWriteNow()
+{
+    if (!gDocument.attached() || !gDocument.isModified())
+        return "";
+    if (!gRecovery.written.image.empty() && gDocument.revision() == gRecovery.writtenRevision)
+        return gRecovery.written.image;
+    std::string error;
+    return writeRecovery(&error) ? gRecovery.written.image : "";
+}

@@ -1,0 +1,60 @@
+// Autosave and recovery: while the animation has unsaved changes, the editor
+// writes it to a recovery file 30 seconds of its 120 Hz clock after the
+// first change that no recovery file holds yet (so at most every 30 seconds
+// while changes go on), and offers the file when the animation is opened
+// again after the editor did not end normally.
+//
+// Recovery files live in $XDG_STATE_HOME/kafedit/ (~/.local/state/kafedit/
+// when that is not set), a folder made with mode 0700. Each animation has
+// its own pair, named from the absolute path of its file (of the data folder
+// for an animation without a name), say WALK-0123456789abcdef:
+//   .KAF   the animation exactly as a save writes it, so any KAF reader,
+//          the editor's own loader included, takes it;
+//   .json  what it belongs to: {"file": the absolute path, "name": the name
+//          as typed, "saved": the UTC time of the autosave}.
+// Both are written like every save (temporary file, fsync, rename), the
+// record first, and the image is what the editor offers.
+//
+// The files go when the animation is saved, when its changes are given up
+// (No to "Save Changes?") and when the editor is left with nothing unsaved;
+// any other end leaves them. A recovery file that is offered and not taken
+// (damaged, or the question left with Esc) is never written over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 30 seconds of the 120 Hz clock.
+constexpr int32_t kAutosaveDelay = 30 * 120;
+
+// The folder of the recovery files; "" when neither XDG_STATE_HOME nor HOME
+// names one.
+std::string recoveryFolder();
+
+struct RecoveryFiles {
+    std::string animation;  // the absolute path of the animation's file, or of the data folder
+    std::string image;      // the recovery file: a KAF image
+    std::string record;     // its record
+};
+// The recovery files of the animation named typed ("": the animation
+// without a name, in the current folder). false without a folder.
+bool recoveryFilesFor(const char* typed, RecoveryFiles* files);
+
+// ---- in the editor, on gDocument ------------------------------------------------------
+
+// One pass of the edit loop at gFrameClock: writes the recovery file when
+// it is due. A failure says "Autosave failed: ..." once and is tried again
+// 30 seconds later.
+void recoveryPass();
+// After gDocument's file was loaded (or could not be): when a recovery file
+// of the animation is newer than its file, or the file is missing, asks
+// "Recover unsaved changes?". Yes takes it (marked modified), No removes it;
+// a damaged one is refused with a message. true when the changes were taken.
+bool recoveryOffer();
+// The animation's changes are saved or given up: its recovery files (and the
+// ones this run wrote under an earlier name) go.
+void recoveryRemove();
+// The editor ends with unsaved changes (a signal, a fatal error, exit()):
+// writes them to the recovery file now. The file's name, or "" when it could
+// not be written.
+std::string recoveryWriteNow();

@@ -1,0 +1,46 @@
+// Undo and redo in the editor: the editor's history of gDocument, where its
+// steps begin and end, and the undo and redo commands.
+//
+// A step is one action of the user: a key command of the edit loop or the
+// preview that changes the animation (its entry in the key table names the
+// change), together with whatever the rest of that pass does to the layer;
+// or one whole drag with the left mouse button, from the pass that sees the
+// button down to the pass that sees it up. A number box, the tile picker or
+// a question opened by a command belong to that command's step.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/history.h"
+#include "services/keytable.h"
+
+// The editor's one history.
+extern History gHistory;
+
+// The history watches gDocument and starts empty, the record as it stands
+// taken as saved.
+void undoStart();
+// gDocument holds another animation (loaded, or recovered with savedHere
+// false): the history starts empty.
+void undoForget(bool savedHere = true);
+// gDocument was just saved: this state is the one the file holds.
+void undoSaved();
+
+// The key of a pass, before it is carried out: a command that changes the
+// animation begins a step (a drag going on ends its step first).
+void undoBeginKey(KeyTable table, uint8_t key, uint8_t held);
+// A change that no key table names (the mouse wheel's zoom) begins a step of
+// its own in the same way, named change.
+void undoBeginStep(const char* change);
+// The mouse of an edit loop pass, read and not yet applied: the left button
+// down begins the step of a drag, unless a step is open.
+void undoMouse(bool leftDown);
+// The end of a pass: the step of its key ends, and the step of a drag once
+// the left button is up.
+void undoEndPass(bool leftDown);
+
+// The edit loop's undo and redo: the record, the position and the unsaved
+// state go back to before the last step (on to after the next), and the
+// message line says what was undone or redone.
+void editUndo(int);
+void editRedo(int);
