@@ -192,8 +192,3 @@ bool layerPanelClick(int x, int y, bool timeline)
     }
     return true;
 }
-
-void layerPanelReset()
-{
-    gPanel = PanelState{};
-}

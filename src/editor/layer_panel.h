@@ -51,6 +51,3 @@ PanelHit layerPanelHit(const PanelBox& box, int x, int y);
 void layerPanelDraw(bool timeline);
 // A left click at (x, y): whether it lay on the panel (and what it did).
 bool layerPanelClick(int x, int y, bool timeline);
-
-// Test seam: the panel back in its first corner.
-void layerPanelReset();

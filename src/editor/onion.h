@@ -5,8 +5,6 @@
 // either. The preview draws the animation as it is, without ghosts.
 #pragma once
 
-#include <cstdint>
-
 #include "editor/view_settings.h"
 
 struct KAF;
@@ -14,12 +12,3 @@ struct KAF;
 // Draws the ghosts for frame `frame` (0 to nFrames; on nFrames, the place of
 // the next frame, the last frame is the frame before) at the global shade.
 void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);
-
-// The ghosts' palette lookups, 64 shade rows of 256 like the game's: each
-// colour of shade table 0 as its brightness in the tint. Made from the
-// palette on first use.
-enum class GhostTint { Before, After };
-const uint8_t* onionTintTable(GhostTint tint);
-
-// Test seam: the tables are made again on next use.
-void onionReset();

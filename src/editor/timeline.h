@@ -7,10 +7,6 @@
 // view_settings.h).
 #pragma once
 
-#include <cstdint>
-
-struct KAF;
-
 constexpr int kTimelineCellWidth = 40;
 constexpr int kTimelineHeight = 24;  // rows at the bottom of the screen
 
@@ -21,10 +17,9 @@ struct TimelineCells {
     int count = 0;
     int top = 0;  // the strip's first row
 };
-// For the current frame of nFrames (lastPlace: the highest index a cell
-// may take, the place of the next frame unless the record is full) on a
-// width x height screen: the current frame as near the middle as the ends
-// allow.
+// For the current frame (lastPlace: the highest index a cell may take, the
+// place of the next frame unless the record is full) on a width x height
+// screen: the current frame as near the middle as the ends allow.
 TimelineCells timelineCells(int current, int lastPlace, int width, int height);
 // The frame of the cell at screen pixel (x, y), or -1 off the cells.
 int timelineFrameAt(const TimelineCells& cells, int x, int y);

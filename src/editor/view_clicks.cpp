@@ -46,8 +46,3 @@ void viewDragStep(int32_t* dx, int32_t* dy)
     *dx = Mouse::X / 2 - (Mouse::X - Mouse::dX) / 2;
     *dy = Mouse::Y / 2 - (Mouse::Y - Mouse::dY) / 2;
 }
-
-void viewClicksReset()
-{
-    gClicks = ClickState{};
-}

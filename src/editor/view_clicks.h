@@ -13,6 +13,3 @@
 bool viewTakeClick();
 // The step a drag moves the layer or the origin by this pass, in units.
 void viewDragStep(int32_t* dx, int32_t* dy);
-
-// Test seam: no button seen down.
-void viewClicksReset();

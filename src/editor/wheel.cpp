@@ -39,14 +39,8 @@ constexpr WheelCommand kWheel[] = {
      "layer zoomed"},
 };
 
-}  // namespace
-
-WheelTable editWheelTable()
-{
-    return kWheel;
-}
-
-const WheelCommand* wheelFindCommand(uint8_t held)
+// The entry for the modifiers held (kMod bits), or null.
+const WheelCommand* findCommand(uint8_t held)
 {
     for (const WheelCommand& command : kWheel)
         if (command.mods.matches(held))
@@ -54,10 +48,17 @@ const WheelCommand* wheelFindCommand(uint8_t held)
     return nullptr;
 }
 
+}  // namespace
+
+WheelTable editWheelTable()
+{
+    return kWheel;
+}
+
 bool editApplyWheel(const EditKeys& keys)
 {
     const int steps = platMouseReadWheel();
-    const WheelCommand* command = wheelFindCommand(keys.mods());
+    const WheelCommand* command = findCommand(keys.mods());
     if (steps == 0 || command == nullptr)
         return steps != 0;
     if (command->change != nullptr)

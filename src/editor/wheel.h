@@ -23,8 +23,6 @@ struct WheelCommand {
 using WheelTable = std::span<const WheelCommand>;
 
 WheelTable editWheelTable();
-// The entry for the modifiers held (kMod bits), or null.
-const WheelCommand* wheelFindCommand(uint8_t held);
 // Takes the wheel's steps since the last pass and carries out one command
 // per step, all of them one step of the undo history when they change the
 // animation; whether there were any.
