@@ -26,8 +26,13 @@ constexpr int kHideBox = kWidth - kMargin - 2 * kBoxSize - 4;  // from the panel
 constexpr int kSoloBox = kWidth - kMargin - kBoxSize;
 constexpr const char* kHeader = "L TILE     X     Y ZOOM  ANG  SHD PAL FLAGS";
 
+// The corner is weighed again only when the frame shown changes (or the
+// timeline opens or closes): weighing every layer of every frame on every
+// pass would cost more than the rest of the pass.
 struct PanelState {
     PanelCorner corner = PanelCorner::TopRight;
+    int weighedAt = -1;  // the frame it was last weighed for
+    bool weighedWithTimeline = false;
 };
 PanelState gPanel;
 
@@ -148,8 +153,12 @@ void layerPanelDraw(bool timeline)
     const KAF& k = gDocument.record();
     const EditPosition& at = gDocument.position();
     const FRAMEINFO& frame = k.frames[at.frame];
-    gPanel.corner = layerPanelCorner(std::span(k.frames, size_t(k.nFrames)), k.originX, k.originY, gPanel.corner, xdim,
-                                     ydim, timeline);
+    if (at.frame != gPanel.weighedAt || timeline != gPanel.weighedWithTimeline) {
+        gPanel.corner = layerPanelCorner(std::span(k.frames, size_t(k.nFrames)), k.originX, k.originY, gPanel.corner,
+                                         xdim, ydim, timeline);
+        gPanel.weighedAt = at.frame;
+        gPanel.weighedWithTimeline = timeline;
+    }
     const PanelBox box = layerPanelBox(gPanel.corner, xdim, ydim, timeline);
 
     fill(box.left, box.top, box.right, box.bottom, gStdColor[20]);
