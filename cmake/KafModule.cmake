@@ -16,10 +16,16 @@ function(kaf_module name)
   endif()
 endfunction()
 
-# kaf_test(NAME DEPS lib...): the test program test_NAME from tests/NAME/*.cpp,
-# registered with CTest test by test. Tests run in their build folder.
+# The demo data folder that tests read: made once per test run, before them,
+# by the CTest fixture "demo" (tests/CMakeLists.txt). Tests copy it before
+# they change anything in it. The build's own build/demo is for people.
+set(KAF_TEST_DEMO_DIR ${CMAKE_BINARY_DIR}/tests/demo)
+
+# kaf_test(NAME [DEMO] DEPS lib...): the test program test_NAME from
+# tests/NAME/*.cpp, registered with CTest test by test. Tests run in their
+# build folder. DEMO: the tests read the demo folder, named by KAF_DEMO_DIR.
 function(kaf_test name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "DEMO" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT srcs)
     return()
@@ -28,9 +34,40 @@ function(kaf_test name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE KAF_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAF_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # gtest's threadsafe death tests start the test program again by its own
+    # name (argv[0]): under qemu that name (-0) is the program's launcher.
+    kaf_program_path(launcher test_${name})
+    set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} -0 ${launcher})
+  endif()
   # The editor's recovery files of test runs stay in the build folder.
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name}
-                       ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+  set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+  if(T_DEMO)
+    target_compile_definitions(test_${name} PRIVATE KAF_DEMO_DIR="${KAF_TEST_DEMO_DIR}")
+    list(APPEND properties FIXTURES_REQUIRED demo)
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# kaf_program_path(VAR TARGET): the command by which a test or a script starts
+# the program TARGET itself. Natively that is the program's file; in a cross
+# build it is a launcher script that runs the program under the emulator
+# (CTest puts the emulator only before the commands it starts).
+function(kaf_program_path var target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+    return()
+  endif()
+  set(launcher ${CMAKE_BINARY_DIR}/launchers/${target})
+  get_property(made GLOBAL PROPERTY KAF_LAUNCHERS)
+  if(NOT target IN_LIST made)
+    set_property(GLOBAL APPEND PROPERTY KAF_LAUNCHERS ${target})
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    file(GENERATE OUTPUT ${launcher}
+         CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  set(${var} ${launcher} PARENT_SCOPE)
 endfunction()
 
 # kaf_bench(NAME SOURCES... DEPS lib...): a Google Benchmark program bench_NAME.

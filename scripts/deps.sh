@@ -1,7 +1,11 @@
 #!/bin/bash
 # Makes sure the Debian packages the build and the tests need are present.
 # As root it installs what is missing with apt-get; otherwise it prints the
-# apt-get line to run and fails.
+# commands to run and fails. Options add what continuous integration uses:
+#   --fuzz   clang and its fuzzing runtime
+#   --lint   clang-format and clang-tidy, version 14 (the tree's format)
+#   --arm64  the cross compiler for 64-bit ARM, the arm64 libraries through
+#            Debian multiarch, and qemu's user-mode emulator for its tests
 set -euo pipefail
 
 packages=(
@@ -11,9 +15,22 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick openbox sox
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+arm64=false
+for option in "$@"; do
+  case "$option" in
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --lint) packages+=(clang-format-14 clang-tidy-14) ;;
+  --arm64)
+    arm64=true
+    packages+=(g++-aarch64-linux-gnu qemu-user
+      libsdl2-dev:arm64 libpng-dev:arm64 libfluidsynth-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+    ;;
+  *)
+    echo "usage: deps.sh [--fuzz] [--lint] [--arm64]" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,13 +41,25 @@ done
 if (( ${#missing[@]} == 0 )); then
   exit 0
 fi
+# The arm64 packages come from the same archive once dpkg takes the architecture.
+add_arch=false
+if $arm64 && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  add_arch=true
+fi
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if $add_arch; then
+    dpkg --add-architecture arm64
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Missing packages. Run:"
+  if $add_arch; then
+    echo "  sudo dpkg --add-architecture arm64"
+  fi
+  echo "  sudo apt-get update"
   echo "  sudo apt-get install -y ${missing[*]}"
   exit 1
 fi

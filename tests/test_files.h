@@ -1,12 +1,11 @@
-// Paths for files a test writes. Each test gets a folder of its own, named by
-// the user and the test, so tests that CTest runs side by side never share a
-// file, a folder left by another user is never in the way, and a death test's
+// Paths for files a test writes. Each test gets a folder of its own in the
+// build folder, named by the test, so tests that CTest runs side by side, or
+// the tests of two builds run at once, never share a file, and a death test's
 // child process finds the same path as its parent.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -17,7 +16,7 @@ inline std::string testFile(const std::string& name)
     for (char& c : testName)
         if (c == '/')
             c = '_';  // parameterised tests have slashes in their names
-    std::string folder = ::testing::TempDir() + "kaf-" + std::to_string(getuid());
+    std::string folder = std::string(KAF_BINARY_DIR) + "/test_files";
     mkdir(folder.c_str(), 0700);
     folder += "/" + testName;
     mkdir(folder.c_str(), 0700);

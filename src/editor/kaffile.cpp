@@ -103,9 +103,10 @@ bool mayOverwrite(const char* ownName)
 
 bool kafDiskName(const char* typed, const char* ext, char (&name)[kKafNameSize])
 {
-    if (std::strlen(typed) >= kKafNameSize)
+    size_t length = std::strlen(typed);
+    if (length >= kKafNameSize)
         return false;
-    std::strcpy(name, typed);
+    std::memcpy(name, typed, length + 1);
     return ChangeExtension(name, ext);
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "anim/kaf.h"          // kafCheckImage, the checks a file image passes
+#include "anim/kaf.h"         // kafCheckImage, the checks a file image passes
 #include "editor/document.h"  // kKafNameSize, also the size of the disk names
 
 // typed with its extension replaced by ext (".KAF", ".BAK"), or added when

@@ -34,7 +34,7 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
     std::strncpy(name, typed, sizeof name - 1);
     name[sizeof name - 1] = '\0';
     if (name[0] == '\0' || !ChangeExtension(name, ".SAV"))
-        std::strcpy(name, "UNTITLED.SAV");
+        std::snprintf(name, sizeof name, "%s", "UNTITLED.SAV");
 }
 
 bool rescueWrite(const char* name)

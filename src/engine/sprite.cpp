@@ -306,8 +306,11 @@ bool place(int32_t sx, int32_t sy, int32_t z, int16_t a, int16_t picnum, int8_t 
     // is mirrored about the placement point.
     double xoff = 0, yoff = 0;
     if (!(dastat & 16)) {
-        xoff = w / 2 + (int8_t)(picanm[tile] >> 8);
-        yoff = h / 2 + (int8_t)(picanm[tile] >> 16);
+        // The centre is a whole tile pixel: an odd size rounds down.
+        const int centreX = w / 2 + (int8_t)(picanm[tile] >> 8);
+        const int centreY = h / 2 + (int8_t)(picanm[tile] >> 16);
+        xoff = centreX;
+        yoff = centreY;
     }
     const bool flip = (dastat & 4) != 0;
     if (flip)

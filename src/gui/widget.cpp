@@ -29,10 +29,12 @@ Container::Container(int left, int top, int width, int height) : Widget(left, to
 
 Container::~Container()
 {
-    while (head.next != &head) {
-        Widget* child = head.next;
-        Remove(child);
+    // The list goes with the container, so the children need no unlinking.
+    Widget* child = head.next;
+    while (child != &head) {
+        Widget* next = child->next;
         delete child;
+        child = next;
     }
 }
 

@@ -393,13 +393,12 @@ private:
             // Key state as of this event: SDL's own state is already that of
             // the last event pumped.
             bool ctrl = keyDown_[0x1D] || keyDown_[0x9D];
-            bool alt = keyDown_[0x38] || keyDown_[0xB8];
             if (code == 0xC5 && ctrl)
                 code = 0xC6;  // Break
             keyDown_[code] = true;
             platFeedKey(code, true);  // a repeat sends the make code again
             ctrl = keyDown_[0x1D] || keyDown_[0x9D];
-            alt = keyDown_[0x38] || keyDown_[0xB8];
+            bool alt = keyDown_[0x38] || keyDown_[0xB8];
             if (ctrl && alt)
                 setCapture(false);
         } else {

@@ -1,6 +1,7 @@
 #include "platform/wav_writer.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -18,13 +19,20 @@ void put32(uint8_t* p, uint32_t v)
     put16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
+// A four-letter chunk name, without the terminating zero of its string.
+void putTag(uint8_t* p, const char (&tag)[5])
+{
+    std::copy_n(tag, 4, p);
+}
+
 // The RIFF header of a PCM file of dataBytes bytes (capped at what fits).
 void header(uint8_t* h, int rate, uint64_t dataBytes)
 {
     uint32_t data = dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(dataBytes);
-    std::memcpy(h, "RIFF", 4);
+    putTag(h, "RIFF");
     put32(h + 4, 36 + data);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
+    putTag(h + 8, "WAVE");
+    putTag(h + 12, "fmt ");
     put32(h + 16, 16);  // fmt chunk size
     put16(h + 20, 1);   // PCM
     put16(h + 22, 2);   // channels
@@ -32,7 +40,7 @@ void header(uint8_t* h, int rate, uint64_t dataBytes)
     put32(h + 28, static_cast<uint32_t>(rate) * 4);  // bytes per second
     put16(h + 32, 4);                                // bytes per frame
     put16(h + 34, 16);                               // bits per sample
-    std::memcpy(h + 36, "data", 4);
+    putTag(h + 36, "data");
     put32(h + 40, data);
 }
 

@@ -94,8 +94,10 @@ DICTNODE* Resource::AllocDictionary(int32_t entries)
 
 DICTNODE** Resource::AllocIndex()
 {
-    DICTNODE** index = static_cast<DICTNODE**>(Alloc(buffSize * static_cast<int32_t>(sizeof(DICTNODE*))));
-    memset(index, 0, buffSize * sizeof(DICTNODE*));
+    // buffSize entry pointers; clang-tidy takes the sizeof of a record pointer for a slip.
+    const int32_t bytes = buffSize * static_cast<int32_t>(sizeof(DICTNODE*));  // NOLINT(bugprone-sizeof-expression)
+    DICTNODE** index = static_cast<DICTNODE**>(Alloc(bytes));
+    memset(index, 0, static_cast<size_t>(bytes));
     return index;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -105,9 +106,7 @@ bool replaceExtension(char* path, size_t size, size_t at, const char* ext)
     size_t needed = at + strlen(dot) + strlen(ext) + 1;
     if (needed > size)
         return false;
-    path[at] = '\0';
-    strcat(path, dot);
-    strcat(path, ext);
+    std::snprintf(path + at, size - at, "%s%s", dot, ext);
     return true;
 }
 

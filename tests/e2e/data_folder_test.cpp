@@ -20,9 +20,9 @@ bool ShowsMessage(const IndexedPng& png)
 
 TEST_F(DataFolderRun, TheEditorStartsFromAReadOnlyFolder)
 {
-    // A copy of the demo folder when the build made it (it has the attribute
+    // A copy of the demo folder when there is one (it has the attribute
     // files), else of the small one; the run's own files stay outside.
-    fs::path demo = fs::path(KAF_BINARY_DIR) / "demo";
+    fs::path demo = fs::path(KAF_DEMO_DIR);
     bool onDemo = fs::exists(demo / "KAFEDIT.CNF");
     fs::path data = folder / "data";
     fs::create_directory(data);

@@ -38,9 +38,10 @@ void WriteSounds(const fs::path& folder, double seconds)
     for (int id = 1; id <= 4; id++) {
         std::string name = "LEVEL" + std::to_string(id);
         SFXHEADER header{255, {0, 0}, 5, 0};  // rate code 5: 22050 Hz
-        std::vector<uint8_t> effect(sizeof header + name.size() + 1, 0);
-        std::memcpy(effect.data(), &header, sizeof header);
-        std::memcpy(effect.data() + sizeof header, name.data(), name.size());
+        const uint8_t* headerBytes = reinterpret_cast<const uint8_t*>(&header);
+        std::vector<uint8_t> effect(headerBytes, headerBytes + sizeof header);
+        effect.insert(effect.end(), name.begin(), name.end());
+        effect.push_back(0);
         sounds.add(name, "SFX", id, kDictFlagId, effect);
         sounds.add(name, "RAW", 0, 0,
                    std::vector<uint8_t>(static_cast<size_t>(seconds * kMixRate), static_cast<uint8_t>(128 + 20 * id)));
@@ -231,11 +232,9 @@ TEST_F(FilesRun, EscAfterF10StopsTheSound)
 // that the WAV tells which effect plays when.
 TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
 {
-    fs::path demo = fs::path(KAF_BINARY_DIR) / "demo";
-    if (!fs::exists(demo / "KAFEDIT.CNF"))
-        GTEST_SKIP() << "no demo folder at " << demo;
+    ASSERT_TRUE(fs::exists(fs::path(KAF_DEMO_DIR) / "KAFEDIT.CNF")) << "no demo folder at " << KAF_DEMO_DIR;
     fs::remove_all(folder);
-    fs::copy(demo, folder, fs::copy_options::recursive);
+    fs::copy(KAF_DEMO_DIR, folder, fs::copy_options::recursive);
 
     // Effects at full volume through the output, music off.
     std::istringstream lines(ReadText(folder / "KAFEDIT.CNF"));
@@ -255,9 +254,10 @@ TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
     for (int id = 1; id < 128; id++) {
         std::string name = "DC" + std::to_string(id);
         SFXHEADER header{255, {0, 0}, 5, 0};
-        std::vector<uint8_t> effect(sizeof header + name.size() + 1, 0);
-        std::memcpy(effect.data(), &header, sizeof header);
-        std::memcpy(effect.data() + sizeof header, name.data(), name.size());
+        const uint8_t* headerBytes = reinterpret_cast<const uint8_t*>(&header);
+        std::vector<uint8_t> effect(headerBytes, headerBytes + sizeof header);
+        effect.insert(effect.end(), name.begin(), name.end());
+        effect.push_back(0);
         levels.add(name, "SFX", id, kDictFlagId, effect);
         levels.add(name, "RAW", 0, 0, std::vector<uint8_t>(kMixRate / 2, static_cast<uint8_t>(128 + id)));
     }

@@ -67,12 +67,10 @@ protected:
     void SetUp() override
     {
         EditorRun::SetUp();
-        // On the demo data when the build made it, else on the small folder.
-        fs::path demo = fs::path(KAF_BINARY_DIR) / "demo";
-        if (fs::exists(demo / "KAFEDIT.CNF")) {
-            fs::remove_all(folder);
-            fs::copy(demo, folder, fs::copy_options::recursive);
-        }
+        // On the demo data: every kind of tile, animation and sound.
+        ASSERT_TRUE(fs::exists(fs::path(KAF_DEMO_DIR) / "KAFEDIT.CNF")) << "no demo folder at " << KAF_DEMO_DIR;
+        fs::remove_all(folder);
+        fs::copy(KAF_DEMO_DIR, folder, fs::copy_options::recursive);
     }
 };
 

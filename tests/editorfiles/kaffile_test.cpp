@@ -369,10 +369,26 @@ TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
         bool saved;
         const char* name;  // the document's name afterwards
     } cases[] = {
-        {"Yes", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyY}, true, "run"},
-        {"No", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyN}, false, "WALK"},
-        {"Enter", true, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEnter}, false, "WALK"},
-        {"Esc", false, {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEsc}, false, "WALK"},
+        {"Yes",
+         false,
+         {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyY},
+         true,
+         "run"},
+        {"No",
+         false,
+         {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyN},
+         false,
+         "WALK"},
+        {"Enter",
+         true,
+         {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEnter},
+         false,
+         "WALK"},
+        {"Esc",
+         false,
+         {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyR, kKeyU, kKeyN, kKeyEnter, kKeyEsc},
+         false,
+         "WALK"},
         {"its own file: no question", true, {kKeyEnter}, true, "WALK"},
     };
     for (const Case& c : cases) {

@@ -16,10 +16,10 @@ namespace kaftest {
 
 namespace fs = std::filesystem;
 
-// The demo data folder the build makes.
+// The demo data folder the test run makes.
 inline fs::path DemoFolder()
 {
-    return fs::path(KAF_BINARY_DIR) / "demo";
+    return fs::path(KAF_DEMO_DIR);
 }
 
 inline std::string ReadFile(const fs::path& path)

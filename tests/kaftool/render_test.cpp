@@ -189,7 +189,8 @@ TEST_F(RenderTest, TheGifHoldsEveryFrameWithItsDelay)
     // ImageMagick reads the same frames, delays and size.
     RunResult identify = Exec({"/usr/bin/identify", "-format", "%T %W %H\n", "fire.gif"});
     ASSERT_EQ(identify.status, 0) << identify.err;
-    EXPECT_EQ(identify.out, "3 640 400\n4 640 400\n3 640 400\n3 640 400\n4 640 400\n3 640 400\n3 640 400\n4 640 400\n3 640 400\n");
+    EXPECT_EQ(identify.out,
+              "3 640 400\n4 640 400\n3 640 400\n3 640 400\n4 640 400\n3 640 400\n3 640 400\n4 640 400\n3 640 400\n");
 }
 
 TEST_F(RenderTest, TheSheetAndItsLayoutHoldTheChosenFrames)

@@ -2,9 +2,6 @@
 // editor's own readers open.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -40,33 +37,18 @@ std::vector<uint8_t> fileBytes(const fs::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Two folders made by two runs of the program, shared by every test.
+// The demo folder of the test run (made by the CTest fixture), as the current
+// folder of every test.
 class DemoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/kaf-mkdemo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        runs[0] = root / "first";
-        runs[1] = root / "second" / "nested";  // a folder the program has to create
-        for (const fs::path& dir : runs) {
-            const std::string command = std::string(MKDEMO_PROGRAM) + " " + dir.string();
-            status.push_back(std::system(command.c_str()));
-        }
-    }
-    static void TearDownTestSuite() { fs::remove_all(root); }
-
     void SetUp() override
     {
-        ASSERT_EQ(status.size(), 2u);
-        ASSERT_EQ(status[0], 0);
-        ASSERT_EQ(status[1], 0);
+        ASSERT_TRUE(fs::exists(dir() / "KAFEDIT.CNF")) << "no demo folder at " << dir();
         errReset();
         heap = new ZHeap(32 << 20);
         Resource::heap = heap;
         oldDir = fs::current_path();
-        fs::current_path(runs[0]);
+        fs::current_path(dir());
     }
     void TearDown() override
     {
@@ -76,32 +58,32 @@ protected:
         delete heap;
     }
 
-    const fs::path& dir() const { return runs[0]; }
+    static fs::path dir() { return KAF_DEMO_DIR; }
 
-    static fs::path root;
-    static fs::path runs[2];
-    static std::vector<int> status;
     ZHeap* heap = nullptr;
     fs::path oldDir;
 };
 
-fs::path DemoTest::root;
-fs::path DemoTest::runs[2];
-std::vector<int> DemoTest::status;
-
+// A second run, into a folder the program has to create, writes what the
+// fixture's run wrote.
 TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte)
 {
+    const fs::path root = fs::path(KAF_BINARY_DIR) / "mkdemo_runs", second = root / "second" / "nested";
+    fs::remove_all(root);
+    const std::string command = std::string(MKDEMO_PROGRAM) + " " + second.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
     std::map<std::string, std::vector<uint8_t>> first;
-    for (const auto& entry : fs::directory_iterator(runs[0]))
+    for (const auto& entry : fs::directory_iterator(dir()))
         first[entry.path().filename().string()] = fileBytes(entry.path());
-    std::set<std::string> second;
-    for (const auto& entry : fs::directory_iterator(runs[1])) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(second)) {
         const std::string name = entry.path().filename().string();
-        second.insert(name);
+        names.insert(name);
         ASSERT_TRUE(first.count(name)) << name;
         EXPECT_TRUE(first[name] == fileBytes(entry.path())) << name << " differs";
     }
-    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(names.size(), first.size());
     for (const char* name :
          {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART", "SURFACE.DAT",
           "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF", "AIM.KAF"})
