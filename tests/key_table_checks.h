@@ -13,13 +13,15 @@ namespace keytabletest {
 // Each entry says what it does; an entry that runs has a key (0 is "no key
 // pressed"); an entry held on its own needs a key or a modifier; and no key
 // with any modifiers matches two entries that run, so the order of the table
-// never decides what a key does.
+// never decides what a key does; no entry names a second key of the numeric
+// pad's keys, which act as their pad keys in every table.
 inline void ExpectWellFormed(KeyTable table)
 {
     for (const KeyCommand& command : table) {
         SCOPED_TRACE(keyName(command.key));
         ASSERT_NE(command.text, nullptr);
         EXPECT_GT(std::strlen(command.text), 0u);
+        EXPECT_EQ(keyPadKeyOf(command.key), 0);
         if (command.run != nullptr)
             EXPECT_NE(command.key, 0);
         else

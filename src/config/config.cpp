@@ -62,6 +62,13 @@ uint8_t gAimReticle;
 uint8_t gSuperGib;
 uint8_t gSlopeTilting;
 
+int32_t gOnionSkin;
+uint8_t gShowTimeline;
+uint8_t gWholeScaling;
+uint8_t gFullscreen;
+uint8_t gTrueAspect;
+uint8_t gStatusBand;
+
 int32_t scripthandle;
 
 const char* const gamefunctions[kNumGameFunctions] = {
@@ -139,6 +146,9 @@ void applyDefaults()
     gAutoAim = 1;
     gInfiniteAmmo = gAimReticle = gSuperGib = 0;
     gSlopeTilting = 1;
+
+    gOnionSkin = 0;
+    gShowTimeline = gWholeScaling = gFullscreen = gTrueAspect = gStatusBand = 0;
 
     scripthandle = -1;
 }
@@ -378,6 +388,15 @@ void CONFIG_ReadStore(int32_t handle)
     SCRIPT_GetBool(handle, "Options", "AimReticle", &gAimReticle);
     SCRIPT_GetBool(handle, "Options", "SuperGib", &gSuperGib);
     SCRIPT_GetBool(handle, "Options", "SlopeTilting", &gSlopeTilting);
+
+    SCRIPT_GetNumber(handle, "Editor", "OnionSkin", &gOnionSkin);
+    if (gOnionSkin < 0 || gOnionSkin > 2)
+        gOnionSkin = 0;
+    SCRIPT_GetBool(handle, "Editor", "Timeline", &gShowTimeline);
+    SCRIPT_GetBool(handle, "Editor", "WholeScaling", &gWholeScaling);
+    SCRIPT_GetBool(handle, "Editor", "Fullscreen", &gFullscreen);
+    SCRIPT_GetBool(handle, "Editor", "TrueAspect", &gTrueAspect);
+    SCRIPT_GetBool(handle, "Editor", "StatusBand", &gStatusBand);
 }
 
 void CONFIG_ReadSetup()
@@ -396,25 +415,49 @@ void CONFIG_ReadSetup()
     CONFIG_ReadStore(scripthandle);
 }
 
-bool myCONFIG_WriteSetup()
+namespace {
+
+// Loads the setup file afresh, lets put change it and saves it; the store
+// read at start-up stays as it was loaded.
+bool writeBack(void (*put)(int32_t handle))
 {
-    // A store of its own: the one read at start-up stays as it was loaded.
     std::string error;
     int32_t handle = SCRIPT_Load(SetupFilename, &error);
     if (handle < 0) {
         reportFailure(error);
         return false;
     }
-    SCRIPT_PutBoolean(handle, "Setup", "ShowBackground", gShowBackground != 0);
-    SCRIPT_PutNumber(handle, "Setup", "CurrentBackgroundIndex", gBackgroundIndex);
-    SCRIPT_PutNumber(handle, "Setup", "BackgroundPLU", gBackgroundPlu);
-    SCRIPT_PutNumber(handle, "Setup", "ScreenPalette", gBackgroundPal);
-    SCRIPT_PutNumber(handle, "Setup", "GlobalShade", gShade);
+    put(handle);
     bool saved = SCRIPT_Save(handle, SetupFilename, &error);
     SCRIPT_Free(handle);
     if (!saved)
         reportFailure(error);
     return saved;
+}
+
+}  // namespace
+
+bool myCONFIG_WriteSetup()
+{
+    return writeBack([](int32_t handle) {
+        SCRIPT_PutBoolean(handle, "Setup", "ShowBackground", gShowBackground != 0);
+        SCRIPT_PutNumber(handle, "Setup", "CurrentBackgroundIndex", gBackgroundIndex);
+        SCRIPT_PutNumber(handle, "Setup", "BackgroundPLU", gBackgroundPlu);
+        SCRIPT_PutNumber(handle, "Setup", "ScreenPalette", gBackgroundPal);
+        SCRIPT_PutNumber(handle, "Setup", "GlobalShade", gShade);
+    });
+}
+
+bool CONFIG_WriteEditorSetup()
+{
+    return writeBack([](int32_t handle) {
+        SCRIPT_PutNumber(handle, "Editor", "OnionSkin", gOnionSkin);
+        SCRIPT_PutBoolean(handle, "Editor", "Timeline", gShowTimeline != 0);
+        SCRIPT_PutBoolean(handle, "Editor", "WholeScaling", gWholeScaling != 0);
+        SCRIPT_PutBoolean(handle, "Editor", "Fullscreen", gFullscreen != 0);
+        SCRIPT_PutBoolean(handle, "Editor", "TrueAspect", gTrueAspect != 0);
+        SCRIPT_PutBoolean(handle, "Editor", "StatusBand", gStatusBand != 0);
+    });
 }
 
 ConfigReportHook CONFIG_SetReportHook(ConfigReportHook hook)

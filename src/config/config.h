@@ -83,6 +83,15 @@ extern uint8_t gAimReticle;
 extern uint8_t gSuperGib;
 extern uint8_t gSlopeTilting;  // default 1
 
+// [Editor]: how the editor shows the animation and its window, kept between
+// runs. A setup file without the section reads as the defaults (all 0).
+extern int32_t gOnionSkin;     // "OnionSkin": 0 off, 1 the frame before, 2 before and after
+extern uint8_t gShowTimeline;  // "Timeline": the strip of frames at the bottom of the view
+extern uint8_t gWholeScaling;  // "WholeScaling": whole-number scaling only, else fit the window
+extern uint8_t gFullscreen;    // "Fullscreen"
+extern uint8_t gTrueAspect;    // "TrueAspect": the screen shown as 4:3, else square pixels
+extern uint8_t gStatusBand;    // "StatusBand": a dark band behind the status and message lines
+
 // The store CONFIG_ReadSetup loaded; it stays loaded for the whole run.
 extern int32_t scripthandle;
 
@@ -100,6 +109,9 @@ void CONFIG_ReadStore(int32_t handle);
 // this fails: the file is left as it was, the report hook gets the message
 // and the result is false.
 bool myCONFIG_WriteSetup();
+// Writes the [Editor] settings into the setup file in the same way, keeping
+// the rest of it.
+bool CONFIG_WriteEditorSetup();
 
 // Receives the message of a failed write-back, on one line (line feeds inside
 // it become blanks, trailing ones are dropped). The default writes it on the

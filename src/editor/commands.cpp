@@ -12,6 +12,7 @@
 #include "editor/layout.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
+#include "editor/view_clicks.h"
 #include "gui/blink.h"
 #include "gui/dialog.h"
 #include "screen/screen.h"
@@ -420,17 +421,19 @@ void editApplyMouse(const EditKeys& keys)
 {
     Mouse::Read(gFrameTicks);
     undoMouse(Mouse::buttons & 1);
-    if (!(Mouse::buttons & 1))
+    if (viewTakeClick() || !(Mouse::buttons & 1))
         return;
+    int32_t dx, dy;
+    viewDragStep(&dx, &dy);
     const KAF& k = gDocument.record();
     if (keys.oHeld) {
-        SetOrigin(int64_t(k.originX) + Mouse::dX2, int64_t(k.originY) + Mouse::dY2, keys.ctrl);
+        SetOrigin(int64_t(k.originX) + dx, int64_t(k.originY) + dy, keys.ctrl);
     } else {
         SetBlinkOff();
         if (gDocument.currentLayerInUse()) {
             TILE_FRAME layer = gDocument.currentLayer();
-            layer.x = addClamped(layer.x, Mouse::dX2);
-            layer.y = addClamped(layer.y, Mouse::dY2);
+            layer.x = addClamped(layer.x, dx);
+            layer.y = addClamped(layer.y, dy);
             setCurrentLayer(layer);
         }
     }

@@ -188,6 +188,11 @@ void Document::setOrigin(int32_t x, int32_t y)
 
 // ---- one frame ---------------------------------------------------------------------
 
+void Document::setFrame(int frame, const FRAMEINFO& value)
+{
+    change(framePart(frame, 1), [&](KAF& k) { k.frames[frame] = value; });
+}
+
 void Document::setLayer(int frame, int layer, const TILE_FRAME& value)
 {
     change(framePart(frame, 1), [&](KAF& k) { k.frames[frame].layers[layer] = value; });

@@ -124,6 +124,8 @@ public:
     void setOrigin(int32_t x, int32_t y);
 
     // ---- one frame -------------------------------------------------------------
+    // All 204 bytes of the frame: trigger, sound and layers.
+    void setFrame(int frame, const FRAMEINFO& value);
     void setLayer(int frame, int layer, const TILE_FRAME& value);
     void setTrigger(int frame, int32_t triggerId);
     void setSound(int frame, const SOUNDINFO& sound);

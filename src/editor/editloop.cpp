@@ -12,7 +12,13 @@
 #include "editor/editor.h"
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
+#include "editor/layer_panel.h"
 #include "editor/layout.h"
+#include "editor/onion.h"
+#include "editor/status_marks.h"
+#include "editor/timeline.h"
+#include "editor/view_settings.h"
+#include "editor/wheel.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "engine/engine.h"
@@ -256,7 +262,17 @@ void editDrawPass(int retraces)
     scene.background = gShowBackground != 0;
     scene.backgroundPlu = gBackgroundPlu;
     scene.shade = gShade;
-    viewDrawFrame(k, at.frame, scene, [] { scrDisplayMessage2(10, 40, kMessageColour); });
+    scene.layersShown = gView.layers.mask();
+    // The onion skin's ghosts lie over the message line, behind the frame.
+    viewDrawFrame(k, at.frame, scene, [] {
+        scrDisplayMessage2(10, 40, kMessageColour);
+        onionDrawGhosts(gDocument.record(), gDocument.position().frame, viewOnionSkin(), gView.layers, gShade);
+    });
+    // Over the band, the message line is drawn again.
+    if (viewStatusBandShown()) {
+        statusDrawBand();
+        scrDisplayMessage2(10, 40, kMessageColour);
+    }
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];
@@ -265,7 +281,12 @@ void editDrawPass(int retraces)
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
         drawFrameView(k, at, frame, layer);
+        statusDrawMarks(viewOnionSkin(), gView.layers);
     }
+    if (viewTimelineShown())
+        timelineDraw();
+    if (gView.layerPanel)
+        layerPanelDraw(viewTimelineShown());
 
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
     // waited for it by itself. Waiting in every mode keeps the loop at the
@@ -273,6 +294,7 @@ void editDrawPass(int retraces)
     // once nothing has happened for a while, every other retrace is enough.
     for (int i = 0; i < retraces; i++)
         platWaitRetrace();
+    viewUpdateWindow();
     scrNextPage();
 }
 
@@ -292,9 +314,10 @@ PassResult editCommandPass()
             return PassResult::Leave;
     }
     editApplyMouse(keys);
+    const bool wheeled = editApplyWheel(keys);
     editKeepLayerInView();
     undoEndPass(Mouse::buttons & 1);
-    bool mouseActive = Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
+    bool mouseActive = wheeled || Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
     return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
 }
 

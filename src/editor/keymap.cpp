@@ -2,9 +2,17 @@
 // so Ctrl and Alt together act as Ctrl where both have a meaning.
 #include "editor/keymap.h"
 
+#include <string>
+#include <vector>
+
+#include "editor/clipboard.h"
 #include "editor/editor_files.h"
 #include "editor/properties.h"
+#include "editor/sound_chooser.h"
 #include "editor/undo.h"
+#include "editor/view_settings.h"
+#include "editor/wheel.h"
+#include "gui/key_help.h"
 
 namespace {
 
@@ -19,6 +27,8 @@ constexpr KeyMods without(uint8_t mods)
 {
     return KeyMods{0, mods};
 }
+
+void editShowKeyHelp(int);
 
 constexpr KeyCommand kEditKeys[] = {
     // navigation
@@ -104,6 +114,7 @@ constexpr KeyCommand kEditKeys[] = {
     {kKeyM, kAny, "The frame sound's next mute mode", editNextMute, 0, "mute mode changed"},
     {kKeyF10, without(kCtrl), "Play the frame's sound", editPlayFrameSound, 1},
     {kKeyF10, need(kCtrl), "Play the frame's sound without its random range", editPlayFrameSound, 0},
+    {kKeyF9, kAny, "Choose the frame's sound from the list of effects", editChooseSound, 0, "sound changed"},
 
     // background and screen palette
     {kKeyQ, need(kAlt | kCtrl), "Enter the screen palette", backgroundAskScreenPalette},
@@ -126,7 +137,42 @@ constexpr KeyCommand kEditKeys[] = {
     // undo and redo
     {kKeyZ, need(kCtrl, kShift), "Undo the last change", editUndo},
     {kKeyZ, need(kCtrl | kShift), "Redo the change undone last", editRedo},
+
+    // copy and paste
+    {kKeyC, need(kCtrl, kShift | kAlt), "Copy the frame", editCopyFrame},
+    {kKeyB, need(kCtrl, kShift), "Paste the frame over this one (on a new frame's place, creates it)", editPasteFrame,
+     0, "frame pasted"},
+    {kKeyC, need(kShift | kCtrl, kAlt), "Copy the layer", editCopyLayer},
+    {kKeyB, need(kShift | kCtrl), "Paste the layer over this one (on a new frame's place, creates the frame)",
+     editPasteLayer, 0, "layer pasted"},
+
+    // the view and the window
+    {kKeyF1, kAny, "Show these keys", editShowKeyHelp},
+    {kKeyN, kAny, "Onion skin: off, the frame before, the frames before and after", viewNextOnionSkin},
+    {kKeyTab, kAny, "Timeline of the frames at the bottom of the view, on or off", viewSwitchTimeline},
+    {kKeyL, kAny, "Layer panel on or off", viewSwitchLayerPanel},
+    {kKeyH, without(kShift), "Hide the layer in the view, or show it again", viewSwitchHidden},
+    {kKeyH, need(kShift), "Show the layer alone in the view, or every layer again", viewSwitchSolo},
+    {kKeyB, without(kCtrl), "Dark band behind the status lines, on or off", viewSwitchStatusBand},
+    {kKeyF11, without(kShift), "Fullscreen on or off", viewSwitchFullscreen},
+    {kKeyF11, need(kShift), "Whole-number scaling only, or fit the window", viewSwitchScaling},
+    {kKeyF12, kAny, "Square pixels, or the 4:3 screen the game was seen on", viewSwitchAspect},
 };
+
+void editShowKeyHelp(int)
+{
+    std::vector<KeyHelpLine> lines = keyHelpLines(kEditKeys);
+    lines.push_back({"", "The mouse"});
+    lines.push_back({"Left button", "Drag: move the layer (the origin with O held)"});
+    lines.push_back({"Left button", "With the timeline open: click a frame to go to it"});
+    lines.push_back(
+        {"Left button", "With the layer panel open: click a row to choose the layer, H or S to hide or solo it"});
+    for (const WheelCommand& wheel : editWheelTable()) {
+        std::string keys = keyChordName({0, wheel.mods.need});
+        lines.push_back({keys.empty() ? "Wheel" : keys + "+Wheel", wheel.text});
+    }
+    keyHelpShow("Keys of the editor", lines);
+}
 
 }  // namespace
 

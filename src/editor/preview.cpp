@@ -18,6 +18,7 @@
 #include "editor/undo.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
+#include "gui/key_help.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "screen/screen.h"
@@ -133,13 +134,21 @@ void stop(int)
     gPreview.stop = true;
 }
 
+void showKeys(int);
+
 constexpr KeyCommand kPreviewKeys[] = {
     {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1, "ticks per frame changed"},
     {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1, "ticks per frame changed"},
     {kKeyEsc, {}, "Stop playing", stop},
     {0, {.need = kModShift}, "Held: play at a quarter of the speed", nullptr},
     {0, {.need = kModCtrl, .refuse = kModShift}, "Held: play at half the speed", nullptr},
+    {kKeyF1, {}, "Show these keys (the animation waits)", showKeys},
 };
+
+void showKeys(int)
+{
+    keyHelpShow("Keys of the preview", keyHelpLines(kPreviewKeys));
+}
 
 }  // namespace
 

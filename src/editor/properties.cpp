@@ -117,6 +117,13 @@ void editAskSound(int)
     setCurrentSound(sound);
 }
 
+void editSetSoundId(int32_t id)
+{
+    SOUNDINFO sound = currentSound();
+    sound.id = id;
+    setCurrentSound(sound);
+}
+
 void editAskSoundRange(int)
 {
     SOUNDINFO sound = currentSound();

@@ -21,6 +21,8 @@ void editAskSoundRange(int);
 void editAskPriority(int);
 void editNextMute(int);
 void editPlayFrameSound(int withRange);
+// The current frame's sound id set as the "Frame sound ID" box sets it.
+void editSetSoundId(int32_t id);
 
 // ---- the rules behind them -----------------------------------------------------
 int8_t clampShade(int shade);       // -128..127

@@ -18,6 +18,7 @@
 #include "editor/recovery.h"
 #include "editor/rescue.h"
 #include "editor/undo.h"
+#include "editor/view_settings.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
@@ -141,6 +142,7 @@ void startUp(const CommandLine& line)
 
     // 16-18: graphics, fonts, background.
     tioPrint("Engaging graphics subsystem...");
+    viewApplyWindowSettings();
     scrSetGameMode(1, 640, 400);
     Mouse::SetRange(xdim, ydim);
     scrSetGamma(gGamma);

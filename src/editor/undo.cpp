@@ -94,10 +94,14 @@ void undoSaved()
 void undoBeginKey(KeyTable table, uint8_t key, uint8_t held)
 {
     const KeyCommand* command = keyFindCommand(table, key, held);
-    if (command == nullptr || command->change == nullptr)
-        return;
+    if (command != nullptr && command->change != nullptr)
+        undoBeginStep(command->change);
+}
+
+void undoBeginStep(const char* change)
+{
     closeStep();
-    openStep(command->change, false);
+    openStep(change, false);
 }
 
 void undoMouse(bool leftDown)

@@ -29,6 +29,9 @@ void undoSaved();
 // The key of a pass, before it is carried out: a command that changes the
 // animation begins a step (a drag going on ends its step first).
 void undoBeginKey(KeyTable table, uint8_t key, uint8_t held);
+// A change that no key table names (the mouse wheel's zoom) begins a step of
+// its own in the same way, named change.
+void undoBeginStep(const char* change);
 // The mouse of an edit loop pass, read and not yet applied: the left button
 // down begins the step of a drag, unless a step is open.
 void undoMouse(bool leftDown);

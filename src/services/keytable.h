@@ -36,6 +36,15 @@ using KeyTable = std::span<const KeyCommand>;
 
 // The entry a press of key with the modifiers held (kMod bits) runs: the
 // first entry with a function whose key and modifiers match; null if none.
+// A second key (below) runs what its numeric-pad key runs with the same
+// modifiers.
 const KeyCommand* keyFindCommand(KeyTable table, uint8_t key, uint8_t held);
 // Runs that entry; false when there is none.
 bool keyRunCommand(KeyTable table, uint8_t key, uint8_t held);
+
+// Second keys on the main keyboard, for keyboards without a numeric pad: in
+// every table, ] acts as Pad/, [ as Pad*, ; as Pad-, ' as Pad+ and \ as Pad0.
+// Tables name the pad keys only. The pad key a second key stands for, and the
+// second key of a pad key; 0 for other keys.
+uint8_t keyPadKeyOf(uint8_t secondKey);
+uint8_t keySecondKeyOf(uint8_t padKey);

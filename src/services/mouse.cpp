@@ -65,6 +65,15 @@ void Mouse::Read(int32_t ticks)
     buttons = static_cast<uint8_t>(platMouseButtons() & 0xFF);
     int mx = 0, my = 0;
     platMouseReadMotion(&mx, &my);
+    if (platMouseAbsolute()) {
+        int x, y;
+        const PlatView view = platDisplayView();
+        if (platMousePointer(&x, &y) && view.screenWidth > 0 && view.screenHeight > 0)
+            Place(x, y, view.screenWidth, view.screenHeight);
+        else
+            dX = dY = dX2 = dY2 = 0;
+        return;
+    }
     // The driver's counters are signed 16-bit.
     Apply(clampTo(mx, INT16_MIN, INT16_MAX), clampTo(my, INT16_MIN, INT16_MAX), ticks);
 }
@@ -79,6 +88,17 @@ void Mouse::Apply(int32_t mx, int32_t my, int32_t ticks)
     Y = clampTo(Y + dY2, 0, rangeY - 1);
     dX = X - oldX;
     dY = Y - oldY;
+}
+
+void Mouse::Place(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const int32_t newX = clampTo(static_cast<int32_t>(int64_t(x) * rangeX / width), 0, rangeX - 1);
+    const int32_t newY = clampTo(static_cast<int32_t>(int64_t(y) * rangeY / height), 0, rangeY - 1);
+    dX = dX2 = newX - X;
+    dY = dY2 = newY - Y;
+    X = newX;
+    Y = newY;
+    dfX = dfY = 0;
 }
 
 void Mouse::SetRange(int32_t width, int32_t height)

@@ -16,11 +16,17 @@ public:
     static double acceleration;
     static int32_t rangeX, rangeY;
 
-    // ticks: clock ticks since the previous poll.
+    // ticks: clock ticks since the previous poll. While the platform's
+    // absolute pointer is on, the position is the screen pixel under the
+    // system's pointer instead (scaled to the range), and the movement is
+    // the pointer's own; nothing when the pointer is off the picture.
     static void Read(int32_t ticks);
     // The part of Read after the driver: motion counts (signed 16-bit
     // mickeys) over ticks become the new position.
     static void Apply(int32_t mickeysX, int32_t mickeysY, int32_t ticks);
+    // The part of Read for the absolute pointer: the position becomes
+    // (x, y) of a width x height screen, scaled to the range.
+    static void Place(int32_t x, int32_t y, int32_t width, int32_t height);
     // Rescales the position to a new screen size (not clamped).
     static void SetRange(int32_t width, int32_t height);
 

@@ -8,6 +8,7 @@
 
 #include "gui/blink.h"
 #include "gui/dialog.h"
+#include "gui/key_help.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "services/debug.h"
@@ -383,6 +384,8 @@ void moveCursor(int move)
     SetBlinkOn();
 }
 
+void showKeys(int);
+
 constexpr KeyCommand kPickKeys[] = {
     {kKeyEsc, {}, "Close the picker without choosing", cancel},
     {kKeyEnter, {}, "Take the selected tile", choose},
@@ -398,7 +401,13 @@ constexpr KeyCommand kPickKeys[] = {
     {kKeyDown, {}, "One row down", moveCursor, int(PickMove::RowDown)},
     {kKeyPgDn, {}, "One screen down", moveCursor, int(PickMove::PageDown)},
     {kKeyCapsLock, {}, "Held: hide the tile numbers and use counts", nullptr},
+    {kKeyF1, {}, "Show these keys", showKeys},
 };
+
+void showKeys(int)
+{
+    keyHelpShow("Keys of the tile picker", keyHelpLines(kPickKeys));
+}
 
 }  // namespace
 

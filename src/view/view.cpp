@@ -67,8 +67,17 @@ void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, void (
         viewDrawBackground(scene.shade, scene.backgroundPlu);
     if (underFrame)
         underFrame();
-    if (frame >= 0 && frame < kaf.nFrames)
+    if (frame < 0 || frame >= kaf.nFrames)
+        return;
+    if (scene.layersShown == 0xFF) {
         kaf.Draw(static_cast<int32_t>(int64_t(frame) * kaf.ticksPerFrame), scene.shade, 2);
+        return;
+    }
+    for (int i = 0; i < kMaxLayers; i++) {
+        const TILE_FRAME& layer = kaf.frames[frame].layers[i];
+        if (layer.id > 0 && (scene.layersShown & (1u << i)))
+            DrawFrame(kaf.originX, kaf.originY, &layer, scene.shade, 2);
+    }
 }
 
 void viewDrawFrameOffscreen(const KAF& kaf, int32_t frame, const ViewScene& scene, ViewPicture* picture)

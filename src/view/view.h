@@ -19,9 +19,10 @@ constexpr int32_t kBackgroundTile = 9215;  // the last tile holds the picture
 
 // How the view shows a frame besides its layers.
 struct ViewScene {
-    bool background = false;    // tile 9215 behind the frame, else colour 0 alone
-    int32_t backgroundPlu = 0;  // palette lookup of the picture (its low byte)
-    int32_t shade = 0;          // global shade of the picture and of every layer
+    bool background = false;     // tile 9215 behind the frame, else colour 0 alone
+    int32_t backgroundPlu = 0;   // palette lookup of the picture (its low byte)
+    int32_t shade = 0;           // global shade of the picture and of every layer
+    uint8_t layersShown = 0xFF;  // bit i: layer i is drawn (the editor may hide some)
 };
 
 // Draws on the engine's current page, within its window: clears the window to
@@ -29,7 +30,8 @@ struct ViewScene {
 // underFrame when one is given (the editor's message line lies between the
 // picture and the frame), then draws frame number `frame` of kaf as KAF::Draw
 // shows it at the frame's first tick, with flags 2 (320 x 200 units scaled to
-// the window). A frame number outside 0..nFrames-1 draws no layers.
+// the window), leaving out the layers the scene does not show. A frame number
+// outside 0..nFrames-1 draws no layers.
 void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, void (*underFrame)() = nullptr);
 
 // An 8-bit picture of the view: 320 x 200 (one pixel per unit, the game's

@@ -331,6 +331,59 @@ TEST_F(WriteBack, AddsTheSetupSectionOrTheFileWhenMissing)
     EXPECT_EQ(readFile("KAFEDIT.CNF"), setup);
 }
 
+TEST_F(WriteBack, TheEditorSectionIsAddedThenUpdatedAndReadsBack)
+{
+    // A setup file of the old form: no [Editor] section, every setting of it
+    // at its default.
+    const std::string old = "[Setup]\r\nGlobalShade = 8\r\n[Options]\r\nDetail = 2\r\n";
+    writeFile("KAFEDIT.CNF", old);
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gShade, 8);
+    EXPECT_EQ(gOnionSkin, 0);
+    const uint8_t off[] = {gShowTimeline, gWholeScaling, gFullscreen, gTrueAspect, gStatusBand};
+    for (uint8_t setting : off)
+        EXPECT_EQ(setting, 0);
+
+    gOnionSkin = 2;
+    gShowTimeline = 1;
+    gTrueAspect = 1;
+    ASSERT_TRUE(CONFIG_WriteEditorSetup());
+    EXPECT_EQ(readFile("KAFEDIT.CNF"), old + "[Editor]\r\nOnionSkin = 2\r\nTimeline = 1\r\nWholeScaling = 0\r\n"
+                                             "Fullscreen = 0\r\nTrueAspect = 1\r\nStatusBand = 0\r\n");
+    // The spec's own write-back leaves the section alone, and the next one
+    // updates it in place.
+    gShade = 9;
+    ASSERT_TRUE(myCONFIG_WriteSetup());
+    gOnionSkin = 0;
+    gFullscreen = gWholeScaling = gStatusBand = 1;
+    ASSERT_TRUE(CONFIG_WriteEditorSetup());
+    EXPECT_EQ(gReports, 0);
+
+    CONFIG_ResetSettings();
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gShade, 9);
+    EXPECT_EQ(gOnionSkin, 0);
+    EXPECT_EQ(gShowTimeline, 1);
+    EXPECT_EQ(gWholeScaling, 1);
+    EXPECT_EQ(gFullscreen, 1);
+    EXPECT_EQ(gTrueAspect, 1);
+    EXPECT_EQ(gStatusBand, 1);
+}
+
+TEST_F(SetupFile, EditorKeysMissingOrOutOfRangeTakeTheirDefaults)
+{
+    writeFile("KAFEDIT.CNF", "[editor]\nonionskin=7\nTimeline = 1\nStatusBand = ~\n");
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gOnionSkin, 0);
+    EXPECT_EQ(gShowTimeline, 1);
+    EXPECT_EQ(gStatusBand, 0);
+    EXPECT_EQ(gFullscreen, 0);
+    CONFIG_ResetSettings();
+    writeFile("KAFEDIT.CNF", "[Editor]\nOnionSkin = 1\n");
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gOnionSkin, 1);
+}
+
 TEST_F(WriteBack, AFailureIsReportedAndTheEditorGoesOn)
 {
     // A file that no longer reads is left alone.

@@ -6,6 +6,8 @@
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
+#include "editor/sound_chooser.h"
+#include "editor/view_settings.h"
 #include "key_table_checks.h"
 #include "editor_fixture.h"
 
@@ -59,8 +61,8 @@ TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
     EXPECT_GT(unlisted, 256);
 }
 
-// Commands that open a dialog, the picker, a file or the preview, or save
-// the setup file: their own tests run them.
+// Commands that open a dialog, the picker, a file, the preview or the key
+// help, change the window or save the setup file: their own tests run them.
 bool NeedsTheMachine(void (*run)(int))
 {
     static const std::set<void (*)(int)> kModal = {
@@ -87,7 +89,17 @@ bool NeedsTheMachine(void (*run)(int))
         editGlobalShadeStep,
         editGlobalShadeLimit,
         editGlobalShadeReset,
+        viewNextOnionSkin,
+        viewSwitchTimeline,
+        viewSwitchStatusBand,
+        viewSwitchFullscreen,
+        viewSwitchAspect,
+        viewSwitchScaling,
+        editChooseSound,
     };
+    // The key help, found by its key.
+    if (const KeyCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)
+        return true;
     return kModal.count(run) != 0;
 }
 

@@ -74,7 +74,7 @@ TEST_F(PickerLoop, KeysChooseTheTile)
         {"Home", 100, "Home Enter", 0, 3},
         {"PgDn", 100, "PgDn Enter", 140, 3},
         {"PgUp", 100, "PgUp Enter", 60, 3},
-        {"keys without a command", 100, "A F1 SpaceBar Enter", 100, 3},
+        {"keys without a command", 100, "A F4 SpaceBar Enter", 100, 3},
         {"Enter on a tile of width 0", kNoWidth, "Enter", kDefault, 3},
         {"Enter on a tile outside the files", 500, "Enter", kDefault, 3},
         {"Esc", 100, "Right Esc", kDefault, 3},

@@ -1,0 +1,81 @@
+// Ghosts of the neighbouring frames.
+#include "editor/onion.h"
+
+#include <array>
+#include <vector>
+
+#include "anim/kaf.h"
+#include "engine/engine.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int kShadeRows = 64;
+// The palette lookup a ghost is drawn with. Its slot holds the tint only
+// while ghosts are drawn, so layers of a file that name it keep their own.
+constexpr uint8_t kGhostPalookup = 255;
+
+// The tints as weights of a colour's brightness for red, green and blue, in
+// 1/256: the palette's components stay within their own range.
+struct Tint {
+    int red, green, blue;
+};
+constexpr Tint kTints[2] = {{90, 170, 256}, {256, 150, 64}};
+
+enum class GhostTint { Before, After };
+
+// The ghosts' palette lookups, 64 shade rows of 256 as the game's are: each
+// colour of shade table 0 as its brightness in the tint, made from the
+// palette on first use.
+struct OnionState {
+    std::array<std::vector<uint8_t>, 2> tables;
+};
+OnionState gOnion;
+
+std::vector<uint8_t> makeTable(const Tint& tint)
+{
+    std::vector<uint8_t> table(kShadeRows * 256);
+    const uint8_t* shades = palookup[0];
+    for (int row = 0; row < kShadeRows; row++)
+        for (int c = 0; c < 256; c++) {
+            const int shaded = shades ? shades[row * 256 + c] : c;
+            const uint8_t* rgb = &palette[shaded * 3];
+            const int brightness = (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100;
+            table[row * 256 + c] = scrFindClosestColor(brightness * tint.red / 256, brightness * tint.green / 256,
+                                                       brightness * tint.blue / 256);
+        }
+    return table;
+}
+
+const uint8_t* tintTable(GhostTint tint)
+{
+    std::vector<uint8_t>& table = gOnion.tables[int(tint)];
+    if (table.empty())
+        table = makeTable(kTints[int(tint)]);
+    return table.data();
+}
+
+void drawGhost(const KAF& k, const FRAMEINFO& frame, GhostTint tint, const LayerVisibility& layers, int shade)
+{
+    uint8_t* const kept = palookup[kGhostPalookup];
+    palookup[kGhostPalookup] = const_cast<uint8_t*>(tintTable(tint));
+    for (int i = 0; i < kMaxLayers; i++) {
+        TILE_FRAME ghost = frame.layers[i];
+        if (ghost.id <= 0 || !layers.shows(i))
+            continue;
+        ghost.pal = kGhostPalookup;
+        ghost.flags = (ghost.flags & ~(kLayerTranslucent | kLayerTranslucent2)) | kLayerTranslucent;
+        DrawFrame(k.originX, k.originY, &ghost, shade, 2);
+    }
+    palookup[kGhostPalookup] = kept;
+}
+
+}  // namespace
+
+void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
+{
+    if (skin != OnionSkin::Off && frame > 0)
+        drawGhost(k, k.frames[frame - 1], GhostTint::Before, layers, shade);
+    if (skin == OnionSkin::PreviousAndNext && frame + 1 < k.nFrames)
+        drawGhost(k, k.frames[frame + 1], GhostTint::After, layers, shade);
+}

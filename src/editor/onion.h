@@ -1,0 +1,14 @@
+// The onion skin: the frame before (and the frame after) drawn behind the
+// current frame as ghosts, through the translucency table at level 1 and
+// tinted by a palette lookup of their own, a cool one for the frame before
+// and a warm one for the frame after; layers the view hides have no ghost
+// either. The preview draws the animation as it is, without ghosts.
+#pragma once
+
+#include "editor/view_settings.h"
+
+struct KAF;
+
+// Draws the ghosts for frame `frame` (0 to nFrames; on nFrames, the place of
+// the next frame, the last frame is the frame before) at the global shade.
+void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);

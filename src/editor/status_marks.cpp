@@ -1,0 +1,65 @@
+// The view's marks on the status line and the band behind the lines.
+#include "editor/status_marks.h"
+
+#include "editor/editloop.h"
+#include "editor/editor.h"
+#include "engine/engine.h"
+#include "gfx/gfx.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The free stretch of the second status line starts after the longest mute
+// text (" MUTE:SAME PRI " ends at x = 377) and ends before "TICKS:" (567).
+constexpr int kMarksX = 392, kMarksY = 22;
+constexpr int kPitch = 7;  // as the status texts
+constexpr int kMarkGap = 14;
+// The status lines take rows 10 to 30, the message line rows 40 to 48.
+constexpr int kBandTop = 6, kBandBottom = 52;
+constexpr int kBandShade = 40;  // of the 64 rows of a shade table
+
+}  // namespace
+
+std::string statusOnionMark(OnionSkin skin)
+{
+    switch (skin) {
+    case OnionSkin::Previous: return "ONION -1";
+    case OnionSkin::PreviousAndNext: return "ONION -1+1";
+    case OnionSkin::Off: break;
+    }
+    return "";
+}
+
+std::string statusLayersMark(const LayerVisibility& layers)
+{
+    if (layers.solo >= 0)
+        return "SOLO " + std::to_string(layers.solo + 1);
+    std::string mark;
+    for (int i = 0; i < 8; i++)
+        if (layers.isHidden(i))
+            mark += char('1' + i);
+    return mark.empty() ? mark : "HIDE " + mark;
+}
+
+void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers)
+{
+    int x = kMarksX;
+    const std::string onion = statusOnionMark(skin);
+    if (!onion.empty()) {
+        myGfxDrawText(x, kMarksY, gStdColor[10], onion.c_str(), pFont1, kPitch);
+        x += myGfxGetTextLen(onion.c_str(), pFont1, kPitch) + kMarkGap;
+    }
+    const std::string hidden = statusLayersMark(layers);
+    if (!hidden.empty())
+        myGfxDrawText(x, kMarksY, gStdColor[13], hidden.c_str(), pFont1, kPitch);
+}
+
+void statusDrawBand()
+{
+    const int bottom = kBandBottom < ydim ? kBandBottom : ydim;
+    for (int y = kBandTop; y < bottom; y++) {
+        uint8_t* row = frameplace + ylookup[y];
+        for (int x = 0; x < xdim; x++)
+            row[x] = palookup[0] ? palookup[0][kBandShade * 256 + row[x]] : 0;
+    }
+}

@@ -1,0 +1,21 @@
+// What the status lines show beyond their fixed texts, in the space the
+// second line leaves free between the mute mode and the ticks: a mark while
+// the onion skin is on ("ONION -1", or "ONION -1+1" with the frame after),
+// and the layers the view hides ("HIDE 25") or shows alone ("SOLO 3"). And
+// the dark band behind the status and message lines, drawn while its
+// setting is on.
+#pragma once
+
+#include <string>
+
+#include "editor/view_settings.h"
+
+// The marks' texts ("" for none).
+std::string statusOnionMark(OnionSkin skin);
+std::string statusLayersMark(const LayerVisibility& layers);
+
+// Both marks at their place on the second status line.
+void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers);
+// The band: the rows of the status and message lines, across the screen,
+// darkened through shade table 0 (black where there is none).
+void statusDrawBand();

@@ -1,0 +1,96 @@
+// The timeline strip: its cells, their drawing and the click on them.
+#include "editor/timeline.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "anim/kaf.h"
+#include "editor/document.h"
+#include "editor/editloop.h"
+#include "engine/engine.h"
+#include "gfx/gfx.h"
+#include "gui/blink.h"
+#include "gui/draw.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The status line's colours of a frame with a trigger and with a sound.
+constexpr int kTriggerColour = 142;
+constexpr int kSoundColour = 94;
+constexpr int kMarkSize = 6;
+
+void fill(int x0, int y0, int x1, int y1, int colour)
+{
+    gColor = colour;
+    gfxFillBox(x0, y0, x1, y1);
+}
+
+void drawCell(const KAF& k, int frame, int x, int top, bool current)
+{
+    const int x1 = x + kTimelineCellWidth - 1, y0 = top + 2, y1 = top + kTimelineHeight - 1;
+    if (frame == k.nFrames) {
+        // The place of the next frame: an outline with nothing in it.
+        DrawRect(x + 1, y0, x1, y1, current ? gStdColor[15] : gStdColor[20]);
+        return;
+    }
+    const FRAMEINFO& info = k.frames[frame];
+    fill(x + 1, y0, x1, y1, current ? gStdColor[1] : gStdColor[20]);
+    if (current)
+        DrawRect(x + 1, y0, x1, y1, gStdColor[15]);
+    else
+        DrawBevel(x + 1, y0, x1, y1, gStdColor[16], gStdColor[24]);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", frame + 1);
+    myGfxDrawText(x + 4, y0 + 3, current ? gStdColor[15] : gStdColor[0], number, nullptr, 0);
+    if (info.triggerId != 0)
+        fill(x + 4, y1 - kMarkSize - 2, x + 4 + kMarkSize, y1 - 2, kTriggerColour);
+    if (info.sound.id != 0)
+        fill(x1 - kMarkSize - 3, y1 - kMarkSize - 2, x1 - 3, y1 - 2, kSoundColour);
+}
+
+}  // namespace
+
+TimelineCells timelineCells(int current, int lastPlace, int width, int height)
+{
+    TimelineCells cells;
+    const int fit = std::max(1, width / kTimelineCellWidth);
+    const int total = lastPlace + 1;
+    cells.count = std::min(fit, total);
+    cells.first = std::clamp(current - fit / 2, 0, total - cells.count);
+    cells.top = height - kTimelineHeight;
+    return cells;
+}
+
+int timelineFrameAt(const TimelineCells& cells, int x, int y)
+{
+    if (y < cells.top || x < 0)
+        return -1;
+    const int cell = x / kTimelineCellWidth;
+    return cell < cells.count ? cells.first + cell : -1;
+}
+
+void timelineDraw()
+{
+    const KAF& k = gDocument.record();
+    const int current = gDocument.position().frame;
+    const TimelineCells cells = timelineCells(current, gDocument.lastFramePlace(), xdim, ydim);
+    fill(0, cells.top, xdim, ydim, gStdColor[24]);
+    gColor = gStdColor[16];
+    gfxHLine(cells.top, 0, xdim - 1);
+    for (int i = 0; i < cells.count; i++)
+        drawCell(k, cells.first + i, i * kTimelineCellWidth, cells.top, cells.first + i == current);
+}
+
+bool timelineClick(int x, int y)
+{
+    const TimelineCells cells = timelineCells(gDocument.position().frame, gDocument.lastFramePlace(), xdim, ydim);
+    if (y < cells.top)
+        return false;
+    const int frame = timelineFrameAt(cells, x, y);
+    if (frame >= 0) {
+        SetBlinkOn();
+        gDocument.setPosition({frame, gDocument.position().layer});
+    }
+    return true;
+}
