@@ -70,11 +70,12 @@ function(kaf_program_path var target)
   set(${var} ${launcher} PARENT_SCOPE)
 endfunction()
 
-# kaf_bench(NAME SOURCES... DEPS lib...): a Google Benchmark program bench_NAME.
+# kaf_bench(NAME SOURCES... DEPS lib...): a Google Benchmark program bench_NAME
+# (bench/ holds the headers benchmarks share).
 function(kaf_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${B_SOURCES})
-  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(bench_${name} PRIVATE ${B_DEPS} benchmark::benchmark)
 endfunction()
 

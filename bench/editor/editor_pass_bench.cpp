@@ -8,14 +8,7 @@
 // machine spends on drawing between two key presses.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "anim/kaf.h"
@@ -26,10 +19,8 @@
 #include "editor/editor.h"
 #include "engine/engine.h"
 #include "gui/blink.h"
+#include "headless_screen.h"
 #include "mkdemo/gui.h"
-#include "platform/platform.h"
-#include "resource/resource.h"
-#include "resource/zheap.h"
 #include "screen/screen.h"
 #include "tile/tile.h"
 
@@ -49,7 +40,7 @@ void discTile(int tile, int n)
 }
 
 struct PassScene {
-    std::string dir;
+    HeadlessScreen screen{"pass-bench", 32 << 20};
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
     std::vector<uint8_t> font1 = demo::font1(), font2 = demo::font2();
@@ -57,22 +48,6 @@ struct PassScene {
 
     PassScene()
     {
-        static ZHeap heap(32 << 20);
-        Resource::heap = &heap;
-        char pattern[] = "/tmp/kaf-pass-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        dir = pattern;
-        // A script that outlasts any run: the pass flips a page every time.
-        const std::string script = dir + "/script.txt";
-        std::ofstream(script) << "wait 2147483647\n";
-        PlatOptions options;
-        options.backend = PlatBackend::Headless;
-        options.scriptFile = script;
-        if (!platInit(options))
-            std::abort();
-        scrSetGameMode(1, 640, 400);
-
         for (int r = 0; r < 64; r++)
             for (int i = 0; i < 256; i++)
                 shades[r * 256 + i] = (uint8_t)(i == 255 ? 255 : i * (64 - r) / 64);
@@ -125,9 +100,6 @@ struct PassScene {
     {
         gDocument.detach();
         pFont1 = pFont2 = nullptr;
-        tileReset();
-        platShutdown();
-        std::filesystem::remove_all(dir);
     }
 };
 

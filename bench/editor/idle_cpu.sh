@@ -12,37 +12,25 @@ demo=${2:?$usage}
 seconds=${3:-10}
 limit=5
 
+# shellcheck source-path=SCRIPTDIR source=../../tests/xvfb.sh
 . "$(dirname "$0")/../../tests/xvfb.sh"
 need_tools Xvfb xdotool
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafidle.XXXXXX")
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-    stop_process "$editor_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp -r "$demo" "$work/data"
-start_xvfb "$work"
-
-SDL_AUDIODRIVER=dummy "$editor" -C "$work/data" >/dev/null 2>&1 &
-editor_pid=$!
-find_window "KAF Animation Editor" >/dev/null || { echo "no kafedit window appeared"; exit 1; }
+start_work "$editor"
+copy_demo "$demo" KAFEDIT.CNF
+start_xvfb
+start_program -C "$work/data"
 sleep 2
 
 # Fields 14 and 15 of /proc/PID/stat (after the command name in brackets).
 cpu_ticks() {
-    sed 's/^.*) //' "/proc/$editor_pid/stat" | awk '{ print $12 + $13 }'
+    sed 's/^.*) //' "/proc/$program_pid/stat" | awk '{ print $12 + $13 }'
 }
 hz=$(getconf CLK_TCK)
 before=$(cpu_ticks)
 sleep "$seconds"
 after=$(cpu_ticks)
-kill -0 "$editor_pid" 2>/dev/null || { echo "FAIL: kafedit ended during the measurement"; exit 1; }
+kill -0 "$program_pid" 2>/dev/null || fail "kafedit ended during the measurement"
 
 percent=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
 echo "idle kafedit: $((after - before)) ticks of $hz Hz in ${seconds} s = ${percent}% of one core (limit ${limit}%)"

@@ -6,24 +6,17 @@
 // floor's is reported as the counter x_floor.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "artwriter/artwriter.h"
 #include "config/config.h"
 #include "engine/engine.h"
 #include "gui/blink.h"
-#include "platform/platform.h"
-#include "resource/resource.h"
-#include "resource/zheap.h"
+#include "headless_screen.h"
 #include "screen/screen.h"
 #include "tile/picker.h"
 #include "tile/tile.h"
@@ -34,20 +27,13 @@ constexpr int kCell = 32;
 constexpr int kCells = 20 * 12;
 
 struct PickerScene {
-    std::string dir;
+    HeadlessScreen screen{"picker-bench", 64 << 20};
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     int64_t picturePixels = 0;
     int shrunk = 0;
 
     PickerScene()
     {
-        static ZHeap heap(64 << 20);
-        Resource::heap = &heap;
-        char pattern[] = "/tmp/kaf-picker-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        dir = pattern;
-
         // Three tiles in four are larger than a cell, in several shapes.
         std::vector<artwriter::Tile> tiles(kCells);
         const int shapes[][2] = {{64, 64}, {128, 96}, {48, 200}, {24, 24}};
@@ -61,19 +47,9 @@ struct PickerScene {
             picturePixels += (int64_t)s.columns * s.rows;
             shrunk += w > kCell || h > kCell;
         }
-        if (!artwriter::writeArt(dir + "/TILES000.ART", 1, kMaxTiles, 0, tiles))
+        if (!artwriter::writeArt(screen.dir + "/TILES000.ART", 1, kMaxTiles, 0, tiles))
             std::abort();
-        std::snprintf(gTilesBaseName, sizeof(gTilesBaseName), "%s/TILES", dir.c_str());
-
-        // A long script: the screen is set up with one flip and never flipped again.
-        std::string script = dir + "/script.txt";
-        std::ofstream(script) << "wait 1000000\n";
-        PlatOptions options;
-        options.backend = PlatBackend::Headless;
-        options.scriptFile = script;
-        if (!platInit(options))
-            std::abort();
-        scrSetGameMode(1, 640, 400);
+        std::snprintf(gTilesBaseName, sizeof(gTilesBaseName), "%s/TILES", screen.dir.c_str());
         if (tileInit() != 1)
             std::abort();
         for (int r = 0; r < 64; r++)
@@ -85,13 +61,6 @@ struct PickerScene {
         for (int i = 0; i < kMaxTiles; i++)
             tileIndex[i] = (int16_t)i;
         SetBlinkOn();
-    }
-
-    ~PickerScene()
-    {
-        tileReset();
-        platShutdown();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -33,7 +33,7 @@ TEST_F(DataFolderRun, TheEditorStartsFromAReadOnlyFolder)
     for (const auto& entry : fs::directory_iterator(data))
         chmod(entry.path().c_str(), 0444);
     chmod(data.c_str(), 0555);
-    WriteText(folder / "script.txt", "wait 3\nkey Esc\n");
+    WriteFile(folder / "script.txt", "wait 3\nkey Esc\n");
 
     // Permission bits do not stop the superuser; the kernel's close events
     // tell how each file was opened.

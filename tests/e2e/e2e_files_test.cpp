@@ -47,7 +47,7 @@ void WriteSounds(const fs::path& folder, double seconds)
                    std::vector<uint8_t>(static_cast<size_t>(seconds * kMixRate), static_cast<uint8_t>(128 + 20 * id)));
     }
     ASSERT_TRUE(sounds.write((folder / "SOUNDS.RFF").string()));
-    WriteText(folder / "KAFEDIT.CNF",
+    WriteFile(folder / "KAFEDIT.CNF",
               "[Screen Setup]\nGamma = 0\n"
               "[Sound Setup]\nFXDevice = 1\nMusicDevice = -1\nFXVolume = 255\nNumVoices = 8\n"
               "NumChannels = 2\nNumBits = 16\nMixRate = 22050\n"
@@ -57,7 +57,7 @@ void WriteSounds(const fs::path& folder, double seconds)
 // The left channel of a WAV file written by the headless machine.
 std::vector<int16_t> WavLeft(const fs::path& path)
 {
-    std::string bytes = ReadText(path);
+    std::string bytes = ReadFile(path);
     std::vector<int16_t> left;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0)
         return left;
@@ -88,11 +88,11 @@ TEST_F(FilesRun, F2SavesWithABackupAndAQuitNeedsNoQuestion)
     auto kaf = NewKaf(2, 5);
     kaf->frames[1].layers[0] = Layer(kSquareTile, 10, 20);
     WriteKaf(folder / "TEST.KAF", *kaf);
-    std::string original = ReadText(folder / "TEST.KAF");
+    std::string original = ReadFile(folder / "TEST.KAF");
 
     RunResult run = Start("wait 2\nkey =\nkey F2\nwait 2\nkey Esc\n", {"TEST"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadText(folder / "TEST.BAK"), original);
+    EXPECT_EQ(ReadFile(folder / "TEST.BAK"), original);
     KAF saved;
     ASSERT_TRUE(ReadKaf(folder / "TEST.KAF", &saved));
     EXPECT_EQ(saved.ticksPerFrame, 6);
@@ -154,10 +154,10 @@ TEST_F(FilesRun, QSwitchesTheBackgroundAndShiftQStepsToTheNextPicture)
 {
     WriteBackground(folder / "BACK00.PCX", 0);
     WriteBackground(folder / "BACK01.PCX", 1);
-    WriteText(folder / "KAFEDIT.CNF", SetupFile() + "BackgroundBaseName = \"BACK\"\nCurrentBackgroundIndex = 0\n");
-    std::string config = ReadText(folder / "KAFEDIT.CNF");
+    WriteFile(folder / "KAFEDIT.CNF", SetupFile() + "BackgroundBaseName = \"BACK\"\nCurrentBackgroundIndex = 0\n");
+    std::string config = ReadFile(folder / "KAFEDIT.CNF");
     config.replace(config.find("ShowBackground = 0"), 18, "ShowBackground = 1");
-    WriteText(folder / "KAFEDIT.CNF", config);
+    WriteFile(folder / "KAFEDIT.CNF", config);
 
     RunResult run = Start("wait 2\nsnap on.png\nkey Q\nwait 2\nsnap off.png\nkey LShift+Q\nwait 2\n"
                           "snap next.png\nkey Esc\n");
@@ -177,7 +177,7 @@ TEST_F(FilesRun, QSwitchesTheBackgroundAndShiftQStepsToTheNextPicture)
     EXPECT_GT(matches(Snap("on.png"), 0), 95);
     EXPECT_LT(matches(Snap("off.png"), 0), 5);
     EXPECT_GT(matches(Snap("next.png"), 1), 95);
-    std::string written = ReadText(folder / "KAFEDIT.CNF");
+    std::string written = ReadFile(folder / "KAFEDIT.CNF");
     EXPECT_NE(written.find("CurrentBackgroundIndex = 1"), std::string::npos) << written;
     EXPECT_NE(written.find("ShowBackground = 1"), std::string::npos) << written;
 }
@@ -237,7 +237,7 @@ TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
     fs::copy(KAF_DEMO_DIR, folder, fs::copy_options::recursive);
 
     // Effects at full volume through the output, music off.
-    std::istringstream lines(ReadText(folder / "KAFEDIT.CNF"));
+    std::istringstream lines(ReadFile(folder / "KAFEDIT.CNF"));
     std::string line, config;
     while (std::getline(lines, line)) {
         std::string key = line.substr(0, line.find_first_of(" =\r"));
@@ -249,7 +249,7 @@ TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
         if (line.rfind("[Setup]", 0) == 0)
             config += "SoundsArch = \"LEVELS.RFF\"\n";
     }
-    WriteText(folder / "KAFEDIT.CNF", config);
+    WriteFile(folder / "KAFEDIT.CNF", config);
     RffWriter levels;
     for (int id = 1; id < 128; id++) {
         std::string name = "DC" + std::to_string(id);
@@ -297,7 +297,7 @@ TEST_F(FilesRun, DemoAnimationsPlayTheirFrameSoundsOnTime)
         ASSERT_EQ(run.status, 0) << run.err;
 
         std::vector<int16_t> left = WavLeft(wav);
-        std::string header = ReadText(wav).substr(0, 44);
+        std::string header = ReadFile(wav).substr(0, 44);
         uint32_t rate;
         std::memcpy(&rate, header.data() + 24, 4);
         double framesPerTick = rate / 120.0;

@@ -5,14 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +19,15 @@
 #include "gfx/charset.h"
 #include "gfxwriter/gfxwriter.h"
 #include "platform/png_read.h"
+#include "program_run.h"
 #include "rffwriter/rffwriter.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
+using testrun::ReadFile;
+using testrun::RunResult;
+using testrun::WriteFile;
 
 // The palette of the data folder: entries 0..31 are the standard colours
 // (so gStdColor[k] is k), every other entry a colour of its own.
@@ -85,19 +87,6 @@ inline std::vector<uint8_t> Arrow()
     return zbmBuild(BM_TRAW, 255, 7, 4, std::vector<uint8_t>(28, 0));
 }
 
-inline void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 inline std::string SetupFile(const std::string& extra = "")
 {
     return "[Screen Setup]\nGamma = 0\n"
@@ -138,7 +127,7 @@ inline void BuildDataFolder(const fs::path& folder)
     for (int t = 4; t < 8; t++)
         tiles[t] = solidTile(8 + t, 8 + t, static_cast<uint8_t>(140 + t));
     ASSERT_TRUE(writeArt((folder / "TILES000.ART").string(), 1, static_cast<int32_t>(tiles.size()), 0, tiles));
-    WriteText(folder / "KAFEDIT.CNF", SetupFile());
+    WriteFile(folder / "KAFEDIT.CNF", SetupFile());
 }
 
 // ---- animation files -------------------------------------------------------------
@@ -185,7 +174,7 @@ inline void WriteKaf(const fs::path& path, const KAF& k)
 // when the file is missing or shorter than its header says.
 inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 {
-    std::string bytes = ReadText(path);
+    std::string bytes = ReadFile(path);
     if (size)
         *size = bytes.size();
     std::memset(static_cast<void*>(k), 0, sizeof(KAF));
@@ -197,28 +186,14 @@ inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 
 // ---- runs ------------------------------------------------------------------------
 
-struct RunResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
 // A fresh data folder for each test, as the current folder of its runs.
 class EditorRun : public ::testing::Test {
 protected:
     fs::path folder;
 
-    // Each test gets a data folder of its own, made afresh: CTest runs the
-    // tests as separate processes at the same time.
     void SetUp() override
     {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        folder = fs::path(KAF_BINARY_DIR) / "e2e_runs" / name;
-        fs::remove_all(folder);
+        folder = testrun::TestFolder("e2e_runs");
         BuildDataFolder(folder);
     }
 
@@ -235,7 +210,7 @@ protected:
     pid_t Spawn(const std::string& script, const std::vector<std::string>& args = {}, int flipTicks = 2,
                 void (*inChild)() = nullptr)
     {
-        WriteText(folder / "script.txt", script);
+        WriteFile(folder / "script.txt", script);
         std::vector<std::string> argv = {KAFEDIT_PATH,    "-C",
                                          folder.string(), "--headless",
                                          "--script",      (folder / "script.txt").string(),
@@ -246,37 +221,22 @@ protected:
 
     pid_t SpawnArgv(const std::vector<std::string>& argv, void (*inChild)() = nullptr)
     {
-        fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            FILE* o = freopen(out.c_str(), "w", stdout);
-            FILE* e = freopen(err.c_str(), "w", stderr);
-            (void)o;
-            (void)e;
-            // Recovery files go to the run's own folder, never the user's.
-            setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-            std::vector<char*> cargs;
-            for (const std::string& a : argv)
-                cargs.push_back(const_cast<char*>(a.c_str()));
-            cargs.push_back(nullptr);
-            if (inChild)
-                inChild();
-            alarm(240);
-            execv(cargs[0], cargs.data());
-            _exit(127);
-        }
-        return pid;
+        testrun::RunSetup setup = Streams();
+        setup.inChild = inChild;
+        return testrun::Spawn(argv, setup);
     }
 
-    RunResult Finish(pid_t pid)
+    RunResult Finish(pid_t pid) { return testrun::Finish(pid, Streams()); }
+
+    // A run's output and errors go to files in the folder, its recovery
+    // files to the folder's own state folder, never the user's.
+    testrun::RunSetup Streams() const
     {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        RunResult run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = ReadText(folder / "stdout.txt");
-        run.err = ReadText(folder / "stderr.txt");
-        return run;
+        testrun::RunSetup setup;
+        setup.out = folder / "stdout.txt";
+        setup.err = folder / "stderr.txt";
+        setup.env = {{"XDG_STATE_HOME", (folder / "state").string()}};
+        return setup;
     }
 
     IndexedPng Snap(const std::string& name)

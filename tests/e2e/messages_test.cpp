@@ -30,7 +30,7 @@ TEST_F(MessagesRun, SetupFileErrorsPrintTheBareMessageAndALineFeed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.setup)
-            WriteText(folder / "KAFEDIT.CNF", c.setup);
+            WriteFile(folder / "KAFEDIT.CNF", c.setup);
         else
             fs::remove(folder / "KAFEDIT.CNF");
         RunResult run = Start("key Esc\n");

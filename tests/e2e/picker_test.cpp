@@ -50,7 +50,7 @@ protected:
         auto k = NewKaf(1);
         k->frames[0].layers[0] = Layer(1, 10, -20, 40000);
         WriteKaf(folder / "ANIM.KAF", *k);
-        original = ReadText(folder / "ANIM.KAF");
+        original = ReadFile(folder / "ANIM.KAF");
     }
 
     // Whether a cursor frame in standard colour 15 surrounds the cell at (x, y).
@@ -101,7 +101,7 @@ TEST_F(PickerRun, EscChangesNothing)
     // all, so the next Esc quits without asking.
     RunResult run = Start("wait 3\nkey PgUp\nkey V\nkey Right Down\nkey Esc\nwait 2\nkey Esc\n", {"ANIM.KAF"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadText(folder / "ANIM.KAF"), original);
+    EXPECT_EQ(ReadFile(folder / "ANIM.KAF"), original);
 
     // On a layer with a tile the answer is that tile: the frame saved
     // afterwards is the frame it was.

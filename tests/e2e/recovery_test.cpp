@@ -67,7 +67,7 @@ TEST_F(RecoveryRun, AutosaveAfterThirtySecondsThenKilledAndRecovered)
     EXPECT_EQ(seen, (std::vector<int>{7, 8}));
     std::vector<fs::path> images = Images();
     ASSERT_EQ(images.size(), 1u);
-    const std::string record = ReadText(fs::path(images[0]).replace_extension(".json"));
+    const std::string record = ReadFile(fs::path(images[0]).replace_extension(".json"));
     EXPECT_NE(record.find("\"file\": \"" + fs::canonical(folder / "ANIM.KAF").string() + "\""), std::string::npos)
         << record;
     struct stat st;
@@ -163,7 +163,7 @@ TEST_F(RecoveryRun, ADamagedFileIsRefusedAndLeftAsItIs)
     LeaveRecovery("key =\n", {"ANIM"});
     const fs::path image = Images()[0];
     fs::resize_file(image, 50);  // a cut-off frame
-    const std::string damaged = ReadText(image);
+    const std::string damaged = ReadFile(image);
     // No question; the changes of this run and 30 seconds do not write over
     // the damaged file, and neither does a signal's rescue.
     pid_t pid = Spawn("key =\nwait 1850\nsnap refused.png\nwait 100000000\n", {"ANIM"});
@@ -172,7 +172,7 @@ TEST_F(RecoveryRun, ADamagedFileIsRefusedAndLeftAsItIs)
     kill(pid, SIGTERM);
     RunResult run = Finish(pid);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(ReadText(image), damaged);
+    EXPECT_EQ(ReadFile(image), damaged);
     EXPECT_EQ(run.out.find("recovery file"), std::string::npos) << run.out;
     // The autosave says why it failed (the message of the start is gone by then).
     EXPECT_GT(CountColour(Snap("refused.png"), 0, 38, 640, 50, 46), 0);

@@ -132,17 +132,17 @@ TEST_F(SavesRun, AFailedSaveKeepsTheFileAndItsBackup)
         SCOPED_TRACE(c.what);
         WriteKaf(folder / "KEEP.KAF", *Marked(40, 5));
         WriteKaf(folder / "KEEP.BAK", *Marked(40, 3));
-        std::string kaf = ReadText(folder / "KEEP.KAF"), bak = ReadText(folder / "KEEP.BAK");
+        std::string kaf = ReadFile(folder / "KEEP.KAF"), bak = ReadFile(folder / "KEEP.BAK");
         // Esc after a failed save asks first, since the changes are kept; No quits.
         pid_t pid = Spawn("wait 2\nkey =\nkey F2\nwait 2\nkey Esc\nwait 2\nkey N\nwait 10\n", {"KEEP"}, 2, c.fault);
         RunResult run = Finish(pid);
         EXPECT_EQ(run.status, 0) << run.err;
         if (c.saved) {
             EXPECT_EQ(TicksOf(folder / "KEEP.KAF"), 6);
-            EXPECT_EQ(ReadText(folder / "KEEP.BAK"), kaf);
+            EXPECT_EQ(ReadFile(folder / "KEEP.BAK"), kaf);
         } else {
-            EXPECT_EQ(ReadText(folder / "KEEP.KAF"), kaf);
-            EXPECT_EQ(ReadText(folder / "KEEP.BAK"), bak);
+            EXPECT_EQ(ReadFile(folder / "KEEP.KAF"), kaf);
+            EXPECT_EQ(ReadFile(folder / "KEEP.BAK"), bak);
         }
         EXPECT_TRUE(Temporaries(folder).empty());
     }
@@ -195,11 +195,11 @@ TEST_F(SavesRun, AReadOnlyFileIsNotReplaced)
     WriteKaf(folder / "FIXED.KAF", *Marked(2, 5));
     WriteKaf(folder / "FIXED.BAK", *Marked(2, 3));
     fs::permissions(folder / "FIXED.KAF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::string kaf = ReadText(folder / "FIXED.KAF"), bak = ReadText(folder / "FIXED.BAK");
+    std::string kaf = ReadFile(folder / "FIXED.KAF"), bak = ReadFile(folder / "FIXED.BAK");
     RunResult run = Start(kSaveAndQuit, {"FIXED"});
     EXPECT_EQ(run.status, 4) << run.err;
-    EXPECT_EQ(ReadText(folder / "FIXED.KAF"), kaf);
-    EXPECT_EQ(ReadText(folder / "FIXED.BAK"), bak);
+    EXPECT_EQ(ReadFile(folder / "FIXED.KAF"), kaf);
+    EXPECT_EQ(ReadFile(folder / "FIXED.BAK"), bak);
     EXPECT_EQ(fs::status(folder / "FIXED.KAF").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }

@@ -90,16 +90,16 @@ class UndoStep : public EditorRun, public testing::WithParamInterface<StepCase> 
 TEST_P(UndoStep, UndoGivesBackTheSavedBytesAndRedoTheChange)
 {
     WriteKaf(folder / "ANIM.KAF", *Scene());
-    const std::string original = ReadText(folder / "ANIM.KAF");
+    const std::string original = ReadFile(folder / "ANIM.KAF");
     RunResult run =
         Start(GetParam().keys + SaveAs("AFTER") + kUndo + SaveAs("UNDONE") + kRedo + SaveAs("REDONE") + "key Esc\n",
               {"ANIM"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const std::string after = ReadText(folder / "AFTER.KAF");
+    const std::string after = ReadFile(folder / "AFTER.KAF");
     ASSERT_FALSE(after.empty());
     EXPECT_NE(after, original) << "the keys changed nothing";
-    EXPECT_EQ(ReadText(folder / "UNDONE.KAF"), original);
-    EXPECT_EQ(ReadText(folder / "REDONE.KAF"), after);
+    EXPECT_EQ(ReadFile(folder / "UNDONE.KAF"), original);
+    EXPECT_EQ(ReadFile(folder / "REDONE.KAF"), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, UndoStep, testing::ValuesIn(kSteps),
@@ -162,11 +162,11 @@ TEST_F(UndoRun, ANewChangeDropsTheRedoSteps)
 TEST_F(UndoRun, LoadingStartsAnEmptyHistory)
 {
     WriteKaf(folder / "ANIM.KAF", *Scene());
-    const std::string original = ReadText(folder / "ANIM.KAF");
+    const std::string original = ReadFile(folder / "ANIM.KAF");
     // F3, "Save Changes?" answered No, the name box confirmed: ANIM again.
     RunResult run = Start("key Right\nkey F3\nkey N\nkey Enter\n" + kUndo + "key F2\nkey Esc\n", {"ANIM"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(ReadText(folder / "ANIM.KAF"), original);
+    EXPECT_EQ(ReadFile(folder / "ANIM.KAF"), original);
 }
 
 TEST_F(UndoRun, TheHistoryKeepsTheLast1000Steps)

@@ -13,56 +13,21 @@ editor=${1:?$usage}
 demo=${2:?$usage}
 wm_close=${3:-}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert
-[ -f "$demo/KAFEDIT.CNF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
+start_work "$editor"
+copy_demo "$demo" KAFEDIT.CNF
+start_xvfb
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafeditwin.XXXXXX")
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-    stop_process "$editor_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- kafedit output:"; cat "$work/out.txt" 2>/dev/null
-    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-cp -r "$demo" "$work/data" || fail "cannot copy the demo data"
-
-start_xvfb "$work"
-
-# Starts the editor and waits for its window; sets editor_pid and window.
+# Starts the editor and waits for its window.
 start_editor() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
-        "$editor" -C "$work/data" >"$work/out.txt" 2>"$work/err.txt" &
-    editor_pid=$!
-    window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
-    focus_window "$window" || fail "cannot focus the kafedit window"
+    start_program -C "$work/data"
     sleep 1
 }
 
-wait_exit() {
-    for _ in $(seq 50); do
-        kill -0 "$editor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor_pid" 2>/dev/null && return 1
-    wait "$editor_pid"
-    status=$?
-    editor_pid=""
-    return 0
-}
-
 key() {
-    timeout 10 xdotool key --delay 80 "$@" || fail "xdotool key $* failed"
+    send_keys 80 "$@"
     sleep 0.4
 }
 
@@ -85,7 +50,7 @@ size=$(wc -c <"$work/data/walk.KAF")
 colours=$(convert "$work/frame.png" -format %k info:)
 [ "$colours" -gt 20 ] || fail "the screenshot shows only $colours colours"
 key Escape
-wait_exit || fail "kafedit still running after Escape"
+wait_program 5 || fail "kafedit still running after Escape"
 [ "$status" -eq 0 ] || fail "kafedit exited with status $status"
 
 # Closing the window with an unsaved change asks "Save Changes?" first.
@@ -97,8 +62,8 @@ start_editor
 key equal
 timeout 10 "$wm_close" "$window" || fail "wm_close failed"
 sleep 1
-kill -0 "$editor_pid" 2>/dev/null || fail "closing the window lost the unsaved change"
+ended "$program_pid" && fail "closing the window lost the unsaved change"
 key n
-wait_exit || fail "kafedit still running after No"
+wait_program 5 || fail "kafedit still running after No"
 [ "$status" -eq 0 ] || fail "kafedit exited with status $status after No"
 echo "editor window test passed"

@@ -9,70 +9,41 @@ usage="usage: window_signals.sh PATH/TO/kafedit DEMO_DIR"
 editor=${1:?$usage}
 demo=${2:?$usage}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool
-[ -f "$demo/FIRE.KAF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafeditsig.XXXXXX")
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-    stop_process "$editor_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- kafedit output:"; cat "$work/out.txt" 2>/dev/null
-    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-cp -r "$demo" "$work/data" || fail "cannot copy the demo data"
-start_xvfb "$work"
+start_work "$editor"
+copy_demo "$demo" FIRE.KAF
+start_xvfb
 
 # Starts the editor on FIRE.KAF, waits for its window and, with "change",
 # makes one change (= adds a tick per frame).
 start_editor() {
     rm -f "$work/data/FIRE.SAV"
     rm -rf "$XDG_STATE_HOME"
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
-        "$editor" -C "$work/data" FIRE >"$work/out.txt" 2>"$work/err.txt" &
-    editor_pid=$!
-    window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
-    focus_window "$window" || fail "cannot focus the kafedit window"
+    start_program -C "$work/data" FIRE
     sleep 1
     if [ "${1:-}" = change ]; then
-        timeout 10 xdotool key --delay 80 equal || fail "xdotool key failed"
+        send_keys 80 equal
         sleep 0.5
     fi
 }
 
 # Waits at most 10 s for the editor to end; sets status.
 wait_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$editor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor_pid" 2>/dev/null && fail "kafedit still running after $1"
-    wait "$editor_pid"
-    status=$?
-    editor_pid=""
+    wait_program 10 || fail "kafedit still running after $1"
 }
 
 for signal in TERM HUP; do
     start_editor change
-    kill -s "$signal" "$editor_pid"
+    kill -s "$signal" "$program_pid"
     wait_exit "SIG$signal"
     [ "$status" -eq 1 ] || fail "SIG$signal with changes: status $status, expected 1"
     [ -s "$work/data/FIRE.SAV" ] || fail "SIG$signal with changes: no FIRE.SAV"
     grep -q "Unsaved changes were written to FIRE.SAV" "$work/out.txt" || fail "SIG$signal: no rescue message"
 
     start_editor
-    kill -s "$signal" "$editor_pid"
+    kill -s "$signal" "$program_pid"
     wait_exit "SIG$signal"
     [ "$status" -eq 0 ] || fail "SIG$signal without changes: status $status, expected 0"
     [ -e "$work/data/FIRE.SAV" ] && fail "SIG$signal without changes wrote FIRE.SAV"

@@ -19,43 +19,18 @@ usage="usage: window_sound.sh PATH/TO/kafedit DEMO_DIR"
 editor=${1:?$usage}
 demo=${2:?$usage}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert compare timeout
-[ -f "$demo/KAFEDIT.CNF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafsound.XXXXXX")
-xvfb_pid=""
-editor_pid=""
-# A stuck editor gets SIGTERM, then SIGKILL if it is still there 3 s later.
-stop_editor() {
-    [ -n "$editor_pid" ] || return 0
-    stop_process "$editor_pid"
-    wait "$editor_pid" 2>/dev/null
-    editor_pid=""
-}
-cleanup() {
-    stop_editor
-    stop_process "$xvfb_pid"
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' HUP INT TERM
-
-fail() {
-    echo "FAIL: $*"
-    stop_editor
-    echo "--- kafedit output:"; cat "$work/out.txt" 2>/dev/null
-    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
+start_work "$editor"
 
 # In a sanitizer build, the X, GL and D-Bus libraries SDL loads leave
 # allocations behind at exit that are not ours; leaks are checked headless.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 
-cp -r "$demo" "$work/data" && cp -r "$demo" "$work/ref" || fail "cannot copy the demo data"
+copy_demo "$demo" KAFEDIT.CNF
+cp -r "$demo" "$work/ref" || fail "cannot copy the demo data"
 rate=$(sed -n 's/^ *MixRate *= *\([0-9][0-9]*\).*/\1/p' "$work/data/KAFEDIT.CNF" | head -n 1)
 [ -n "$rate" ] && [ "$rate" -gt 0 ] || fail "no MixRate in KAFEDIT.CNF"
 
@@ -96,26 +71,20 @@ awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b { print $2, $3 }' "$work/ref.frames"
     fail "the reference sound lasts $ref_length frames at $rate Hz, expected about 0.9 s"
 
 # ---- the window -----------------------------------------------------------------
-start_xvfb "$work"
+start_xvfb
 
 raw="$work/out.raw"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
-    "$editor" -C "$work/data" SHOTGUN.KAF >"$work/out.txt" 2>"$work/err.txt" &
-editor_pid=$!
-
-window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
-focus_window "$window" || fail "cannot focus the kafedit window"
-for _ in $(seq 50); do
-    [ -s "$raw" ] && break
-    sleep 0.1
-done
-[ -s "$raw" ] || fail "the disk audio driver writes nothing to $raw"
+audio_driver=disk
+SDL_DISKAUDIOFILE="$raw"
+export SDL_DISKAUDIOFILE
+start_program -C "$work/data" SHOTGUN.KAF
+wait_until 5 test -s "$raw" || fail "the disk audio driver writes nothing to $raw"
 
 key() {
-    timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $* failed"
+    send_keys 60 "$@"
 }
 bytes() { wc -c <"$raw"; }
-alive() { kill -0 "$editor_pid" 2>/dev/null || fail "kafedit ended early"; }
+alive() { kill -0 "$program_pid" 2>/dev/null || fail "kafedit ended early"; }
 
 # The 640 x 400 screen as the window shows it, scaled back to one pixel each.
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
@@ -162,20 +131,8 @@ sleep 1
 alive
 
 key Escape
-for _ in $(seq 30); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.1
-done
 # Nothing was changed, but answer the question should it come.
-kill -0 "$editor_pid" 2>/dev/null && key n
-for _ in $(seq 50); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor_pid" 2>/dev/null && fail "kafedit still running after Esc"
-wait "$editor_pid"
-status=$?
-editor_pid=""
+wait_program 3 || { key n; wait_program 5; } || fail "kafedit still running after Esc"
 [ "$status" -eq 0 ] || fail "kafedit exited with status $status"
 
 # ---- the screen -----------------------------------------------------------------

@@ -6,37 +6,13 @@
 set -u
 demo=${1:?usage: smoke_window.sh PATH/TO/platdemo}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafwindow.XXXXXX")
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-    stop_process "$demo_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- platdemo output:"; cat "$work/out.txt" 2>/dev/null
-    echo "--- platdemo errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-start_xvfb "$work"
-
-# In a sanitizer build, the X, GL and D-Bus libraries SDL loads leave
-# allocations behind at exit that are not ours; leaks are checked headless.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    "$demo" >"$work/out.txt" 2>"$work/err.txt" &
-demo_pid=$!
-
-window=$(find_window "KAF Animation Editor") || fail "no platdemo window appeared"
-focus_window "$window" || fail "cannot focus the platdemo window"
+start_work "$demo"
+start_xvfb
+start_program
 sleep 0.5
 
 # Reads the window's geometry and the colour of screen pixel (x, y) of the
@@ -58,7 +34,7 @@ background=$(pixel 320 100)
 [ "$background" = "#000041" ] || fail "background shows $background, expected #000041"
 
 # A: make 1Eh, release 9Eh; the last byte 9Eh = 10011110b sets bit 7 (white).
-xdotool key --delay 50 a
+send_keys 50 a
 sleep 0.5
 after=$(pixel 40 20)
 [ "$after" = "#FFFFFF" ] || fail "bit block 7 shows $after after key a, expected #FFFFFF"
@@ -79,16 +55,9 @@ xdotool mouseup 1
 sleep 0.3
 
 # Up is an E0 key; Escape's release ends the program.
-xdotool key --delay 50 Up
-xdotool key --delay 50 Escape
-for _ in $(seq 50); do
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$demo_pid" 2>/dev/null; then fail "platdemo still running after Escape"; fi
-wait "$demo_pid"
-status=$?
-demo_pid=""
+send_keys 50 Up
+send_keys 50 Escape
+wait_program 5 || fail "platdemo still running after Escape"
 [ "$status" -eq 0 ] || fail "platdemo exited with status $status"
 
 expected="key 1E

@@ -15,50 +15,29 @@
 set -u
 demo=${1:?usage: window_scaling.sh PATH/TO/platdemo}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert openbox
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafscaling.XXXXXX")
-xvfb_pid=""
-demo_pid=""
-wm_pid=""
-cleanup() {
-    stop_process "$demo_pid"
-    stop_process "$wm_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- platdemo output:"; tail -n 30 "$work/out.txt" 2>/dev/null
-    echo "--- platdemo errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
-
-start_xvfb "$work" 1920x1080
+start_work "$demo"
+start_xvfb 1920x1080
 
 title="KAF Animation Editor - walk.KAF *"
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    "$demo" --title "$title" >"$work/out.txt" 2>"$work/err.txt" &
-demo_pid=$!
-window=$(find_window "KAF Animation Editor") || fail "no platdemo window appeared"
-focus_window "$window" || fail "cannot focus the platdemo window"
+start_program --title "$title"
 
 name=$(timeout 10 xdotool getwindowname "$window") || fail "xdotool getwindowname failed"
 [ "$name" = "$title" ] || fail "the window is called \"$name\", expected \"$title\""
 
 x() { timeout 10 "$@" || fail "$* failed"; }
 
+# platdemo's latest view line
+last_view() { grep '^view' "$work/out.txt" | tail -n 1; }
+view_is() { [ "$(last_view)" = "view $1" ]; }
+view_is_not() { ! view_is "$1"; }
+
 # waits until platdemo's latest view line reads "view $1" (5 s at most)
 wait_view() {
-    for _ in $(seq 50); do
-        [ "$(grep '^view' "$work/out.txt" | tail -n 1)" = "view $1" ] && return 0
-        sleep 0.1
-    done
-    fail "the view is \"$(grep '^view' "$work/out.txt" | tail -n 1)\", expected \"view $1\""
+    wait_until 5 view_is "$1" || fail "the view is \"$(last_view)\", expected \"view $1\""
 }
 
 # shot NAME [root]: a screenshot of the window (or the whole screen) into
@@ -103,7 +82,7 @@ resize() {
 }
 
 key() {
-    x xdotool key --delay 50 "$@"
+    send_keys 50 "$@"
 }
 
 # Opens at twice the screen: 1280 x 800 fits nine tenths of 1920 x 1080.
@@ -187,7 +166,7 @@ motion 90 0 137 0  # 90 x 640 / 420 = 137.1
 
 # Fullscreen under a window manager, as on a desktop.
 openbox >"$work/openbox.txt" 2>&1 &
-wm_pid=$!
+helper_pids=$!
 sleep 1
 focus_window "$window" || fail "cannot focus the platdemo window under openbox"
 key F11
@@ -203,23 +182,12 @@ sleep 0.3
 motion 90 0 40 0  # 1440 / 640 = 2.25 desktop pixels a screen pixel
 motion 0 108 0 40 # 1080 / 400 = 2.7
 key F11
-for _ in $(seq 50); do
-    last=$(grep '^view' "$work/out.txt" | tail -n 1)
-    [ "$last" != "view 240 0 1440 1080 3 3" ] && break
-    sleep 0.1
-done
+wait_until 5 view_is_not "240 0 1440 1080 3 3"
 geometry=$(timeout 10 xdotool getwindowgeometry --shell "$window") || fail "xdotool getwindowgeometry failed"
 eval "$geometry"
 [ "$WIDTH" -lt 1920 ] || fail "leaving fullscreen left the window ${WIDTH}x${HEIGHT}"
 
 key Escape
-for _ in $(seq 50); do
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$demo_pid" 2>/dev/null && fail "platdemo still running after Escape"
-wait "$demo_pid"
-status=$?
-demo_pid=""
+wait_program 5 || fail "platdemo still running after Escape"
 [ "$status" -eq 0 ] || fail "platdemo exited with status $status"
 echo "window scaling test passed"
