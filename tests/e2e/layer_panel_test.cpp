@@ -66,7 +66,7 @@ TEST_F(LayerPanelRun, HideAndSoloChangeTheViewOnlyAndAreNeverSaved)
 {
     auto k = Animation();
     WriteKaf(folder / "ANIM.KAF", *k);
-    const std::string original = ReadText(folder / "ANIM.KAF");
+    const std::string original = ReadFile(folder / "ANIM.KAF");
     // The H box of layer 1, then the S box of layer 2, then S again; then
     // H on the keyboard for layer 1 shows it again. Saving writes the layers
     // as they are.
@@ -92,7 +92,7 @@ TEST_F(LayerPanelRun, HideAndSoloChangeTheViewOnlyAndAreNeverSaved)
     EXPECT_GT(CountColour(shown, 0, 0, 640, 400, kSquareColour), 100 * 100);
     EXPECT_EQ(CountColour(shown, 392, 22, 560, 31, kHiddenMark), 0);
     // Saved under its name (Ctrl+F2, Enter keeps the name): the same bytes.
-    EXPECT_EQ(ReadText(folder / "ANIM.KAF"), original);
+    EXPECT_EQ(ReadFile(folder / "ANIM.KAF"), original);
 }
 
 TEST_F(LayerPanelRun, SoloHidesTheOthers)

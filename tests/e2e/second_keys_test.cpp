@@ -18,7 +18,7 @@ protected:
             k->frames[f].layers[0] = Layer(kSquareTile, 10, -20);
         k->frames[0].layers[0].shade = 5;
         WriteKaf(folder / "ANIM.KAF", *k);
-        WriteText(folder / "ORIGINAL.KAF", ReadText(folder / "ANIM.KAF"));
+        WriteFile(folder / "ORIGINAL.KAF", ReadFile(folder / "ANIM.KAF"));
     }
 
     struct Outcome {
@@ -29,14 +29,14 @@ protected:
     // and the setup file as the run left them.
     Outcome Run(const std::string& script, const std::string& chord)
     {
-        WriteText(folder / "ANIM.KAF", ReadText(folder / "ORIGINAL.KAF"));
-        WriteText(folder / "KAFEDIT.CNF", SetupFile());
+        WriteFile(folder / "ANIM.KAF", ReadFile(folder / "ORIGINAL.KAF"));
+        WriteFile(folder / "KAFEDIT.CNF", SetupFile());
         std::string text = script;
         for (size_t at; (at = text.find("KEY")) != std::string::npos;)
             text.replace(at, 3, chord);
         RunResult run = Start("wait 2\n" + text + "key F2\nwait 2\nkey Esc\n", {"ANIM"});
         EXPECT_EQ(run.status, 0) << run.err;
-        return {ReadText(folder / "ANIM.KAF"), ReadText(folder / "KAFEDIT.CNF")};
+        return {ReadFile(folder / "ANIM.KAF"), ReadFile(folder / "KAFEDIT.CNF")};
     }
 };
 

@@ -48,10 +48,10 @@ TEST_F(ViewSettingsRun, TheBandDarkensTheRowsOfTheStatusAndMessageLines)
 TEST_F(ViewSettingsRun, SettingsAreWrittenBackAndReadByTheNextRun)
 {
     WriteBandShadeTable(folder);
-    const std::string before = ReadText(folder / "KAFEDIT.CNF");
+    const std::string before = ReadFile(folder / "KAFEDIT.CNF");
     RunResult run = Start("key N\nkey Tab\nkey B\nkey F12\nkey LShift+F11\nkey F11\nkey F11\nwait 2\nkey Esc\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string setup = ReadText(folder / "KAFEDIT.CNF");
+    std::string setup = ReadFile(folder / "KAFEDIT.CNF");
     // The old file's lines stay (written in the store's own form), the
     // section comes after them.
     EXPECT_NE(setup.find("[Setup]\r\nShowBackground = 0\r\nGlobalShade = 0\r\n"), std::string::npos) << setup;

@@ -18,53 +18,23 @@ demo=${2:?$usage}
 
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert openbox cmp
-[ -f "$demo/FIRE.KAF" ] || { echo "skipped: no demo data in $demo"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kafcomfort.XXXXXX")
-xvfb_pid=""
-editor_pid=""
-wm_pid=""
-cleanup() {
-    stop_process "$editor_pid"
-    stop_process "$wm_pid"
-    stop_process "$xvfb_pid"
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- kafedit output:"; tail -n 20 "$work/out.txt" 2>/dev/null
-    echo "--- kafedit errors:"; cat "$work/err.txt" 2>/dev/null
-    exit 1
-}
+start_work "$editor"
+copy_demo "$demo" FIRE.KAF
+cp "$work/data/FIRE.KAF" "$work/FIRE.orig"
+start_xvfb 1920x1080
 
 x() { timeout 10 "$@" || fail "$* failed"; }
 
-cp -r "$demo" "$work/data" || fail "cannot copy the demo data"
-cp "$work/data/FIRE.KAF" "$work/FIRE.orig"
-start_xvfb "$work" 1920x1080
-
 start_editor() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
-        "$editor" -C "$work/data" FIRE.KAF >"$work/out.txt" 2>"$work/err.txt" &
-    editor_pid=$!
-    window=$(find_window "KAF Animation Editor") || fail "no kafedit window appeared"
-    focus_window "$window" || fail "cannot focus the kafedit window"
+    start_program -C "$work/data" FIRE.KAF
     x xdotool windowmove "$window" 0 0
     sleep 1
 }
 
 quit_editor() {
     x xdotool key Escape
-    for _ in $(seq 50); do
-        kill -0 "$editor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor_pid" 2>/dev/null && fail "kafedit still running after Escape"
-    wait "$editor_pid" || fail "kafedit exited with status $?"
-    editor_pid=""
+    wait_program 5 || fail "kafedit still running after Escape"
+    [ "$status" -eq 0 ] || fail "kafedit exited with status $status"
 }
 
 key() {
@@ -164,7 +134,7 @@ key F12 n
 
 # ---- fullscreen under a window manager --------------------------------------------
 openbox >"$work/openbox.txt" 2>&1 &
-wm_pid=$!
+helper_pids="$helper_pids $!"
 sleep 1
 focus_window "$window" || fail "cannot focus the kafedit window under openbox"
 key F11
