@@ -27,11 +27,6 @@ PassResult editCommandPass();
 void DrawOrigin(int colour);
 void HighlightFrame(const TILE_FRAME* layer);
 
-// Text at a fixed pitch (pitch above 0) or the font's own advances; without a
-// font, the 8 x 8 character set at an advance of 6.
-void myGfxDrawText(int x, int y, int colour, const char* text, const ZFONT* font, int pitch);
-int myGfxGetTextLen(const char* text, const ZFONT* font, int pitch);
-
 // ---- the pieces behind the drawing, for tests --------------------------------
 
 // The status texts, as the pass draws them (buffers of kMessageBufferSize).

@@ -6,10 +6,10 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
-#include "editor/editloop.h"
 #include "editor/layout.h"
 #include "editor/timeline.h"
 #include "editor/view_settings.h"
+#include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"

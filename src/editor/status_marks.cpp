@@ -1,8 +1,8 @@
 // The view's marks on the status line and the band behind the lines.
 #include "editor/status_marks.h"
 
-#include "editor/editloop.h"
 #include "editor/editor.h"
+#include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "screen/screen.h"

@@ -6,7 +6,7 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
-#include "editor/editloop.h"
+#include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"

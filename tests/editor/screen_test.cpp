@@ -4,6 +4,7 @@
 
 #include "editor/editloop.h"
 #include "editor/layout.h"
+#include "editor/status_text.h"
 #include "editor_fixture.h"
 #include "gfx/formats.h"
 
