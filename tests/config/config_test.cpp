@@ -350,7 +350,7 @@ TEST_F(WriteBack, TheEditorSectionIsAddedThenUpdatedAndReadsBack)
     ASSERT_TRUE(CONFIG_WriteEditorSetup());
     EXPECT_EQ(readFile("KAFEDIT.CNF"), old + "[Editor]\r\nOnionSkin = 2\r\nTimeline = 1\r\nWholeScaling = 0\r\n"
                                              "Fullscreen = 0\r\nTrueAspect = 1\r\nStatusBand = 0\r\n");
-    // The spec's own write-back leaves the section alone, and the next one
+    // Writing back the view settings (global shade, background) leaves the section alone, and the next one
     // updates it in place.
     gShade = 9;
     ASSERT_TRUE(myCONFIG_WriteSetup());
