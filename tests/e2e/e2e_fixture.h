@@ -21,6 +21,7 @@
 #include "platform/png_read.h"
 #include "program_run.h"
 #include "rffwriter/rffwriter.h"
+#include "screen/screen.h"
 
 namespace e2e {
 
@@ -28,17 +29,6 @@ namespace fs = std::filesystem;
 using testrun::ReadFile;
 using testrun::RunResult;
 using testrun::WriteFile;
-
-// The palette of the data folder: entries 0..31 are the standard colours
-// (so gStdColor[k] is k), every other entry a colour of its own.
-constexpr uint8_t kStdRgb[32][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
-    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}, {241, 241, 241}, {226, 226, 226},
-    {211, 211, 211}, {196, 196, 196}, {181, 181, 181}, {166, 166, 166}, {151, 151, 151}, {136, 136, 136},
-    {120, 120, 120}, {105, 105, 105}, {90, 90, 90},    {75, 75, 75},    {60, 60, 60},    {45, 45, 45},
-    {30, 30, 30},    {15, 15, 15},
-};
 
 // Tiles of the data folder.
 constexpr int kSquareTile = 1;  // 64 x 64, colour kSquareColour, no offsets
@@ -48,6 +38,8 @@ constexpr uint8_t kSquareColour = 100;
 constexpr uint8_t kBarColour = 120;
 constexpr uint8_t kOffsetColour = 130;
 
+// The palette of the data folder: entries 0..31 are the standard colours
+// (so gStdColor[k] is k), every other entry a colour of its own.
 inline std::vector<uint8_t> Palette()
 {
     std::vector<uint8_t> pal(768);
@@ -58,9 +50,11 @@ inline std::vector<uint8_t> Palette()
         pal[i * 3 + 1] = static_cast<uint8_t>(((i * 11 + 5) & 63) << 2);
         pal[i * 3 + 2] = static_cast<uint8_t>((i & 63) << 2 | 1);
     }
-    for (int k = 0; k < 32; k++)
-        for (int c = 0; c < 3; c++)
-            pal[k * 3 + c] = kStdRgb[k][c];
+    for (int k = 0; k < kStdColors; k++) {
+        pal[k * 3 + 0] = StdPal[k].r;
+        pal[k * 3 + 1] = StdPal[k].g;
+        pal[k * 3 + 2] = StdPal[k].b;
+    }
     return pal;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "expect_fatal.h"
 #include "engine/engine.h"
 #include "engine/engine_state.h"
 #include "resource/resource.h"
@@ -18,16 +19,6 @@
 #include "screen/screen.h"
 #include "services/error.h"
 #include "engine/frame_target.h"
-
-// Fatal errors and assertions report on standard output; death tests read
-// standard error, so the statement runs with the two joined.
-#define EXPECT_FATAL(statement, pattern)                                                                               \
-    EXPECT_EXIT(                                                                                                       \
-        {                                                                                                              \
-            dup2(2, 1);                                                                                                \
-            statement;                                                                                                 \
-        },                                                                                                             \
-        ::testing::ExitedWithCode(1), pattern)
 
 // Left, top, right, bottom (inclusive); all -1 when nothing is there.
 struct ScreenBox {

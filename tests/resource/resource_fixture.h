@@ -10,19 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "expect_fatal.h"
 #include "resource/resource.h"
 #include "resource/zheap.h"
 #include "services/error.h"
-
-// Fatal errors and assertions report on standard output; death tests read
-// standard error, so the statement runs with the two joined.
-#define EXPECT_FATAL(statement, pattern)                                                                               \
-    EXPECT_EXIT(                                                                                                       \
-        {                                                                                                              \
-            dup2(2, 1);                                                                                                \
-            statement;                                                                                                 \
-        },                                                                                                             \
-        ::testing::ExitedWithCode(1), pattern)
 
 class ResourceTest : public ::testing::Test {
 protected:

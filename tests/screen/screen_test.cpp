@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "expect_fatal.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
@@ -18,16 +19,6 @@
 #include "services/gameclock.h"
 #include "video/vga.h"
 #include "video/video.h"
-
-// Fatal errors and assertions report on standard output; death tests read
-// standard error, so the statement runs with the two joined.
-#define EXPECT_FATAL(statement, pattern)                                                                               \
-    EXPECT_EXIT(                                                                                                       \
-        {                                                                                                              \
-            dup2(2, 1);                                                                                                \
-            statement;                                                                                                 \
-        },                                                                                                             \
-        ::testing::ExitedWithCode(1), pattern)
 
 namespace {
 

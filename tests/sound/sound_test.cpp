@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "expect_fatal.h"
 #include "config/config.h"
 #include "rffwriter/rffwriter.h"
 #include "resource/resource.h"
@@ -20,15 +21,6 @@
 #include "sound/music_library.h"
 #include "sound/sound.h"
 #include "sound_fixture.h"
-
-// Fatal errors report on standard output; death tests read standard error.
-#define EXPECT_FATAL(statement, pattern)                                                                               \
-    EXPECT_EXIT(                                                                                                       \
-        {                                                                                                              \
-            dup2(2, 1);                                                                                                \
-            statement;                                                                                                 \
-        },                                                                                                             \
-        ::testing::ExitedWithCode(1), pattern)
 
 namespace {
 
