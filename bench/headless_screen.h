@@ -35,6 +35,7 @@ public:
         options.scriptFile = script;
         if (!platInit(options))
             std::abort();
+        tileRegisterEngineHooks();
         scrSetGameMode(1, 640, 400);
     }
 

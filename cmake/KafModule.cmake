@@ -1,7 +1,9 @@
 # kaf_module(NAME DEPS lib...): the static library kaf_NAME from src/NAME/*.cpp.
 # Include paths are rooted at src/, so code writes #include "services/error.h".
-# Static libraries may depend on each other in cycles (the engine calls hooks
-# that the tile module supplies); CMake repeats them on the link line.
+# DEPS names every module whose headers NAME includes, and only modules below
+# it: the dependencies form no cycle (scripts/check_includes.sh checks both).
+# The engine calls the program back through a table of hooks registered at
+# run time (engineSetHooks), so it links nothing above it.
 function(kaf_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
@@ -21,14 +23,19 @@ endfunction()
 # they change anything in it. The build's own build/demo is for people.
 set(KAF_TEST_DEMO_DIR ${CMAKE_BINARY_DIR}/tests/demo)
 
-# kaf_test(NAME [DEMO] DEPS lib...): the test program test_NAME from
-# tests/NAME/*.cpp, registered with CTest test by test. Tests run in their
+# kaf_test(NAME [DEMO] [TILE_HOOKS] DEPS lib...): the test program test_NAME
+# from tests/NAME/*.cpp, registered with CTest test by test. Tests run in their
 # build folder. DEMO: the tests read the demo folder, named by KAF_DEMO_DIR.
+# TILE_HOOKS: the program registers the tile module's engine hooks before its
+# tests run (tests/tile_hooks.cpp), as the editor's start-up does.
 function(kaf_test name)
-  cmake_parse_arguments(T "DEMO" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "DEMO;TILE_HOOKS" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT srcs)
     return()
+  endif()
+  if(T_TILE_HOOKS)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/tile_hooks.cpp)
   endif()
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "resource/resource.h"
 #include "resource/zheap.h"
+#include "tile/tile.h"
 #include "engine/frame_target.h"
 
 namespace {
@@ -296,6 +297,7 @@ int main(int argc, char** argv)
 {
     ZHeap heap(16 << 20);
     Resource::heap = &heap;
+    tileRegisterEngineHooks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -84,6 +84,7 @@ struct Setup {
     Setup()
     {
         Resource::heap = new ZHeap(1 << 20);
+        tileRegisterEngineHooks();
         for (size_t i = 0; i < std::size(kTiles); i++) {
             const FixedTile& t = kTiles[i];
             if (t.tile < 0 || !t.inMemory || t.width <= 0 || t.height <= 0)

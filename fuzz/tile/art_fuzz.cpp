@@ -65,6 +65,7 @@ struct Setup {
     {
         heap = new ZHeap(kFuzzHeapSize);
         Resource::heap = heap;
+        tileRegisterEngineHooks();
         // One folder per process, made once and removed at exit; the set is
         // its TILES000.ART.
         if (!mkdtemp(gFolder))

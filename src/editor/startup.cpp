@@ -127,6 +127,7 @@ void startUp(const CommandLine& line)
 
     // 11-15: screen, tiles, keyboard, timer, sound.
     tioPrint("Initializing screen");
+    tileRegisterEngineHooks();
     scrInit();
     tioPrint("Loading tiles");
     if (tileInit() <= 0)

@@ -1,5 +1,6 @@
 // The rendering engine: its shared tables, the operations the program calls,
-// and the hooks the program supplies (defined in src/tile/hooks.cpp).
+// and the table of hooks the program registers (the tile module's are in
+// src/tile/hooks.cpp).
 #pragma once
 
 #include <cstdint>
@@ -126,6 +127,38 @@ extern const uint8_t* bufplce[4];
 void fixtransluscence();
 
 // ---- hooks the program supplies ----------------------------------------------------------
+// The engine calls back into the program for its memory, tile pixels,
+// palettes, shading and tile animation. The program fills this table once at
+// start-up (the tile module's tileRegisterEngineHooks, or a test's own) and
+// registers it with engineSetHooks; the engine knows nothing of who fills it.
+struct EngineHooks {
+    void* (*kmalloc)(int32_t size);
+    void (*kfree)(void* block);
+    void (*initcache)(void* base, int32_t size);
+    void (*agecache)();
+    void (*allocache)(void** pointer, int32_t size, uint8_t* lockFlag);
+    void (*uninitcache)();
+    int32_t (*loadpics)();
+    uint8_t* (*loadtile)(int16_t tile);
+    uint8_t* (*allocatepermanenttile)(int16_t tile, int32_t width, int32_t height);
+    void (*overwritesprite)(int32_t x, int32_t y, int16_t tile, int8_t shade, uint8_t flags, uint8_t lookup);
+    int32_t (*animateoffs)(int16_t tile, int16_t owner);
+    int32_t (*getpalookup)(int32_t distance, int32_t shade);
+    void (*loadpalette)();
+    void (*uninitengine)();
+    void (*loadvoxel)(int32_t voxel);
+    void (*faketimerhandler)();
+};
+
+// Replaces the registered table (a copy is kept). An entry may stay null.
+void engineSetHooks(const EngineHooks& hooks);
+// The table registered last (all null before any).
+const EngineHooks& engineHooks();
+
+// The hooks by their own names, for the engine and the program to call: each
+// calls the registered entry of the same name. Calling one whose entry is null
+// is a fatal error naming the hook ("The engine hook loadtile is not
+// registered"), never a call through a null pointer.
 void* kmalloc(int32_t size);
 void kfree(void* block);
 void initcache(void* base, int32_t size);

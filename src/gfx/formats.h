@@ -1,36 +1,17 @@
-// The picture and font formats of the GUI resources ("ZBM" and "ZFN"), used
-// in memory exactly as loaded, and the rectangle type of the drawing library.
+// The font format of the GUI resources ("ZFN"), used in memory exactly as
+// loaded, and the rectangle type of the drawing library. The picture format
+// ("ZBM") belongs to the video drivers, which draw it: video/zbitmap.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "video/zbitmap.h"
+
 // right and bottom are exclusive.
 struct Rect {
     int32_t left, top, right, bottom;
 };
-
-enum : uint8_t {
-    BM_RAW = 0,   // one byte per pixel
-    BM_TRAW = 1,  // one byte per pixel, pixels equal to tcolor are transparent
-    BM_RLE = 2,   // rows of (skip, count, count pixel bytes) pairs, count 0 ends a row
-};
-
-struct ZBITMAP {
-    uint8_t bitModel;
-    uint8_t tcolor;
-    uint16_t cols;
-    uint16_t rows;
-    uint16_t stride;
-    uint16_t xOrg;  // not used: pictures are placed by their top-left corner
-    uint16_t yOrg;
-    uint8_t data[];
-};
-static_assert(sizeof(ZBITMAP) == 12);
-static_assert(offsetof(ZBITMAP, cols) == 2);
-static_assert(offsetof(ZBITMAP, stride) == 6);
-static_assert(offsetof(ZBITMAP, yOrg) == 10);
-static_assert(offsetof(ZBITMAP, data) == 12);
 
 struct ZGLYPH {
     uint32_t offset;  // from the start of the glyph data (byte 2080 of the font)
@@ -68,5 +49,4 @@ static_assert(offsetof(ZFONT, glyphs) == 32);
 static_assert(offsetof(ZFONT, data) == 2080);
 static_assert(sizeof(ZFONT) == 2080);
 
-constexpr int32_t kZBitmapHeader = 12;
 constexpr int32_t kZFontHeader = 2080;

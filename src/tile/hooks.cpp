@@ -1,6 +1,7 @@
 // The hooks the engine calls: its memory comes from the resource heap, its
 // tiles from the tile cache, its palettes from the screen module, its tile
-// animations from the frame clock.
+// animations from the frame clock. tileRegisterEngineHooks hands them to the
+// engine as its table.
 #include <algorithm>
 
 #include "engine/engine.h"
@@ -10,6 +11,11 @@
 #include "services/debug.h"
 #include "services/gameclock.h"
 #include "tile/tile.h"
+
+namespace {
+// The hooks under the engine's names, qualified (hooks::kmalloc) so that they
+// stay apart from the engine's own callers of the same names.
+namespace hooks {
 
 void* kmalloc(int32_t size)
 {
@@ -106,3 +112,27 @@ void loadvoxel(int32_t) {}
 
 // The editor's timer needs nothing from the engine's idle calls.
 void faketimerhandler() {}
+}  // namespace hooks
+}  // namespace
+
+void tileRegisterEngineHooks()
+{
+    engineSetHooks(EngineHooks{
+        .kmalloc = hooks::kmalloc,
+        .kfree = hooks::kfree,
+        .initcache = hooks::initcache,
+        .agecache = hooks::agecache,
+        .allocache = hooks::allocache,
+        .uninitcache = hooks::uninitcache,
+        .loadpics = hooks::loadpics,
+        .loadtile = hooks::loadtile,
+        .allocatepermanenttile = hooks::allocatepermanenttile,
+        .overwritesprite = hooks::overwritesprite,
+        .animateoffs = hooks::animateoffs,
+        .getpalookup = hooks::getpalookup,
+        .loadpalette = hooks::loadpalette,
+        .uninitengine = hooks::uninitengine,
+        .loadvoxel = hooks::loadvoxel,
+        .faketimerhandler = hooks::faketimerhandler,
+    });
+}

@@ -27,6 +27,10 @@ extern int8_t tileShade[kMaxTiles];    // SHADE.DAT
 // savers put new files in their place, so a read-only set works for
 // everything but saving.
 int32_t tileInit();
+// Registers the tile module's hooks (src/tile/hooks.cpp) as the engine's table
+// (engineSetHooks). Every program that draws through the engine with the tile
+// module calls it once at start-up, before the engine starts (scrInit).
+void tileRegisterEngineHooks();
 // Closes every open ART file.
 void tileTerm();
 uint8_t* tileLoadTile(int32_t nTile);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "gfx/formats.h"
+#include "video/zbitmap.h"
 #include "video/vga.h"
 
 namespace {

@@ -3,11 +3,20 @@
 
 #include "anim/kaf.h"
 #include "engine/engine_fixture.h"
+#include "screen/screen.h"
+#include "tile/tile.h"
 
 namespace {
 
 class KafTest : public EngineTest {
 protected:
+    // The hooks the editor runs with.
+    void registerHooks() override
+    {
+        tileRegisterEngineHooks();
+        gFogMode = 0;
+    }
+
     void SetUp() override
     {
         EngineTest::SetUp();

@@ -1,12 +1,15 @@
 // Shared pieces of the engine, tile and animation tests: a fresh heap, a
-// screen in test memory, shade tables whose rows are easy to tell apart, and
-// tiles whose pixels the test owns.
+// screen in test memory, shade tables whose rows are easy to tell apart,
+// tiles whose pixels the test owns, and the engine's hooks. The engine's own
+// tests register hooks of their own (below); the tile and animation tests
+// register the tile module's (registerHooks).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,7 +19,6 @@
 #include "engine/engine_state.h"
 #include "resource/resource.h"
 #include "resource/zheap.h"
-#include "screen/screen.h"
 #include "services/error.h"
 #include "engine/frame_target.h"
 
@@ -39,7 +41,8 @@ protected:
         gEngine.reset();  // pages of an earlier test lay in its heap
         heap = new ZHeap(heapSize());
         Resource::heap = heap;
-        gFogMode = 0;
+        current = this;
+        registerHooks();
         // Row r of the shade table maps colour i to i + r.
         shades.resize(64 * 256);
         for (int r = 0; r < 64; r++)
@@ -64,7 +67,31 @@ protected:
         Resource::purgeHead.next = Resource::purgeHead.prev = &Resource::purgeHead;
         Resource::heap = nullptr;
         delete heap;
+        engineSetHooks(EngineHooks{});
+        current = nullptr;
         errReset();
+    }
+
+    // The engine tests' hooks: memory from the test's heap, shade rows as the
+    // program picks them in normal mode, tile pixels from tileSource, and a
+    // tile animation offset that the test sets.
+    virtual void registerHooks()
+    {
+        EngineHooks hooks{};
+        hooks.kmalloc = [](int32_t size) { return Resource::Alloc(size); };
+        hooks.kfree = [](void* block) { Resource::Free(block); };
+        hooks.loadtile = [](int16_t tile) {
+            current->loadedTiles.push_back(tile);
+            std::vector<uint8_t>& pixels = current->tileSource[tile];
+            return pixels.empty() ? nullptr : (waloff[tile] = pixels.data());
+        };
+        hooks.animateoffs = [](int16_t, int16_t owner) {
+            current->animOwners.push_back(owner);
+            return current->animOffset;
+        };
+        hooks.getpalookup = [](int32_t distance, int32_t shade) { return std::clamp(shade + (distance >> 8), 0, 63); };
+        hooks.loadpalette = [] { current->paletteLoads++; };
+        engineSetHooks(hooks);
     }
 
     virtual int32_t heapSize() const { return 4 << 20; }
@@ -121,6 +148,14 @@ protected:
                 }
         return b;
     }
+
+    // The fixture of the test that runs, for the hooks.
+    static inline EngineTest* current = nullptr;
+    std::vector<int16_t> loadedTiles;            // loadtile's calls
+    std::vector<uint8_t> tileSource[kMaxTiles];  // what loadtile hands out
+    std::vector<int16_t> animOwners;             // animateoffs's owners
+    int32_t animOffset = 0;                      // what animateoffs returns
+    int paletteLoads = 0;
 
     ZHeap* heap = nullptr;
     std::vector<uint8_t> screen;

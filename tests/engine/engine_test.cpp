@@ -154,4 +154,19 @@ TEST_F(EngineTest, ColumnRoutinesCopyThroughTheLookupRow)
     }
 }
 
+// The engine calls back only through the registered table: initengine asks
+// for the palettes once, and a hook left out of the table ends the run with
+// its name instead of a call through a null pointer.
+TEST_F(EngineTest, HooksRunThroughTheRegisteredTable)
+{
+    initengine();
+    EXPECT_EQ(paletteLoads, 1);
+    EXPECT_NE(engineHooks().loadtile, nullptr);
+    EXPECT_EQ(engineHooks().uninitengine, nullptr);
+    EXPECT_FATAL(uninitengine(), "The engine hook uninitengine is not registered");
+    engineSetHooks(EngineHooks{});
+    EXPECT_FATAL(initengine(), "The engine hook loadpalette is not registered");
+    EXPECT_FATAL(loadtile(1), "The engine hook loadtile is not registered");
+}
+
 }  // namespace

@@ -271,18 +271,40 @@ TEST_F(SpriteTest, NothingIsDrawnForTinyZoomEmptyBoxesOrEmptyTiles)
     EXPECT_EQ(drawnBox(), (ScreenBox{10, 10, 11, 11}));
 }
 
-TEST_F(SpriteTest, AnimatedTilesShowTheFrameOfTheClock)
+TEST_F(SpriteTest, AnimatedTilesShowTheFrameTheAnimateoffsHookGives)
 {
-    // Frame count 2, forward, speed 0: the tile shown is kTile + clock mod 3.
+    // Frame count 2: the tile shown is kTile plus the hook's offset for a
+    // screen sprite (owner C000h); a tile without frames never asks.
     setTile(kTile, 1, 1, {1}, 2 | (2 << 6));
     setTile(kTile + 1, 1, 1, {2});
     setTile(kTile + 2, 1, 1, {3});
-    for (int clock = 0; clock < 4; clock++) {
-        gFrameClock = clock;
+    for (int offset = 0; offset < 3; offset++) {
+        animOffset = offset;
         draw(0, 0, 65536, 0, kCorner);
-        EXPECT_EQ(at(0, 0), 1 + clock % 3) << "clock " << clock;
+        EXPECT_EQ(at(0, 0), 1 + offset) << "offset " << offset;
     }
-    gFrameClock = 0;
+    EXPECT_EQ(animOwners, std::vector<int16_t>(3, (int16_t)0xC000));
+    animOwners.clear();
+    setTile(kTile + 3, 1, 1, {4});
+    rotatesprite(0, 0, 65536, 0, kTile + 3, 0, 0, kCorner, 0, 0, 319, 199);
+    EXPECT_TRUE(animOwners.empty());
+}
+
+TEST_F(SpriteTest, PixelsNotInMemoryComeFromTheLoadtileHook)
+{
+    setTile(kTile, 2, 1, {5, 6});
+    tileSource[kTile] = tilePixels[kTile];
+    waloff[kTile] = nullptr;
+    draw(0, 0, 65536, 0, kCorner);
+    EXPECT_EQ(loadedTiles, std::vector<int16_t>{kTile});
+    EXPECT_EQ(at(0, 0), 5);
+    EXPECT_EQ(at(1, 0), 6);
+    // A tile the hook has no pixels for is not drawn.
+    setScreen(320, 200);
+    tileSource[kTile].clear();
+    waloff[kTile] = nullptr;
+    draw(0, 0, 65536, 0, kCorner);
+    EXPECT_EQ(drawnBox(), (ScreenBox{}));
 }
 
 }  // namespace

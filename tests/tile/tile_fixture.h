@@ -12,10 +12,18 @@
 #include "artwriter/artwriter.h"
 #include "config/config.h"
 #include "engine/engine_fixture.h"
+#include "screen/screen.h"
 #include "tile/tile.h"
 
 class TileTest : public EngineTest {
 protected:
+    // The hooks the editor runs with.
+    void registerHooks() override
+    {
+        tileRegisterEngineHooks();
+        gFogMode = 0;
+    }
+
     void SetUp() override
     {
         EngineTest::SetUp();

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/formats.h"
+#include "video/zbitmap.h"
 #include "platform/platform.h"
 #include "video/mcga.h"
 #include "video/planar.h"

@@ -102,6 +102,7 @@ bool openDataFolder(const std::string& folder, bool sounds)
     Resource::heap = new ZHeap(static_cast<int32_t>(dpmiDetermineMaxRealAlloc()));
     reportSetFile(gResourceRFF);
     gSysRes.Init(gResourceRFF, "*.*");
+    tileRegisterEngineHooks();
     scrInit();
     reportSetFile(shown);
     if (tileInit() <= 0)
