@@ -38,7 +38,8 @@ public:
         ASSERT_TRUE(sounds.write((data / "SOUNDS.RFF").string(), kRffWriterScrambled));
     }
 
-    void WriteKaf(const std::string& name, const KAF& k) { WriteFile(folder / name, Bytes(e2e::KafImage(k))); }
+    // In the data folder, where check -C data finds the files it names.
+    void WriteKaf(const std::string& name, const KAF& k) { WriteFile(data / name, Bytes(e2e::KafImage(k))); }
 };
 
 TEST_F(CheckTest, EachProblemHasALineAndTheSummaryCountsThem)
@@ -57,7 +58,7 @@ TEST_F(CheckTest, EachProblemHasALineAndTheSummaryCountsThem)
     bad->frames[7].layers[1] = e2e::Layer(2, 0, 0, 16);       // too small to draw
     bad->frames[7].layers[1].angle = 3000;
     WriteKaf("BAD.KAF", *bad);
-    WriteFile(folder / "DAMAGED.KAF", std::string("KAF\x1A\x00\x02", 6));
+    WriteFile(data / "DAMAGED.KAF", std::string("KAF\x1A\x00\x02", 6));
 
     RunResult run = Kaftool({"check", "-C", "data", "GOOD.KAF", "BAD.KAF", "DAMAGED.KAF"});
     EXPECT_EQ(run.status, 1) << run.err;

@@ -42,7 +42,7 @@ TEST_F(ProgramTest, AWrongCommandLineExitsWithTwoAndTheUsage)
         RunResult run = Kaftool(args);
         EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(run.err.rfind("kaftool: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: kaftool COMMAND"), std::string::npos);
+        EXPECT_NE(run.err.find("usage: kaftool [-C DIR] COMMAND"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
 }
@@ -84,10 +84,45 @@ TEST_F(ProgramTest, BuildWritesNothingWhenTheJsonIsWrong)
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"bad.json", "broken.json", "old.KAF"}));
 }
 
+TEST_F(ProgramTest, AnUnknownCommandIsNamedWithTheCommands)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"foo"}, {"-C", ".", "foo", "A.KAF"}}) {
+        RunResult run = Kaftool(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(
+            run.err.rfind("kaftool: unknown command foo; the commands are: info, dump, build, render, check, ", 0), 0u)
+            << run.err;
+    }
+    RunResult none = Kaftool({});
+    EXPECT_EQ(none.err.rfind("kaftool: a command is needed; the commands are: info, ", 0), 0u) << none.err;
+}
+
+TEST_F(ProgramTest, BuildKeepsADurationThatDisagreesAndWarns)
+{
+    std::string fire = ReadFile(DemoFolder() / "FIRE.KAF");
+    std::string json = Kaftool({"dump", (DemoFolder() / "FIRE.KAF").string()}).out;
+    size_t duration = json.find("\"duration\": 36");
+    ASSERT_NE(duration, std::string::npos);
+    WriteFile(folder / "fire.json", json.replace(duration, 14, "\"duration\": 40"));
+    RunResult run = Kaftool({"build", "fire.json", "-o", "FIRE.KAF"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "kaftool: fire.json: warning: duration 40 is not 9 frames x 4 ticks per frame = 36; kept as "
+                       "given (the editor saves 36)\n");
+    std::string built = ReadFile(folder / "FIRE.KAF");
+    ASSERT_EQ(built.size(), fire.size());
+    EXPECT_EQ(uint8_t(built[16]), 40);
+    fire[16] = char(40);
+    EXPECT_EQ(built, fire);
+    // A duration that agrees builds without a word.
+    WriteFile(folder / "same.json", Kaftool({"dump", (DemoFolder() / "FIRE.KAF").string()}).out);
+    EXPECT_EQ(Kaftool({"build", "same.json"}).err, "");
+}
+
 TEST_F(ProgramTest, FilesTheEditorRefusesAreNamed)
 {
     WriteFile(folder / "short.KAF", "KA");
     WriteFile(folder / "cut.KAF", ReadFile(DemoFolder() / "FIRE.KAF").substr(0, 300));
+    WriteFile(folder / "fire.json", "\n  {\"version\": 512}");
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -95,6 +130,9 @@ TEST_F(ProgramTest, FilesTheEditorRefusesAreNamed)
         {{"info", "short.KAF"}, "kaftool: short.KAF: KAF file corrupted\n"},
         {{"dump", "cut.KAF"}, "kaftool: cut.KAF: is damaged\n"},
         {{"info", "none.KAF"}, "kaftool: none.KAF: cannot be read: No such file or directory\n"},
+        {{"info", "fire.json"},
+         "kaftool: fire.json: is JSON (kaftool's text form of an animation), not a KAF file: kaftool build makes the "
+         "KAF file from it\n"},
     };
     for (const Case& c : cases) {
         RunResult run = Kaftool(c.args);
@@ -110,8 +148,24 @@ TEST_F(ProgramTest, InfoSumsUpAnAnimation)
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("FIRE.KAF: 9 frames, 4 ticks per frame, 0.300 s, origin 160,199\n"), std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("frames with triggers (frame:trigger): 2: 2:2 4:3\n"), std::string::npos);
+    EXPECT_NE(text.out.find("tiles used: 21 (2 3 32 33 34 38 96 98 99 112 113 114 115 116 117 128 130 132 134 135 "
+                            "258)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("triggers: 2 (trigger 2 in frame 2, trigger 3 in frame 4)\n"), std::string::npos);
+    EXPECT_NE(text.out.find("sounds: 2 (sound 10 in frame 2 with random range 1, sound 20 in frame 7 with random "
+                            "range 2)\n"),
+              std::string::npos);
     EXPECT_NE(text.out.find("  frame 5-7: 1 2 3 4 5\n"), std::string::npos);
+
+    // An animation without tiles, triggers or sounds says "none".
+    std::string image = ReadFile(DemoFolder() / "FIRE.KAF").substr(0, 36);
+    image[8] = 1;  // one frame, all zero
+    image += std::string(204, '\0');
+    WriteFile(folder / "EMPTY.KAF", image);
+    RunResult empty = Kaftool({"info", "EMPTY.KAF"});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_NE(empty.out.find("tiles used: none\ntriggers: none\nsounds: none\n"), std::string::npos) << empty.out;
 
     RunResult json = Kaftool({"info", "--json", (DemoFolder() / "FIRE.KAF").string()});
     ASSERT_EQ(json.status, 0);

@@ -79,9 +79,15 @@ void CompareWithEditor(KaftoolTest* test, const fs::path& demo, const std::strin
         {KAFEDIT_PATH, "-C", demo.string(), "--headless", "--script", (demo / "script.txt").string(), sample + ".KAF"});
     ASSERT_EQ(editor.status, 4) << editor.err;
 
-    std::vector<std::string> args = {
-        KAFTOOL_PATH, "render",      "-C",    demo.string(),     (demo / (sample + ".KAF")).string(),
-        "--hires",    "--loop-only", "--png", "frames-" + sample};
+    std::vector<std::string> args = {KAFTOOL_PATH,
+                                     "render",
+                                     "-C",
+                                     demo.string(),
+                                     (demo / (sample + ".KAF")).string(),
+                                     "--hires",
+                                     "--loop-only",
+                                     "--png",
+                                     (test->folder / ("frames-" + sample)).string()};
     if (background)
         args.insert(args.end(), {"--background", "0"});
     RunResult tool = test->Exec(args);
@@ -168,9 +174,13 @@ GifFrames ReadGif(const fs::path& path)
 TEST_F(RenderTest, TheGifHoldsEveryFrameWithItsDelay)
 {
     fs::path fire = DemoFolder() / "FIRE.KAF";
-    ASSERT_EQ(
-        Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--scale", "2", "--gif", "fire.gif"}).status, 0);
-    ASSERT_EQ(Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--scale", "2", "--png", "frames"}).status,
+    ASSERT_EQ(Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--scale", "2", "--gif",
+                       (folder / "fire.gif").string()})
+                  .status,
+              0);
+    ASSERT_EQ(Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--scale", "2", "--png",
+                       (folder / "frames").string()})
+                  .status,
               0);
     GifFrames gif = ReadGif(folder / "fire.gif");
     EXPECT_EQ(gif.width, 640);
@@ -197,12 +207,12 @@ TEST_F(RenderTest, TheSheetAndItsLayoutHoldTheChosenFrames)
 {
     fs::path fire = DemoFolder() / "FIRE.KAF";
     RunResult run = Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "2-7", "--scale", "2",
-                             "--sheet", "sheet.png", "--json", "sheet.json"});
+                             "--sheet", (folder / "sheet.png").string(), "--json", (folder / "sheet.json").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(
-        Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "4", "--scale", "2", "--png", "one"})
-            .status,
-        0);
+    ASSERT_EQ(Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "4", "--scale", "2", "--png",
+                       (folder / "one").string()})
+                  .status,
+              0);
 
     // Six frames in a grid of three columns and two rows.
     IndexedPng sheet = ReadPng(folder / "sheet.png");
@@ -227,6 +237,15 @@ TEST_F(RenderTest, TheSheetAndItsLayoutHoldTheChosenFrames)
     EXPECT_EQ(layout["meta"]["image"], "sheet.png");
     EXPECT_EQ(layout["meta"]["size"], nlohmann::json({{"w", 1920}, {"h", 800}}));
     EXPECT_EQ(layout["meta"]["scale"], "2");
+    // Each frame's trigger and sound, and the animation as one tag.
+    EXPECT_EQ(layout["frames"][0]["trigger"], 2);
+    EXPECT_EQ(layout["frames"][0]["sound"], nlohmann::json({{"id", 10}, {"range", 1}, {"priority", 128}, {"mute", 1}}));
+    EXPECT_EQ(layout["frames"][1]["trigger"], 0);
+    EXPECT_EQ(layout["frames"][1]["sound"]["id"], 0);
+    EXPECT_EQ(layout["frames"][2]["trigger"], 3);
+    EXPECT_EQ(layout["frames"][5]["sound"]["id"], 20);
+    EXPECT_EQ(layout["meta"]["frameTags"],
+              nlohmann::json::parse(R"([{"name": "FIRE", "from": 0, "to": 5, "direction": "forward"}])"));
 
     RunResult identify = Exec({"/usr/bin/identify", "-format", "%w %h", "sheet.png"});
     EXPECT_EQ(identify.out, "1920 800");
@@ -236,8 +255,8 @@ TEST_F(RenderTest, ThePreviewTextIsLeftOutOnlyWithLoopOnly)
 {
     fs::path fire = DemoFolder() / "FIRE.KAF";
     for (const char* mode : {"text", "plain"}) {
-        std::vector<std::string> args = {"render", "-C", DemoFolder().string(), fire.string(), "--frames", "5",
-                                         "--png",  mode};
+        std::vector<std::string> args = {"render", "-C",    DemoFolder().string(),   fire.string(), "--frames",
+                                         "5",      "--png", (folder / mode).string()};
         if (std::string(mode) == "plain")
             args.push_back("--loop-only");
         ASSERT_EQ(Kaftool(args).status, 0);
@@ -257,15 +276,19 @@ TEST_F(RenderTest, ThePreviewTextIsLeftOutOnlyWithLoopOnly)
 TEST_F(RenderTest, WrongFramesAndAMissingBackgroundAreRefused)
 {
     fs::path fire = DemoFolder() / "FIRE.KAF";
-    RunResult frames =
-        Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "3-10", "--gif", "a.gif"});
+    RunResult frames = Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "3-10", "--gif",
+                                (folder / "a.gif").string()});
     EXPECT_EQ(frames.status, 1);
     EXPECT_EQ(frames.err, "kaftool: --frames 3-10 is not within the animation's frames 1 to 9\n");
+    RunResult reversed =
+        Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "7-2", "--gif", "a.gif"});
+    EXPECT_EQ(reversed.status, 1);
+    EXPECT_EQ(reversed.err, "kaftool: --frames 7-2 is reversed: the first frame comes first (2-7)\n");
 
     fs::path demo = CopyDemo();
     fs::remove(demo / "BACK02.PCX");
-    RunResult background =
-        Kaftool({"render", "-C", demo.string(), fire.string(), "--background", "2", "--gif", "a.gif"});
+    RunResult background = Kaftool(
+        {"render", "-C", demo.string(), fire.string(), "--background", "2", "--gif", (folder / "a.gif").string()});
     EXPECT_EQ(background.status, 1);
     EXPECT_EQ(background.err, "kaftool: BACK02.PCX: the background picture cannot be read\n");
     EXPECT_FALSE(fs::exists(folder / "a.gif"));

@@ -112,16 +112,13 @@ int checkFile(const std::string& name, const std::string& path, bool soundArchiv
 
 int commandCheck(const std::string& data, const std::vector<std::string>& files)
 {
-    std::vector<std::string> paths;
-    for (const std::string& file : files)
-        paths.push_back(absolutePath(file));
     bool soundArchive = openDataFolder(data, true);
     int problems = 0, clean = 0;
     {
         Progress progress("check", int(files.size()));
         for (size_t i = 0; i < files.size(); i++) {
             reportSetFile(files[i]);
-            int n = checkFile(files[i], paths[i], soundArchive);
+            int n = checkFile(files[i], files[i], soundArchive);
             problems += n;
             clean += n == 0;
             progress.step();

@@ -1,11 +1,13 @@
 // The commands of kaftool. Each returns the exit status: 0 when done, 1 when
 // it failed (reported on standard error) or, for check, found a problem.
-// Paths are as the user gave them, from the folder kaftool was started in;
-// messages name them so.
+// Paths are as the user gave them, from the current folder (the one -C
+// named, else where kaftool was started); messages name them so.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "anim/tween.h"
 
 // info FILE [--json]: frames, timing, origin, tiles, triggers, sounds and
 // the layers in use per frame.
@@ -17,7 +19,7 @@ int commandDump(const std::string& file, const std::string& out);
 int commandBuild(const std::string& in, const std::string& out);
 
 struct RenderOptions {
-    std::string data;       // the data folder ("" = the current one)
+    std::string data;       // the data folder's name in messages (kaftool is in it)
     std::string file;       // the animation
     std::string pngDir;     // one PNG per frame, or
     std::string sheet;      // all frames in one PNG, with
@@ -33,8 +35,19 @@ struct RenderOptions {
 };
 int commandRender(const RenderOptions& options);
 
-// check [-C DATA] FILE...: one line per problem, then a summary.
+// check FILE...: one line per problem, then a summary; data names the
+// current folder (the data folder) in messages.
 int commandCheck(const std::string& data, const std::vector<std::string>& files);
+
+// tween FILE --frames A-B [--ease E] [--turns N] -o OUT: the frames between
+// keys A and B rebuilt from them, into OUT; a line with what changed.
+struct TweenCommand {
+    std::string file, out;
+    std::string frames;           // "A-B", counted from 1
+    std::string ease = "linear";  // linear, in, out or inout
+    TweenOptions options;         // its turns; the ease is taken from ease
+};
+int commandTween(const TweenCommand& command);
 
 // rff list | extract | add | remove.
 int commandRffList(const std::string& archive);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "anim/kaf.h"
 #include "config/config.h"
@@ -61,12 +60,21 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     return true;
 }
 
-std::string absolutePath(const std::string& path)
+namespace {
+
+constexpr const char* kJsonFormMessage =
+    "is JSON (kaftool's text form of an animation), not a KAF file: kaftool build makes the KAF file from it";
+
+// Text that starts, after white space, with a JSON object.
+bool looksLikeJson(const std::vector<uint8_t>& bytes)
 {
-    if (path == "-" || path.empty() || path[0] == '/')
-        return path;
-    return std::filesystem::absolute(path).lexically_normal().string();
+    for (uint8_t c : bytes)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return c == '{';
+    return false;
 }
+
+}  // namespace
 
 bool readKafFile(const std::string& path, KafFile* file, std::string* error)
 {
@@ -77,7 +85,7 @@ bool readKafFile(const std::string& path, KafFile* file, std::string* error)
     const std::vector<uint8_t>& image = file->image;
     switch (kafCheckImage(image.data(), (int64_t)image.size())) {
     case KafFileCheck::Ok: break;
-    case KafFileCheck::Corrupted: *error = "KAF file corrupted"; return false;
+    case KafFileCheck::Corrupted: *error = looksLikeJson(image) ? kJsonFormMessage : "KAF file corrupted"; return false;
     case KafFileCheck::Damaged: *error = "is damaged"; return false;
     }
     file->record = std::make_unique<KAF>();
@@ -93,8 +101,6 @@ bool openDataFolder(const std::string& folder, bool sounds)
 {
     std::string shown = folder.empty() ? "." : folder;
     reportSetFile(shown);
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
-        ThrowError("cannot change to the folder: %s", std::strerror(errno));
     // Start-up's progress lines belong to the editor's console, not to
     // kaftool's output.
     platSetTextEcho(false);

@@ -16,9 +16,6 @@ bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* 
 // The bytes in place of the file (atomically, through a file beside it), or
 // on standard output for "-". false with the reason in *error.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
-// The path as seen from the folder kaftool was started in, so it stays
-// right after changing into a data folder; "-" and absolute paths stay.
-std::string absolutePath(const std::string& path);
 
 // An animation file read as the editor reads it: the file image and the
 // record it loads into.
@@ -31,8 +28,8 @@ struct KafFile {
 // false, with the editor's reason in *error, when the editor refuses it.
 bool readKafFile(const std::string& path, KafFile* file, std::string* error);
 
-// Changes into the folder ("" = the current one) and opens it as the editor
-// does: the setup file, the heap, the main archive with the loose files
+// Opens the current folder as the editor opens its data folder (kaftool's
+// -C has changed into it first; folder is its name in messages, "" for "."): the setup file, the heap, the main archive with the loose files
 // beside it, the palettes, shade and translucency tables, the tile files, and
 // the sounds archive when asked. Failures are fatal errors, reported against
 // the folder. true when the sounds archive was asked for and found.

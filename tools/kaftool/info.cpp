@@ -60,21 +60,24 @@ void printText(const std::string& file, const KAF& k)
         for (const TILE_FRAME& l : f.layers)
             if (l.id > 0)
                 tiles.insert(l.id);
+        std::string inFrame = " in frame " + std::to_string(i + 1);
         if (f.triggerId > 0)
-            triggers.push_back(std::to_string(i + 1) + ":" + std::to_string(f.triggerId));
+            triggers.push_back("trigger " + std::to_string(f.triggerId) + inFrame);
         if (f.sound.id > 0) {
-            std::string s = std::to_string(i + 1) + ":" + std::to_string(f.sound.id);
-            if (f.sound.range) {
-                s += '+';
-                s += std::to_string(f.sound.range);
-            }
+            std::string s = "sound " + std::to_string(f.sound.id) + inFrame;
+            if (f.sound.range)
+                s += " with random range " + std::to_string(f.sound.range);
             sounds.push_back(s);
         }
     }
     std::vector<int> tileNumbers(tiles.begin(), tiles.end());
-    std::printf("tiles used: %zu: %s\n", tiles.size(), joined(tileNumbers, " ").c_str());
-    std::printf("frames with triggers (frame:trigger): %zu: %s\n", triggers.size(), joined(triggers, " ").c_str());
-    std::printf("frame sounds (frame:sound+range): %zu: %s\n", sounds.size(), joined(sounds, " ").c_str());
+    // "none", or the count and the list: "2 (trigger 5 in frame 2, ...)".
+    auto counted = [](size_t n, const std::string& list) {
+        return n == 0 ? std::string("none") : std::to_string(n) + " (" + list + ")";
+    };
+    std::printf("tiles used: %s\n", counted(tiles.size(), joined(tileNumbers, " ")).c_str());
+    std::printf("triggers: %s\n", counted(triggers.size(), joined(triggers, ", ")).c_str());
+    std::printf("sounds: %s\n", counted(sounds.size(), joined(sounds, ", ")).c_str());
 
     // Runs of frames that use the same layers share one line.
     std::printf("layers in use:\n");

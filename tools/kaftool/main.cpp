@@ -1,7 +1,11 @@
 // kaftool: animations and archives from the command line, on the editor's
 // own modules.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "kaftool/commands.h"
 #include "kaftool/files.h"
@@ -9,8 +13,30 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, render, check, rff); "
+constexpr const char* kUsage = "usage: kaftool [-C DIR] COMMAND ... (info, dump, build, render, check, tween, rff); "
                                "kaftool COMMAND --help";
+
+// A wrong first word says so and lists the commands, where the command line
+// parser only says that a command is required. "" when the command line
+// names a command (the error is then the parser's).
+std::string commandWordError(const CLI::App& app, int argc, char** argv)
+{
+    std::string word;
+    for (int i = 1; i < argc && word.empty(); i++) {
+        std::string arg = argv[i];
+        if (arg == "-C")
+            i++;
+        else if (arg.empty() || arg[0] != '-')
+            word = arg;
+    }
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->get_name() == word)
+            return "";
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return (word.empty() ? "a command is needed" : "unknown command " + word) + "; the commands are: " + names;
+}
 
 }  // namespace
 
@@ -19,8 +45,12 @@ int main(int argc, char** argv)
     CLI::App app{"kaftool: KAF animations and RFF archives from the command line"};
     app.set_version_flag("--version", "kaftool 1.0");
     app.require_subcommand(1);
+    // -C is every command's: before the command (as git -C) or after it.
+    std::string folder;
+    app.add_option("-C", folder, "change into the folder DIR first: the data folder, and where FILE and outputs are");
+    app.fallthrough();
 
-    std::string file, out, data;
+    std::string file, out;
     bool json = false;
     CLI::App* info = app.add_subcommand("info", "A short summary of an animation");
     info->add_option("FILE", file, "the animation")->required();
@@ -36,7 +66,6 @@ int main(int argc, char** argv)
 
     RenderOptions render;
     CLI::App* rend = app.add_subcommand("render", "Frames drawn as the editor's view draws them");
-    rend->add_option("-C", render.data, "the data folder (default: the current folder)");
     rend->add_option("FILE", render.file, "the animation")->required();
     CLI::Option* png = rend->add_option("--png", render.pngDir, "one indexed PNG per frame into this folder");
     CLI::Option* sheet = rend->add_option("--sheet", render.sheet, "all frames in one PNG");
@@ -56,8 +85,17 @@ int main(int argc, char** argv)
 
     std::vector<std::string> files;
     CLI::App* check = app.add_subcommand("check", "Whether animations are ready to ship with the data folder");
-    check->add_option("-C", data, "the data folder (default: the current folder)");
     check->add_option("FILE", files, "the animations")->required();
+
+    TweenCommand tween;
+    CLI::App* tw = app.add_subcommand("tween", "The frames between two keys rebuilt from them");
+    tw->add_option("FILE", tween.file, "the animation")->required();
+    tw->add_option("--frames", tween.frames, "the keys A-B, counted from 1 (at least 3 frames)")->required();
+    tw->add_option("--ease", tween.ease, "linear (default), in, out or inout")
+        ->check(CLI::IsMember({"linear", "in", "out", "inout"}));
+    tw->add_option("--turns", tween.options.turns, "extra whole turns of the angle, -3 to 3")
+        ->check(CLI::Range(-kTweenMaxTurns, kTweenMaxTurns));
+    tw->add_option("-o,--output", tween.out, "the animation to write (- for standard output)")->required();
 
     std::string archive, dir;
     std::vector<std::string> names;
@@ -91,12 +129,18 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        reportError("", e.what());
+        std::string wrongCommand = app.get_subcommands().empty() ? commandWordError(app, argc, argv) : "";
+        reportError("", wrongCommand.empty() ? e.what() : wrongCommand);
         std::fprintf(stderr, "%s\n", kUsage);
         return kExitUsage;
     }
 
     reportInstallErrorHandler();
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+        reportError(folder, std::string("cannot change to the folder: ") + std::strerror(errno));
+        return kExitProblem;
+    }
+    render.data = folder;
     if (info->parsed())
         return commandInfo(file, json);
     if (dump->parsed())
@@ -108,7 +152,9 @@ int main(int argc, char** argv)
         return commandRender(render);
     }
     if (check->parsed())
-        return commandCheck(data, files);
+        return commandCheck(folder, files);
+    if (tw->parsed())
+        return commandTween(tween);
     if (list->parsed())
         return commandRffList(archive);
     if (extract->parsed())

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "kaftool/commands.h"
 #include "kaftool/files.h"
+#include "kaftool/frame_range.h"
 #include "kaftool/gifwriter.h"
 #include "kaftool/report.h"
 #include "platform/png_writer.h"
@@ -20,35 +21,6 @@
 #include "view/view.h"
 
 namespace {
-
-struct FrameRange {
-    int first = 0, last = -1;  // indexes into the record, inclusive
-};
-
-// "A" or "A-B" (counted from 1) within the animation's n frames; all of
-// them for "".
-bool parseFrames(const std::string& text, int n, FrameRange* range, std::string* error)
-{
-    if (text.empty()) {
-        *range = {0, n - 1};
-        return true;
-    }
-    int a = 0, b = 0;
-    char tail = 0;
-    int fields = std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &tail);
-    if (fields == 1 && text.find('-') == std::string::npos)
-        b = a;
-    else if (fields != 2) {
-        *error = "--frames takes A or A-B, frames counted from 1, not '" + text + "'";
-        return false;
-    }
-    if (a < 1 || b < a || b > n) {
-        *error = "--frames " + text + " is not within the animation's frames 1 to " + std::to_string(n);
-        return false;
-    }
-    *range = {a - 1, b - 1};
-    return true;
-}
 
 // The picture scaled by whole numbers, nearest neighbour.
 std::vector<uint8_t> scaled(const ViewPicture& picture, int scale)
@@ -119,11 +91,7 @@ bool writePng(const std::string& path, const std::string& shown, int w, int h, c
 
 int commandRender(const RenderOptions& given)
 {
-    // Outputs and the animation stay where they were named once kaftool is
-    // in the data folder; messages name them as given.
-    RenderOptions o = given;
-    for (std::string* path : {&o.file, &o.pngDir, &o.sheet, &o.sheetJson, &o.gif})
-        *path = absolutePath(*path);
+    const RenderOptions& o = given;
     KafFile kaf;
     std::string error;
     if (!readKafFile(o.file, &kaf, &error)) {
@@ -136,7 +104,7 @@ int commandRender(const RenderOptions& given)
         return kExitProblem;
     }
     FrameRange range;
-    if (!parseFrames(o.frames, k.nFrames, &range, &error)) {
+    if (!parseFrameRange("--frames", o.frames, k.nFrames, &range, &error)) {
         reportError("", error);
         return kExitProblem;
     }
@@ -232,6 +200,12 @@ int commandRender(const RenderOptions& given)
         entry["spriteSourceSize"] = {{"x", 0}, {"y", 0}, {"w", w}, {"h", h}};
         entry["sourceSize"] = {{"w", w}, {"h", h}};
         entry["duration"] = delays[n];
+        const FRAMEINFO& info = k.frames[range.first + n];
+        entry["trigger"] = info.triggerId;
+        entry["sound"] = {{"id", info.sound.id},
+                          {"range", info.sound.range},
+                          {"priority", info.sound.priority},
+                          {"mute", info.sound.mute}};
         frames.push_back(entry);
     }
     if (!writePng(o.sheet, given.sheet, int(sheetW), int(sheetH), sheet))
@@ -239,12 +213,14 @@ int commandRender(const RenderOptions& given)
     if (!o.sheetJson.empty()) {
         nlohmann::ordered_json layout;
         layout["frames"] = frames;
-        layout["meta"] = {{"app", "kaftool"},
-                          {"version", "1.0"},
-                          {"image", baseName(o.sheet)},
-                          {"format", "I8"},
-                          {"size", {{"w", sheetW}, {"h", sheetH}}},
-                          {"scale", std::to_string(o.scale)}};
+        layout["meta"] = {
+            {"app", "kaftool"},
+            {"version", "1.0"},
+            {"image", baseName(o.sheet)},
+            {"format", "I8"},
+            {"size", {{"w", sheetW}, {"h", sheetH}}},
+            {"scale", std::to_string(o.scale)},
+            {"frameTags", {{{"name", stem(o.file)}, {"from", 0}, {"to", count - 1}, {"direction", "forward"}}}}};
         std::string text = layout.dump(2) + "\n";
         if (!writeOut(o.sheetJson, given.sheetJson, std::vector<uint8_t>(text.begin(), text.end())))
             return kExitProblem;

@@ -1,5 +1,6 @@
 // dump and build: animation files to their JSON form and back.
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "anim/kaf.h"
@@ -21,6 +22,26 @@ std::string kafNameFor(const std::string& json)
     std::string base =
         dot != std::string::npos && (slash == std::string::npos || dot > slash) ? json.substr(0, dot) : json;
     return base + ".KAF";
+}
+
+// The duration is kept as the JSON gives it, so that build(dump(x)) is x;
+// one that is not frames x ticks per frame (which the editor saves) is worth
+// a warning.
+void warnOfDuration(const std::string& in, const std::vector<uint8_t>& image)
+{
+    if (image.size() < size_t(kKafHeaderSize) || image[5] != 2)
+        return;
+    KAF header;
+    std::memcpy(static_cast<void*>(&header), image.data(), kKafHeaderSize);
+    int64_t length = kafLength(header.nFrames, header.ticksPerFrame);
+    if (header.duration == length)
+        return;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "warning: duration %d is not %d frames x %d ticks per frame = %lld; kept as given (the editor "
+                  "saves %lld)",
+                  header.duration, header.nFrames, header.ticksPerFrame, (long long)length, (long long)length);
+    reportError(in, text);
 }
 
 }  // namespace
@@ -73,6 +94,7 @@ int commandBuild(const std::string& in, const std::string& out)
             reportError(in, problem);
         return kExitProblem;
     }
+    warnOfDuration(in, image);
     std::string target = out.empty() ? (in == "-" ? "-" : kafNameFor(in)) : out;
     if (!writeWholeFile(target, image, &error)) {
         reportError(target, error);

@@ -1,0 +1,31 @@
+#include "kaftool/frame_range.h"
+
+#include <cstdio>
+
+bool parseFrameRange(const std::string& option, const std::string& text, int n, FrameRange* range, std::string* error)
+{
+    if (text.empty()) {
+        *range = {0, n - 1};
+        return true;
+    }
+    int a = 0, b = 0;
+    char tail = 0;
+    int fields = std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &tail);
+    if (fields == 1 && text.find('-') == std::string::npos)
+        b = a;
+    else if (fields != 2) {
+        *error = option + " takes A or A-B, frames counted from 1, not '" + text + "'";
+        return false;
+    }
+    if (b < a) {
+        *error = option + " " + text + " is reversed: the first frame comes first (" + std::to_string(b) + "-" +
+                 std::to_string(a) + ")";
+        return false;
+    }
+    if (a < 1 || b > n) {
+        *error = option + " " + text + " is not within the animation's frames 1 to " + std::to_string(n);
+        return false;
+    }
+    *range = {a - 1, b - 1};
+    return true;
+}
