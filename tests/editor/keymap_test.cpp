@@ -3,13 +3,14 @@
 // that needs no dialog changes the record only through the document.
 #include <set>
 
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
 #include "editor/view_settings.h"
-#include "key_table_checks.h"
 #include "editor_fixture.h"
+#include "key_table_checks.h"
 
 namespace edtest {
 namespace {
@@ -23,7 +24,7 @@ TEST(KeyTables, TheEditLoopsAndThePreviewsAreWellFormed)
 }
 
 // Three frames with layers 0 and 1 in use, at frame 1.
-void Scene(KAF& k)
+void Scene(Editor& editor, KAF& k)
 {
     k.nFrames = 3;
     for (int f = 0; f < 3; f++) {
@@ -31,12 +32,12 @@ void Scene(KAF& k)
         k.frames[f].layers[1] = Layer(2, -f, 5);
         k.frames[f].triggerId = f;
     }
-    gDocument.setPosition({1, 0});
+    editor.document.setPosition({1, 0});
 }
 
 TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
 {
-    Scene(k);
+    Scene(editor, k);
     std::vector<uint8_t> before(sizeof(KAF));
     std::memcpy(before.data(), &k, sizeof(KAF));
     int unlisted = 0;
@@ -49,7 +50,7 @@ TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
                 unlisted++;
                 scrSetMessage("before");
                 EditKeys keys = Keys(held & kModShift, held & kModCtrl, held & kModAlt, o);
-                ASSERT_TRUE(editCommand(uint8_t(key), keys));
+                ASSERT_TRUE(editCommand(editor, uint8_t(key), keys));
                 ASSERT_EQ(std::memcmp(before.data(), &k, sizeof(KAF)), 0);
                 ASSERT_EQ(Position().frame, 1);
                 ASSERT_EQ(Position().layer, 0);
@@ -63,9 +64,9 @@ TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
 
 // Commands that open a dialog, the picker, a file, the preview or the key
 // help, change the window or save the setup file: their own tests run them.
-bool NeedsTheMachine(void (*run)(int))
+bool NeedsTheMachine(void (*run)(Editor&, int))
 {
-    static const std::set<void (*)(int)> kModal = {
+    static const std::set<void (*)(Editor&, int)> kModal = {
         editChooseTile,
         editAskLayerY,
         editAskLayerX,
@@ -98,7 +99,7 @@ bool NeedsTheMachine(void (*run)(int))
         editChooseSound,
     };
     // The key help, found by its key.
-    if (const KeyCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)
+    if (const EditorCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)
         return true;
     return kModal.count(run) != 0;
 }
@@ -107,7 +108,7 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
 {
     const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
     int ran = 0;
-    for (const KeyCommand& command : editKeyTable()) {
+    for (const EditorCommand& command : editKeyTable()) {
         if (command.run == nullptr || NeedsTheMachine(command.run))
             continue;
         for (const EditPosition& at : places) {
@@ -115,13 +116,14 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
                 SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
                 std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
                 k.ResetHeader(160, 100);
-                Scene(k);
-                gDocument.setPosition(at);
+                Scene(editor, k);
+                editor.document.setPosition(at);
                 HonestParts watcher(k);
-                gDocument.setWatcher(&watcher);
+                editor.document.setWatcher(&watcher);
                 const uint8_t held = command.mods.need;
-                ASSERT_TRUE(editCommand(command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
-                gDocument.setWatcher(nullptr);
+                ASSERT_TRUE(
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                editor.document.setWatcher(nullptr);
                 watcher.ExpectUnchangedSince(k);
                 ran++;
             }
