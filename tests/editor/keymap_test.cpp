@@ -2,12 +2,14 @@
 // a key with modifiers that no entry names changes nothing, and every entry
 // that needs no dialog changes the record only through the document.
 #include <set>
+#include <vector>
 
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
+#include "editor/undo.h"
 #include "editor/view_settings.h"
 #include "editor_fixture.h"
 #include "key_table_checks.h"
@@ -130,6 +132,53 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
         }
     }
     EXPECT_GT(ran, 100);
+}
+
+// Every entry whose command changes the animation names its change, so that
+// it runs inside an undo step: run as the pass runs it (the step opened from
+// the entry, then closed), no command marks the animation modified outside a
+// step, and one that changes the record has a name for it.
+TEST_F(Keymap, EveryCommandThatChangesTheAnimationIsAnUndoStep)
+{
+    undoStart(editor);
+    // A change outside a step is seen.
+    const uint64_t outside = editor.history.changesOutsideSteps();
+    editor.document.setLayer(0, 0, Layer(1));
+    editor.document.markModified();
+    ASSERT_EQ(editor.history.changesOutsideSteps(), outside + 1);
+
+    const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
+    int changed = 0;
+    for (const EditorCommand& command : editKeyTable()) {
+        if (command.run == nullptr || NeedsTheMachine(command.run))
+            continue;
+        for (const EditPosition& at : places) {
+            for (bool o : {false, true}) {
+                SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
+                std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
+                k.ResetHeader(160, 100);
+                Scene(editor, k);
+                editor.document.clearModified();
+                editor.document.setPosition(at);
+                undoForget(editor);
+                const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&k),
+                                                  reinterpret_cast<const uint8_t*>(&k) + sizeof(KAF));
+                const uint64_t outsideBefore = editor.history.changesOutsideSteps();
+                const uint8_t held = command.mods.need;
+                undoBeginKey(editor, editKeyTable(), command.key, held);
+                ASSERT_TRUE(
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                undoEndPass(editor, false);
+                EXPECT_EQ(editor.history.changesOutsideSteps(), outsideBefore) << "a change outside an undo step";
+                if (std::memcmp(before.data(), &k, sizeof(KAF)) != 0) {
+                    EXPECT_NE(command.change, nullptr) << "changes the record without naming its change";
+                    changed++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(changed, 100);
+    editor.document.setWatcher(nullptr);
 }
 
 }  // namespace
