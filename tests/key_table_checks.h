@@ -15,14 +15,15 @@ namespace keytabletest {
 // with any modifiers matches two entries that run, so the order of the table
 // never decides what a key does; no entry names a second key of the numeric
 // pad's keys, which act as their pad keys in every table.
-inline void ExpectWellFormed(KeyTable table)
+template <class Table>
+void ExpectWellFormed(const Table& table)
 {
-    for (const KeyCommand& command : table) {
+    for (const auto& command : table) {
         SCOPED_TRACE(keyName(command.key));
         ASSERT_NE(command.text, nullptr);
         EXPECT_GT(std::strlen(command.text), 0u);
         EXPECT_EQ(keyPadKeyOf(command.key), 0);
-        if (command.run != nullptr)
+        if (command.run)
             EXPECT_NE(command.key, 0);
         else
             EXPECT_TRUE(command.key != 0 || command.mods.need != 0);
@@ -30,8 +31,8 @@ inline void ExpectWellFormed(KeyTable table)
     for (int key = 0; key < 256; key++) {
         for (uint8_t held = 0; held <= kModAll; held++) {
             int matches = 0;
-            for (const KeyCommand& command : table)
-                matches += command.run != nullptr && command.key == key && command.mods.matches(held);
+            for (const auto& command : table)
+                matches += command.run && command.key == key && command.mods.matches(held);
             EXPECT_LE(matches, 1) << keyName(static_cast<uint8_t>(key)) << " with modifiers " << int(held);
         }
     }

@@ -17,6 +17,7 @@
 #include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "engine/engine.h"
 #include "gui/blink.h"
 #include "headless_screen.h"
@@ -40,6 +41,7 @@ void discTile(int tile, int n)
 }
 
 struct PassScene {
+    Editor editor;  // the bench's own editor
     HeadlessScreen screen{"pass-bench", 32 << 20};
     std::vector<uint8_t> shades = std::vector<uint8_t>(64 * 256);
     std::vector<uint8_t> blend = std::vector<uint8_t>(256 * 256);
@@ -90,15 +92,15 @@ struct PassScene {
         for (int j = 0; j < kMaxLayers; j++)
             record->frames[0].layers[j] = {kLayerTile,      layers[j].x, layers[j].y, 65536,
                                            layers[j].flags, 0,           0,           (uint16_t)layers[j].angle};
-        gDocument.attach(record);
-        gDocument.setPosition(EditPosition{0, 2});
+        editor.document.attach(record);
+        editor.document.setPosition(EditPosition{0, 2});
         pFont1 = reinterpret_cast<ZFONT*>(font1.data());
         pFont2 = reinterpret_cast<ZFONT*>(font2.data());
     }
 
     ~PassScene()
     {
-        gDocument.detach();
+        editor.document.detach();
         pFont1 = pFont2 = nullptr;
     }
 };
@@ -111,9 +113,9 @@ PassScene& scene()
 
 void BM_editPass(benchmark::State& state)
 {
-    scene();
+    PassScene& passScene = scene();
     for (auto _ : state) {
-        editDrawPass(0);
+        editDrawPass(passScene.editor, 0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

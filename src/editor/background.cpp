@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "gui/dialog.h"
 #include "screen/screen.h"
@@ -76,7 +77,7 @@ void drawBackground()
     viewDrawBackground(gShade, gBackgroundPlu);
 }
 
-void backgroundAskScreenPalette(int)
+void backgroundAskScreenPalette(Editor&, int)
 {
     gBackgroundPal = std::clamp(numberBox("Screen palette (0 ... %d)", kMaxPalette, gBackgroundPal), 0, kMaxPalette);
     scrSetPalette(gBackgroundPal);
@@ -84,7 +85,7 @@ void backgroundAskScreenPalette(int)
     saveSetup();
 }
 
-void backgroundAskLookup(int)
+void backgroundAskLookup(Editor&, int)
 {
     if (gShowBackground)
         gBackgroundPlu = std::clamp(numberBox("Background PLU (0 ... %d)", kMaxPlu, gBackgroundPlu), 0, kMaxPlu);
@@ -93,17 +94,17 @@ void backgroundAskLookup(int)
     saveSetup();
 }
 
-void backgroundAskIndex(int)
+void backgroundAskIndex(Editor&, int)
 {
     showIndex(numberBox("Background index (0 ... %d)", kBackgroundCount - 1, gBackgroundIndex));
 }
 
-void backgroundStep(int dir)
+void backgroundStep(Editor&, int dir)
 {
     showIndex(gBackgroundIndex + dir);
 }
 
-void backgroundSwitch(int)
+void backgroundSwitch(Editor&, int)
 {
     if (gShowBackground) {
         gShowBackground = 0;

@@ -7,15 +7,10 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "screen/screen.h"
 
 namespace {
-
-struct Clipboard {
-    std::optional<FRAMEINFO> frame;
-    std::optional<TILE_FRAME> layer;
-};
-Clipboard gClipboard;
 
 void message(const char* format, int number)
 {
@@ -24,65 +19,60 @@ void message(const char* format, int number)
     scrSetMessage(text);
 }
 
-bool onAFrame()
+bool onAFrame(Editor& ed)
 {
-    return gDocument.position().frame < gDocument.record().nFrames;
+    return ed.document.position().frame < ed.document.record().nFrames;
 }
 
 }  // namespace
 
-void editCopyFrame(int)
+void editCopyFrame(Editor& ed, int)
 {
-    const int frame = gDocument.position().frame;
-    if (!onAFrame()) {
+    const int frame = ed.document.position().frame;
+    if (!onAFrame(ed)) {
         scrSetMessage("There is no frame here to copy.");
         return;
     }
-    gClipboard.frame = gDocument.frame(frame);
+    ed.clipboard.frame = ed.document.frame(frame);
     message("Frame %d copied.", frame + 1);
 }
 
-void editPasteFrame(int)
+void editPasteFrame(Editor& ed, int)
 {
-    if (!gClipboard.frame) {
+    if (!ed.clipboard.frame) {
         scrSetMessage("No frame to paste: Ctrl+C copies one.");
         return;
     }
-    if (!editMayCreateFrameHere())
+    if (!editMayCreateFrameHere(ed))
         return;
-    const int frame = gDocument.position().frame;
-    gDocument.createFrame(frame);
-    gDocument.setFrame(frame, *gClipboard.frame);
-    gDocument.markModified();
+    const int frame = ed.document.position().frame;
+    ed.document.createFrame(frame);
+    ed.document.setFrame(frame, *ed.clipboard.frame);
+    ed.document.markModified();
     message("Frame %d pasted.", frame + 1);
 }
 
-void editCopyLayer(int)
+void editCopyLayer(Editor& ed, int)
 {
-    if (!onAFrame() || !gDocument.currentLayerInUse()) {
+    if (!onAFrame(ed) || !ed.document.currentLayerInUse()) {
         scrSetMessage("There is no layer here to copy.");
         return;
     }
-    gClipboard.layer = gDocument.currentLayer();
-    message("Layer %d copied.", gDocument.position().layer + 1);
+    ed.clipboard.layer = ed.document.currentLayer();
+    message("Layer %d copied.", ed.document.position().layer + 1);
 }
 
-void editPasteLayer(int)
+void editPasteLayer(Editor& ed, int)
 {
-    if (!gClipboard.layer) {
+    if (!ed.clipboard.layer) {
         scrSetMessage("No layer to paste: Shift+Ctrl+C copies one.");
         return;
     }
-    if (!editMayCreateFrameHere())
+    if (!editMayCreateFrameHere(ed))
         return;
-    const EditPosition at = gDocument.position();
-    gDocument.setLayer(at.frame, at.layer, *gClipboard.layer);
-    gDocument.createFrame(at.frame);
-    gDocument.markModified();
+    const EditPosition at = ed.document.position();
+    ed.document.setLayer(at.frame, at.layer, *ed.clipboard.layer);
+    ed.document.createFrame(at.frame);
+    ed.document.markModified();
     message("Layer %d pasted.", at.layer + 1);
-}
-
-void clipboardReset()
-{
-    gClipboard = Clipboard{};
 }

@@ -4,11 +4,20 @@
 // through the document, as every command does.
 #pragma once
 
-// The commands (keymap.cpp binds them).
-void editCopyFrame(int);
-void editPasteFrame(int);  // over the current frame; on the place of the next frame it creates the frame
-void editCopyLayer(int);
-void editPasteLayer(int);  // over the current layer, creating the frame on the place of the next one
+#include <optional>
 
-// Test seam: the clipboard empty.
-void clipboardReset();
+#include "anim/kaf.h"
+
+struct Editor;
+
+// What was copied.
+struct Clipboard {
+    std::optional<FRAMEINFO> frame;
+    std::optional<TILE_FRAME> layer;
+};
+
+// The commands (keymap.cpp binds them).
+void editCopyFrame(Editor&, int);
+void editPasteFrame(Editor&, int);  // over the current frame; on the place of the next frame it creates the frame
+void editCopyLayer(Editor&, int);
+void editPasteLayer(Editor&, int);  // over the current layer, creating the frame on the place of the next one

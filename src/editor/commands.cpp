@@ -8,6 +8,7 @@
 
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/layout.h"
 #include "editor/recovery.h"
@@ -21,8 +22,6 @@
 #include "services/mouse.h"
 #include "sound/sound.h"
 #include "tile/picker.h"
-
-EditLoopState gEditLoop;
 
 namespace {
 
@@ -49,10 +48,10 @@ bool mayGrow(Refusal refusal)
     return false;
 }
 
-void setCurrentLayer(const TILE_FRAME& layer)
+void setCurrentLayer(Editor& ed, const TILE_FRAME& layer)
 {
-    const EditPosition& at = gDocument.position();
-    gDocument.setLayer(at.frame, at.layer, layer);
+    const EditPosition& at = ed.document.position();
+    ed.document.setLayer(at.frame, at.layer, layer);
 }
 
 // The previous or the next multiple of step (a power of two) of an angle.
@@ -79,19 +78,19 @@ int32_t nextTranslucency(int32_t flags)
 
 }  // namespace
 
-bool editMayCreateFrameHere()
+bool editMayCreateFrameHere(Editor& ed)
 {
-    return gDocument.position().frame != gDocument.record().nFrames || mayGrow(gDocument.canAddFrame());
+    return ed.document.position().frame != ed.document.record().nFrames || mayGrow(ed.document.canAddFrame());
 }
 
-void editChangeLayerInUse(const std::function<void(TILE_FRAME&)>& edit)
+void editChangeLayerInUse(Editor& ed, const std::function<void(TILE_FRAME&)>& edit)
 {
-    if (!gDocument.currentLayerInUse())
+    if (!ed.document.currentLayerInUse())
         return;
-    TILE_FRAME layer = gDocument.currentLayer();
+    TILE_FRAME layer = ed.document.currentLayer();
     edit(layer);
-    setCurrentLayer(layer);
-    gDocument.markModified();
+    setCurrentLayer(ed, layer);
+    ed.document.markModified();
 }
 
 uint8_t EditKeys::mods() const
@@ -112,139 +111,139 @@ EditKeys editReadKeys()
 
 // ---- navigation ------------------------------------------------------------------
 
-void editPreviousFrame(int)
+void editPreviousFrame(Editor& ed, int)
 {
     SetBlinkOn();
-    const EditPosition& at = gDocument.position();
-    gDocument.setPosition({std::max(at.frame - 1, 0), at.layer});
+    const EditPosition& at = ed.document.position();
+    ed.document.setPosition({std::max(at.frame - 1, 0), at.layer});
 }
 
-void editNextFrame(int)
+void editNextFrame(Editor& ed, int)
 {
     SetBlinkOn();
-    const EditPosition& at = gDocument.position();
-    if (at.frame >= gDocument.record().nFrames)
+    const EditPosition& at = ed.document.position();
+    if (at.frame >= ed.document.record().nFrames)
         return;
-    if (at.frame + 1 > gDocument.lastFramePlace()) {
+    if (at.frame + 1 > ed.document.lastFramePlace()) {
         scrSetMessage(kAnimationFullMessage);
         return;
     }
-    gDocument.setPosition({at.frame + 1, at.layer});
+    ed.document.setPosition({at.frame + 1, at.layer});
 }
 
-void editFirstFrame(int)
+void editFirstFrame(Editor& ed, int)
 {
     SetBlinkOn();
-    gDocument.setPosition({0, gDocument.position().layer});
+    ed.document.setPosition({0, ed.document.position().layer});
 }
 
-void editNextFramePlace(int)
+void editNextFramePlace(Editor& ed, int)
 {
     SetBlinkOn();
-    const int place = gDocument.lastFramePlace();
-    gDocument.setPosition({place, gDocument.position().layer});
-    if (place < gDocument.record().nFrames)
+    const int place = ed.document.lastFramePlace();
+    ed.document.setPosition({place, ed.document.position().layer});
+    if (place < ed.document.record().nFrames)
         scrSetMessage(kAnimationFullMessage);
 }
 
 namespace {
 
 // The layer index dir (+1 or -1) away, when there is one.
-bool nextLayerIndex(int dir, int* index)
+bool nextLayerIndex(Editor& ed, int dir, int* index)
 {
-    *index = gDocument.position().layer + dir;
+    *index = ed.document.position().layer + dir;
     return *index >= 0 && *index < kMaxLayers;
 }
 
 }  // namespace
 
-void editSelectLayer(int dir)
+void editSelectLayer(Editor& ed, int dir)
 {
     SetBlinkOn();
     int next;
-    if (nextLayerIndex(dir, &next))
-        gDocument.setPosition({gDocument.position().frame, next});
+    if (nextLayerIndex(ed, dir, &next))
+        ed.document.setPosition({ed.document.position().frame, next});
 }
 
-void editSwapLayer(int dir)
+void editSwapLayer(Editor& ed, int dir)
 {
     SetBlinkOn();
     int next;
-    if (!nextLayerIndex(dir, &next))
+    if (!nextLayerIndex(ed, dir, &next))
         return;
-    const EditPosition at = gDocument.position();
-    gDocument.swapLayers(at.frame, at.layer, next);
-    gDocument.markModified();
-    gDocument.setPosition({at.frame, next});
+    const EditPosition at = ed.document.position();
+    ed.document.swapLayers(at.frame, at.layer, next);
+    ed.document.markModified();
+    ed.document.setPosition({at.frame, next});
 }
 
-void editSwapLayerEverywhere(int dir)
+void editSwapLayerEverywhere(Editor& ed, int dir)
 {
     SetBlinkOn();
     int next;
-    if (!nextLayerIndex(dir, &next))
+    if (!nextLayerIndex(ed, dir, &next))
         return;
-    const EditPosition at = gDocument.position();
-    gDocument.swapLayersEverywhere(at.layer, next);
-    gDocument.markModified();
-    gDocument.setPosition({at.frame, next});
+    const EditPosition at = ed.document.position();
+    ed.document.swapLayersEverywhere(at.layer, next);
+    ed.document.markModified();
+    ed.document.setPosition({at.frame, next});
 }
 
 // ---- frames and layers ---------------------------------------------------------------
 
-void editInsertLayerEverywhere(int)
+void editInsertLayerEverywhere(Editor& ed, int)
 {
-    gDocument.insertLayerEverywhere(gDocument.position().layer);
-    gDocument.markModified();
+    ed.document.insertLayerEverywhere(ed.document.position().layer);
+    ed.document.markModified();
 }
 
-void editInsertFrame(int)
+void editInsertFrame(Editor& ed, int)
 {
-    if (!mayGrow(gDocument.insertFrame(gDocument.position().frame)))
+    if (!mayGrow(ed.document.insertFrame(ed.document.position().frame)))
         return;
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
-void editCopyPreviousLayer(int)
+void editCopyPreviousLayer(Editor& ed, int)
 {
-    const EditPosition at = gDocument.position();
-    if (gDocument.currentLayerInUse() || at.frame == 0 || !editMayCreateFrameHere())
+    const EditPosition at = ed.document.position();
+    if (ed.document.currentLayerInUse() || at.frame == 0 || !editMayCreateFrameHere(ed))
         return;
-    setCurrentLayer(gDocument.layer(at.frame - 1, at.layer));
-    gDocument.markModified();
-    gDocument.createFrame(at.frame);
+    setCurrentLayer(ed, ed.document.layer(at.frame - 1, at.layer));
+    ed.document.markModified();
+    ed.document.createFrame(at.frame);
 }
 
-void editDeleteLayerEverywhere(int)
+void editDeleteLayerEverywhere(Editor& ed, int)
 {
-    gDocument.deleteLayerEverywhere(gDocument.position().layer);
-    gDocument.markModified();
+    ed.document.deleteLayerEverywhere(ed.document.position().layer);
+    ed.document.markModified();
 }
 
-void editDeleteFrame(int)
+void editDeleteFrame(Editor& ed, int)
 {
-    if (gDocument.deleteFrame(gDocument.position().frame))
-        gDocument.markModified();
+    if (ed.document.deleteFrame(ed.document.position().frame))
+        ed.document.markModified();
 }
 
-void editClearLayer(int)
+void editClearLayer(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer = TILE_FRAME{}; });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer = TILE_FRAME{}; });
 }
 
-void editChooseTile(int)
+void editChooseTile(Editor& ed, int)
 {
-    if (!editMayCreateFrameHere())
+    if (!editMayCreateFrameHere(ed))
         return;
-    const EditPosition at = gDocument.position();
-    TILE_FRAME layer = gDocument.currentLayer();
+    const EditPosition at = ed.document.position();
+    TILE_FRAME layer = ed.document.currentLayer();
     int start;
     if (layer.id <= 0) {
         if (at.frame > 0) {
             // The new layer takes the place, zoom, angle, flags, shade and
             // lookup of the same layer in the frame before, even when the
             // picker is then cancelled.
-            layer = gDocument.layer(at.frame - 1, at.layer);
+            layer = ed.document.layer(at.frame - 1, at.layer);
             start = layer.id;
             layer.id = 0;
         } else {
@@ -255,105 +254,105 @@ void editChooseTile(int)
         start = layer.id;
     }
     layer.id = tilePick(start, layer.id, kPickNoMap);
-    setCurrentLayer(layer);
+    setCurrentLayer(ed, layer);
     if (layer.id != 0) {
-        gDocument.createFrame(at.frame);
-        gDocument.markModified();
+        ed.document.createFrame(at.frame);
+        ed.document.markModified();
     }
 }
 
 // ---- placement --------------------------------------------------------------------------
 
-void editAskLayerY(int dir)
+void editAskLayerY(Editor& ed, int dir)
 {
-    if (!gDocument.currentLayerInUse()) {
-        editMoveVertically(dir);
+    if (!ed.document.currentLayerInUse()) {
+        editMoveVertically(ed, dir);
         return;
     }
-    TILE_FRAME layer = gDocument.currentLayer();
+    TILE_FRAME layer = ed.document.currentLayer();
     layer.y = GetNumberBox("Tile Y position", layer.y, layer.y);
-    setCurrentLayer(layer);
+    setCurrentLayer(ed, layer);
     message("Tile Y position is now %d.", layer.y);
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
-void editMoveVertically(int dir)
+void editMoveVertically(Editor& ed, int dir)
 {
-    const KAF& k = gDocument.record();
-    if (gEditLoop.keys.oHeld || !gDocument.currentLayerInUse()) {
-        SetOrigin(k.originX, int64_t(k.originY) + dir, gEditLoop.keys.ctrl);
+    const KAF& k = ed.document.record();
+    if (ed.loop.keys.oHeld || !ed.document.currentLayerInUse()) {
+        SetOrigin(ed, k.originX, int64_t(k.originY) + dir, ed.loop.keys.ctrl);
     } else {
-        TILE_FRAME layer = gDocument.currentLayer();
+        TILE_FRAME layer = ed.document.currentLayer();
         layer.y = addClamped(layer.y, dir);
-        setCurrentLayer(layer);
+        setCurrentLayer(ed, layer);
     }
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
-void editAskLayerX(int)
+void editAskLayerX(Editor& ed, int)
 {
     // Also on an empty layer, unlike the y position (see editMoveHorizontally).
-    TILE_FRAME layer = gDocument.currentLayer();
+    TILE_FRAME layer = ed.document.currentLayer();
     layer.x = GetNumberBox("Tile X position", layer.x, layer.x);
-    setCurrentLayer(layer);
+    setCurrentLayer(ed, layer);
     message("Tile X position is now %d.", layer.x);
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
 // Left and Right move an empty layer too, and mark the animation modified,
 // where Up and Down move the origin: kept, as the keys have always worked so.
-void editMoveHorizontally(int dir)
+void editMoveHorizontally(Editor& ed, int dir)
 {
-    const KAF& k = gDocument.record();
-    if (gEditLoop.keys.oHeld) {
-        SetOrigin(int64_t(k.originX) + dir, k.originY, gEditLoop.keys.ctrl);
+    const KAF& k = ed.document.record();
+    if (ed.loop.keys.oHeld) {
+        SetOrigin(ed, int64_t(k.originX) + dir, k.originY, ed.loop.keys.ctrl);
     } else {
-        TILE_FRAME layer = gDocument.currentLayer();
+        TILE_FRAME layer = ed.document.currentLayer();
         layer.x = addClamped(layer.x, dir);
-        setCurrentLayer(layer);
+        setCurrentLayer(ed, layer);
     }
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
-void editTurnBack(int step)
+void editTurnBack(Editor& ed, int step)
 {
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.angle = angleBack(layer.angle, step); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.angle = angleBack(layer.angle, step); });
 }
 
-void editTurnOn(int step)
+void editTurnOn(Editor& ed, int step)
 {
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.angle = angleForward(layer.angle, step); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.angle = angleForward(layer.angle, step); });
 }
 
-void editZoomIn(int step)
+void editZoomIn(Editor& ed, int step)
 {
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.zoom = addClamped(layer.zoom, step); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.zoom = addClamped(layer.zoom, step); });
 }
 
-void editZoomOut(int step)
+void editZoomOut(Editor& ed, int step)
 {
     // Never below the step itself.
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.zoom = std::max(addClamped(layer.zoom, -step), step); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.zoom = std::max(addClamped(layer.zoom, -step), step); });
 }
 
-void editFlipX(int)
+void editFlipX(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer.flags ^= kLayerFlipX; });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer.flags ^= kLayerFlipX; });
 }
 
-void editFlipY(int)
+void editFlipY(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer.flags ^= kLayerFlipY; });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer.flags ^= kLayerFlipY; });
 }
 
-void editNextTranslucency(int)
+void editNextTranslucency(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer.flags = nextTranslucency(layer.flags); });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer.flags = nextTranslucency(layer.flags); });
 }
 
-void editSwitchPlacement(int)
+void editSwitchPlacement(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) {
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) {
         scrSetMessage(layer.flags & kLayerCorner ? "Positioning from origin is enabled."
                                                  : "Positioning from corner is enabled.");
         layer.flags ^= kLayerCorner;
@@ -362,90 +361,90 @@ void editSwitchPlacement(int)
 
 // ---- timing, files, playback, quitting -------------------------------------------------
 
-void editChangeRate(int ticks)
+void editChangeRate(Editor& ed, int ticks)
 {
-    if (mayGrow(gDocument.setTicksPerFrame(int64_t(gDocument.record().ticksPerFrame) + ticks)))
-        gDocument.markModified();
+    if (mayGrow(ed.document.setTicksPerFrame(int64_t(ed.document.record().ticksPerFrame) + ticks)))
+        ed.document.markModified();
 }
 
-void editSaveAs(int)
+void editSaveAs(Editor& ed, int)
 {
-    SaveAs();
+    SaveAs(ed);
 }
 
-void editSave(int)
+void editSave(Editor& ed, int)
 {
-    if (gDocument.name()[0] == '\0')
-        SaveAs();
+    if (ed.document.name()[0] == '\0')
+        SaveAs(ed);
     else
-        SaveKAF();
+        SaveKAF(ed);
 }
 
-void editLoad(int)
+void editLoad(Editor& ed, int)
 {
-    if (!editMayLeave())
+    if (!editMayLeave(ed))
         return;
     // Saved or given up: the animation being left needs no recovery file.
-    recoveryRemove();
-    LoadAs();
-    recoveryOffer();
-    gDocument.setPosition(EditPosition{});
+    recoveryRemove(ed);
+    LoadAs(ed);
+    recoveryOffer(ed);
+    ed.document.setPosition(EditPosition{});
 }
 
-void editPlay(int loop)
+void editPlay(Editor& ed, int loop)
 {
-    PlayIt(static_cast<uint8_t>(loop));
+    PlayIt(ed, static_cast<uint8_t>(loop));
 }
 
-bool editMayLeave()
+bool editMayLeave(Editor& ed)
 {
-    return !gDocument.isModified() || ChangeAcknowledge();
+    return !ed.document.isModified() || ChangeAcknowledge(ed);
 }
 
-void editEscape(int)
+void editEscape(Editor& ed, int)
 {
     keystatus[kKeyEsc] = 0;
-    if (gEditLoop.f10Pressed) {
+    if (ed.loop.f10Pressed) {
         sndKillAllSounds();
         scrSetMessage(" ");
-        gEditLoop.f10Pressed = false;
+        ed.loop.f10Pressed = false;
         return;
     }
-    if (editMayLeave())
-        gEditLoop.leave = true;
+    if (editMayLeave(ed))
+        ed.loop.leave = true;
 }
 
 // ---- after the key ---------------------------------------------------------------------
 
-void editApplyMouse(const EditKeys& keys)
+void editApplyMouse(Editor& ed, const EditKeys& keys)
 {
     Mouse::Read(gFrameTicks);
-    undoMouse(Mouse::buttons & 1);
-    if (viewTakeClick() || !(Mouse::buttons & 1))
+    undoMouse(ed, Mouse::buttons & 1);
+    if (viewTakeClick(ed) || !(Mouse::buttons & 1))
         return;
     int32_t dx, dy;
     viewDragStep(&dx, &dy);
-    const KAF& k = gDocument.record();
+    const KAF& k = ed.document.record();
     if (keys.oHeld) {
-        SetOrigin(int64_t(k.originX) + dx, int64_t(k.originY) + dy, keys.ctrl);
+        SetOrigin(ed, int64_t(k.originX) + dx, int64_t(k.originY) + dy, keys.ctrl);
     } else {
         SetBlinkOff();
-        if (gDocument.currentLayerInUse()) {
-            TILE_FRAME layer = gDocument.currentLayer();
+        if (ed.document.currentLayerInUse()) {
+            TILE_FRAME layer = ed.document.currentLayer();
             layer.x = addClamped(layer.x, dx);
             layer.y = addClamped(layer.y, dy);
-            setCurrentLayer(layer);
+            setCurrentLayer(ed, layer);
         }
     }
-    gDocument.markModified();
+    ed.document.markModified();
 }
 
-void editKeepLayerInView()
+void editKeepLayerInView(Editor& ed)
 {
-    if (!gDocument.currentLayerInUse())
+    if (!ed.document.currentLayerInUse())
         return;
-    TILE_FRAME layer = gDocument.currentLayer();
-    ClipTileFrame(&layer);
-    if (std::memcmp(&layer, &gDocument.currentLayer(), sizeof layer) != 0)
-        setCurrentLayer(layer);
+    TILE_FRAME layer = ed.document.currentLayer();
+    ClipTileFrame(ed, &layer);
+    if (std::memcmp(&layer, &ed.document.currentLayer(), sizeof layer) != 0)
+        setCurrentLayer(ed, layer);
 }

@@ -8,7 +8,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "services/keytable.h"
+
+struct Editor;
 struct TILE_FRAME;
+
+// The command tables of the loops that run on the editor (the edit loop and
+// the preview): each entry runs as void cmd(Editor&, int arg).
+using EditorCommand = KeyCommandFor<Editor>;
+using EditorKeyTable = KeyTableFor<Editor>;
 
 // The modifier state of a pass, read once after its key.
 struct EditKeys {
@@ -27,58 +35,57 @@ struct EditLoopState {
     bool f10Pressed = false;  // a frame sound was started with F10; the next Esc stops it
     bool leave = false;       // the loop ends after this pass
 };
-extern EditLoopState gEditLoop;
 
 // The mouse of a pass: dragging with the left button moves the origin (O
 // held) or the current layer.
-void editApplyMouse(const EditKeys& keys);
+void editApplyMouse(Editor&, const EditKeys& keys);
 // The current layer, when in use, pulled back into the view.
-void editKeepLayerInView();
+void editKeepLayerInView(Editor&);
 // Whether the loop may end: nothing unsaved, or the question answered so.
-bool editMayLeave();
+bool editMayLeave(Editor&);
 // On the place of the next frame: whether the animation can take that frame,
 // with the reason on the message line when it cannot. Elsewhere true.
-bool editMayCreateFrameHere();
+bool editMayCreateFrameHere(Editor&);
 // When the current layer is in use: edit changes it and the animation is
 // marked modified; an empty layer is left alone.
-void editChangeLayerInUse(const std::function<void(TILE_FRAME&)>& edit);
+void editChangeLayerInUse(Editor&, const std::function<void(TILE_FRAME&)>& edit);
 
 // ---- navigation (arg: +1 up, -1 down for the layer commands) ------------------------
-void editPreviousFrame(int);
-void editNextFrame(int);
-void editFirstFrame(int);
-void editNextFramePlace(int);
-void editSelectLayer(int dir);
-void editSwapLayer(int dir);
-void editSwapLayerEverywhere(int dir);
+void editPreviousFrame(Editor&, int);
+void editNextFrame(Editor&, int);
+void editFirstFrame(Editor&, int);
+void editNextFramePlace(Editor&, int);
+void editSelectLayer(Editor&, int dir);
+void editSwapLayer(Editor&, int dir);
+void editSwapLayerEverywhere(Editor&, int dir);
 
 // ---- frames and layers -----------------------------------------------------------------
-void editInsertLayerEverywhere(int);
-void editInsertFrame(int);
-void editCopyPreviousLayer(int);
-void editDeleteLayerEverywhere(int);
-void editDeleteFrame(int);
-void editClearLayer(int);
-void editChooseTile(int);
+void editInsertLayerEverywhere(Editor&, int);
+void editInsertFrame(Editor&, int);
+void editCopyPreviousLayer(Editor&, int);
+void editDeleteLayerEverywhere(Editor&, int);
+void editDeleteFrame(Editor&, int);
+void editClearLayer(Editor&, int);
+void editChooseTile(Editor&, int);
 
 // ---- placement (arg: the direction, or the step of a turn or zoom) ------------------
-void editAskLayerY(int dir);
-void editMoveVertically(int dir);
-void editAskLayerX(int);
-void editMoveHorizontally(int dir);
-void editTurnBack(int step);
-void editTurnOn(int step);
-void editZoomIn(int step);
-void editZoomOut(int step);
-void editFlipX(int);
-void editFlipY(int);
-void editNextTranslucency(int);
-void editSwitchPlacement(int);
+void editAskLayerY(Editor&, int dir);
+void editMoveVertically(Editor&, int dir);
+void editAskLayerX(Editor&, int);
+void editMoveHorizontally(Editor&, int dir);
+void editTurnBack(Editor&, int step);
+void editTurnOn(Editor&, int step);
+void editZoomIn(Editor&, int step);
+void editZoomOut(Editor&, int step);
+void editFlipX(Editor&, int);
+void editFlipY(Editor&, int);
+void editNextTranslucency(Editor&, int);
+void editSwitchPlacement(Editor&, int);
 
 // ---- timing, files, playback, quitting ------------------------------------------------
-void editChangeRate(int ticks);
-void editSaveAs(int);
-void editSave(int);
-void editLoad(int);
-void editPlay(int loop);
-void editEscape(int);
+void editChangeRate(Editor&, int ticks);
+void editSaveAs(Editor&, int);
+void editSave(Editor&, int);
+void editLoad(Editor&, int);
+void editPlay(Editor&, int loop);
+void editEscape(Editor&, int);

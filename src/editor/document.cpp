@@ -8,8 +8,6 @@
 
 #include "services/debug.h"
 
-Document gDocument;
-
 namespace {
 
 constexpr RecordPart kHeaderPart{true, 0, 0};

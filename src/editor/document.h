@@ -158,6 +158,3 @@ private:
     uint64_t revision_ = 0;
     RecordWatcher* watcher_ = nullptr;
 };
-
-// The editor's one document.
-extern Document gDocument;

@@ -10,18 +10,19 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
 #include "editor/layer_panel.h"
 #include "editor/layout.h"
 #include "editor/onion.h"
+#include "editor/recovery.h"
 #include "editor/status_marks.h"
+#include "editor/status_text.h"
 #include "editor/timeline.h"
+#include "editor/undo.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
-#include "editor/recovery.h"
-#include "editor/undo.h"
-#include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"
@@ -62,9 +63,9 @@ int32_t pixels(int64_t units)
 
 }  // namespace
 
-void DrawOrigin(int colour)
+void DrawOrigin(Editor& ed, int colour)
 {
-    const int64_t ox = gDocument.record().originX, oy = gDocument.record().originY;
+    const int64_t ox = ed.document.record().originX, oy = ed.document.record().originY;
     gColor = colour;
     gfxHLine(pixels(oy), pixels(ox - 6), pixels(ox - 1));
     gfxHLine(pixels(oy), pixels(ox + 1), pixels(ox + 6));
@@ -72,10 +73,10 @@ void DrawOrigin(int colour)
     gfxVLine(pixels(ox), pixels(oy + 1), pixels(oy + 5));
 }
 
-void HighlightFrame(const TILE_FRAME* layer)
+void HighlightFrame(Editor& ed, const TILE_FRAME* layer)
 {
     dassert(layer->id > 0);
-    FrameBox box = layerBox(*layer, gDocument.record().originX, gDocument.record().originY);
+    FrameBox box = layerBox(*layer, ed.document.record().originX, ed.document.record().originY);
     gColor = gStdColor[8];
     gfxHLine(box.top, box.left, box.right);
     gfxHLine(box.bottom, box.left, box.right);
@@ -154,10 +155,10 @@ bool frameHasLayers(const FRAMEINFO& frame)
     return std::any_of(std::begin(frame.layers), std::end(frame.layers), [](const TILE_FRAME& l) { return l.id > 0; });
 }
 
-void drawFrameView(const KAF& k, const EditPosition& at, const FRAMEINFO& frame, const TILE_FRAME& layer)
+void drawFrameView(Editor& ed, const KAF& k, const EditPosition& at, const FRAMEINFO& frame, const TILE_FRAME& layer)
 {
     char text[kMessageBufferSize];
-    DrawOrigin(gStdColor[8]);
+    DrawOrigin(ed, gStdColor[8]);
     if (at.frame == k.nFrames) {
         myGfxDrawText(10, 10, gStdColor[12], "INSERT PICTURE TO CREATE NEW FRAME", pFont1, kPitch);
         return;
@@ -170,7 +171,7 @@ void drawFrameView(const KAF& k, const EditPosition& at, const FRAMEINFO& frame,
         myGfxDrawText(10, 10, gStdColor[12], text, pFont1, kPitch);
     } else {
         if (IsBlinkOn())
-            HighlightFrame(&layer);
+            HighlightFrame(ed, &layer);
         statusLayerLabel(text, at.layer);
         myGfxDrawText(10, 10, gStdColor[14], text, pFont1, kPitch);
         int x = myGfxGetTextLen(text, pFont1, kPitch) + 20;
@@ -204,10 +205,10 @@ void drawFrameView(const KAF& k, const EditPosition& at, const FRAMEINFO& frame,
 
 }  // namespace
 
-void editDrawPass(int retraces)
+void editDrawPass(Editor& ed, int retraces)
 {
-    const KAF& k = gDocument.record();
-    const EditPosition& at = gDocument.position();
+    const KAF& k = ed.document.record();
+    const EditPosition& at = ed.document.position();
     dassert(at.frame >= 0 && at.frame <= k.nFrames && at.frame < kMaxFrames);
     dassert(at.layer >= 0 && at.layer < kMaxLayers);
     const FRAMEINFO& frame = k.frames[at.frame];
@@ -220,11 +221,12 @@ void editDrawPass(int retraces)
     scene.background = gShowBackground != 0;
     scene.backgroundPlu = gBackgroundPlu;
     scene.shade = gShade;
-    scene.layersShown = gView.layers.mask();
+    scene.layersShown = ed.view.layers.mask();
     // The onion skin's ghosts lie over the message line, behind the frame.
-    viewDrawFrame(k, at.frame, scene, [] {
+    viewDrawFrame(k, at.frame, scene, [&] {
         scrDisplayMessage2(10, 40, kMessageColour);
-        onionDrawGhosts(gDocument.record(), gDocument.position().frame, viewOnionSkin(), gView.layers, gShade);
+        onionDrawGhosts(ed, ed.document.record(), ed.document.position().frame, viewOnionSkin(), ed.view.layers,
+                        gShade);
     });
     // Over the band, the message line is drawn again.
     if (viewStatusBandShown()) {
@@ -234,17 +236,17 @@ void editDrawPass(int retraces)
 
     if (keystatus[kKeyO]) {
         char text[kMessageBufferSize];
-        DrawOrigin(gStdColor[15]);
+        DrawOrigin(ed, gStdColor[15]);
         statusOrigin(text, k.originX, k.originY);
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
-        drawFrameView(k, at, frame, layer);
-        statusDrawMarks(viewOnionSkin(), gView.layers);
+        drawFrameView(ed, k, at, frame, layer);
+        statusDrawMarks(viewOnionSkin(), ed.view.layers);
     }
     if (viewTimelineShown())
-        timelineDraw();
-    if (gView.layerPanel)
-        layerPanelDraw(viewTimelineShown());
+        timelineDraw(ed);
+    if (ed.view.layerPanel)
+        layerPanelDraw(ed, viewTimelineShown());
 
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
     // waited for it by itself. Waiting in every mode keeps the loop at the
@@ -252,48 +254,48 @@ void editDrawPass(int retraces)
     // once nothing has happened for a while, every other retrace is enough.
     for (int i = 0; i < retraces; i++)
         platWaitRetrace();
-    viewUpdateWindow();
+    viewUpdateWindow(ed);
     scrNextPage();
 }
 
-PassResult editCommandPass()
+PassResult editCommandPass(Editor& ed)
 {
     uint8_t key = keyGet();
     EditKeys keys = editReadKeys();
-    undoBeginKey(editKeyTable(), key, keys.mods());
-    if (!editCommand(key, keys))
+    undoBeginKey(ed, editKeyTable(), key, keys.mods());
+    if (!editCommand(ed, key, keys))
         return PassResult::Leave;
     // A closed window asks to leave as Esc does, through the question when
     // there are unsaved changes.
     if (platTakeQuitRequest()) {
         sndKillAllSounds();
-        gEditLoop.f10Pressed = false;
-        if (editMayLeave())
+        ed.loop.f10Pressed = false;
+        if (editMayLeave(ed))
             return PassResult::Leave;
     }
-    editApplyMouse(keys);
-    const bool wheeled = editApplyWheel(keys);
-    editKeepLayerInView();
-    undoEndPass(Mouse::buttons & 1);
+    editApplyMouse(ed, keys);
+    const bool wheeled = editApplyWheel(ed, keys);
+    editKeepLayerInView(ed);
+    undoEndPass(ed, Mouse::buttons & 1);
     bool mouseActive = wheeled || Mouse::buttons != 0 || Mouse::dX2 != 0 || Mouse::dY2 != 0;
     return key == 0 && !mouseActive ? PassResult::Idle : PassResult::Active;
 }
 
-void EditLoop()
+void EditLoop(Editor& ed)
 {
     // Passes in a row without a key or the mouse.
     constexpr int kIdleAfter = 30;
     int idlePasses = 0;
-    gDocument.setPosition(EditPosition{});
+    ed.document.setPosition(EditPosition{});
     for (;;) {
-        editDrawPass(idlePasses >= kIdleAfter ? 2 : 1);
-        PassResult result = editCommandPass();
+        editDrawPass(ed, idlePasses >= kIdleAfter ? 2 : 1);
+        PassResult result = editCommandPass(ed);
         if (result == PassResult::Leave)
             break;
-        recoveryPass();
+        recoveryPass(ed);
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
     // Left with nothing unsaved, or with the changes given up.
-    recoveryRemove();
-    Resource::Free(gDocument.detach());
+    recoveryRemove(ed);
+    Resource::Free(ed.document.detach());
 }

@@ -7,25 +7,27 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Editor;
+
 struct FRAMEINFO;
 struct TILE_FRAME;
 struct ZFONT;
 
 // Runs until the user leaves; then gives the record back to the resource
 // heap.
-void EditLoop();
+void EditLoop(Editor&);
 // The drawing part of one pass, at the document's position; the page is
 // shown after that many waits for the display's retrace.
-void editDrawPass(int retraces = 1);
+void editDrawPass(Editor&, int retraces = 1);
 // The command part of a pass: the next key, a closed window taken as a
 // request to leave, the mouse and the layer kept in view. Idle when there
 // was no key and the mouse neither moved nor had a button down.
 enum class PassResult { Leave, Active, Idle };
-PassResult editCommandPass();
+PassResult editCommandPass(Editor&);
 
 // The origin cross in the colour, and the box around a layer in use.
-void DrawOrigin(int colour);
-void HighlightFrame(const TILE_FRAME* layer);
+void DrawOrigin(Editor&, int colour);
+void HighlightFrame(Editor&, const TILE_FRAME* layer);
 
 // ---- the pieces behind the drawing, for tests --------------------------------
 

@@ -3,7 +3,6 @@
 
 ZFONT* pFont1 = nullptr;
 ZFONT* pFont2 = nullptr;
-int32_t gOldDisplayMode = 0;
 
 namespace {
 

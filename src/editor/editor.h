@@ -1,6 +1,5 @@
-// State the editor's parts share beside the document (document.h): the
-// screen fonts, the video mode to go back to, the build date, and the size
-// of the message buffers.
+// What the editor's parts share beside their context (editor_context.h):
+// the screen fonts, the build date, and the size of the message buffers.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@ struct ZFONT;
 
 extern ZFONT* pFont1;            // status-line font, locked for the whole run
 extern ZFONT* pFont2;            // time font, locked for the whole run
-extern int32_t gOldDisplayMode;  // the video mode found at start, restored at the end
 extern const char gBuildDate[];  // "Jun 07 2019"
 
 // Text buffer for formatted messages (scrSetMessage keeps its own copy).

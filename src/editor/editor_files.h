@@ -5,16 +5,18 @@
 
 #include <cstdint>
 
+struct Editor;
+
 // Animation files. SaveKAF saves gDocument under its name (false when it
 // could not); LoadKAF loads the file of that name into it (false when it
 // cannot be opened or read); SaveAs and LoadAs ask for a name first;
 // ChangeAcknowledge asks "Save Changes?" and answers whether the caller may
 // go on.
-bool SaveKAF();
-bool LoadKAF();
-bool SaveAs();
-bool LoadAs();
-bool ChangeAcknowledge();
+bool SaveKAF(Editor&);
+bool LoadKAF(Editor&);
+bool SaveAs(Editor&);
+bool LoadAs(Editor&);
+bool ChangeAcknowledge(Editor&);
 
 // Background pictures: loads the current picture into its tile; draws it
 // behind the frame. The Q commands (keymap.cpp binds them): the screen
@@ -22,12 +24,12 @@ bool ChangeAcknowledge();
 // next (dir +1) or previous (-1) picture, and the background on or off.
 bool loadBackground();
 void drawBackground();
-void backgroundAskScreenPalette(int);
-void backgroundAskLookup(int);
-void backgroundAskIndex(int);
-void backgroundStep(int dir);
-void backgroundSwitch(int);
+void backgroundAskScreenPalette(Editor&, int);
+void backgroundAskLookup(Editor&, int);
+void backgroundAskIndex(Editor&, int);
+void backgroundStep(Editor&, int dir);
+void backgroundSwitch(Editor&, int);
 
 // The preview, once (loop 0) or in a loop, and one frame sound.
-void PlayIt(uint8_t loop);
+void PlayIt(Editor&, uint8_t loop);
 void playSound(int id, int range, int priority, uint8_t quiet);

@@ -85,8 +85,12 @@ void History::afterChange(const KAF&, const RecordPart&) {}
 
 void History::markedModified()
 {
-    if (open_ && !applying_)
+    if (applying_)
+        return;
+    if (open_)
         marked_ = true;
+    else
+        outside_++;
 }
 
 void History::capture(const KAF& record, const RecordPart& part)

@@ -75,6 +75,12 @@ public:
     // The memory the steps take, their bookkeeping included.
     size_t bytesHeld() const;
 
+    // Times the animation was marked modified while no step was open: a
+    // change of the user's that undo cannot take back. The edit loop's table
+    // test reads it; every command that changes the animation names its
+    // change, so that it runs inside a step.
+    uint64_t changesOutsideSteps() const { return outside_; }
+
     // ---- RecordWatcher -------------------------------------------------------------
     void beforeChange(const KAF& record, const RecordPart& part) override;
     void afterChange(const KAF& record, const RecordPart& part) override;
@@ -111,4 +117,5 @@ private:
     bool headerCaptured_ = false;
     std::vector<bool> frameCaptured_;  // kMaxFrames entries
     const KAF* record_ = nullptr;      // the record the open step watches
+    uint64_t outside_ = 0;             // see changesOutsideSteps
 };

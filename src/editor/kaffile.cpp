@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
@@ -88,11 +89,11 @@ bool OverwriteAcknowledge(const std::string& path)
 
 // Save As under another name than the animation's own (ownName as typed)
 // onto an existing animation asks first.
-bool mayOverwrite(const char* ownName)
+bool mayOverwrite(Editor& ed, const char* ownName)
 {
     std::string target, own;
     struct stat st;
-    if (!diskPath(gDocument.name(), ".KAF", &target) || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!diskPath(ed.document.name(), ".KAF", &target) || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
     if (diskPath(ownName, ".KAF", &own) && sameFile(own, target))
         return true;
@@ -110,16 +111,16 @@ bool kafDiskName(const char* typed, const char* ext, char (&name)[kKafNameSize])
     return ChangeExtension(name, ext);
 }
 
-bool SaveKAF()
+bool SaveKAF(Editor& ed)
 {
     std::string fileName, backupName;
-    if (!diskPath(gDocument.name(), ".KAF", &fileName) || !diskPath(fileName.c_str(), ".BAK", &backupName)) {
-        showMessage("File name %s is too long", gDocument.name());
+    if (!diskPath(ed.document.name(), ".KAF", &fileName) || !diskPath(fileName.c_str(), ".BAK", &backupName)) {
+        showMessage("File name %s is too long", ed.document.name());
         return false;
     }
 
-    int32_t size = gDocument.prepareSave();
-    switch (atomicWriteFile(fileName.c_str(), &gDocument.record(), static_cast<size_t>(size), backupName.c_str())) {
+    int32_t size = ed.document.prepareSave();
+    switch (atomicWriteFile(fileName.c_str(), &ed.document.record(), static_cast<size_t>(size), backupName.c_str())) {
     case AtomicWriteResult::Saved: break;
     case AtomicWriteResult::ReadOnly:
         showMessage("Error creating KAF file: %s is read-only", fileName.c_str());
@@ -129,22 +130,22 @@ bool SaveKAF()
     case AtomicWriteResult::WriteFailed:
     case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
     }
-    gDocument.clearModified();
-    undoSaved();
-    recoveryRemove();
+    ed.document.clearModified();
+    undoSaved(ed);
+    recoveryRemove(ed);
     scrSetMessage("KAF saved.");
     return true;
 }
 
-bool LoadKAF()
+bool LoadKAF(Editor& ed)
 {
-    gDocument.clearModified();
-    undoForget();
-    gDocument.resetHeader(gDefaultOriginX, gDefaultOriginY);
+    ed.document.clearModified();
+    undoForget(ed);
+    ed.document.resetHeader(gDefaultOriginX, gDefaultOriginY);
 
     char fileName[kKafNameSize];
-    if (!kafDiskName(gDocument.name(), ".KAF", fileName)) {
-        showMessage("File name %s is too long", gDocument.name());
+    if (!kafDiskName(ed.document.name(), ".KAF", fileName)) {
+        showMessage("File name %s is too long", ed.document.name());
         return false;
     }
     // Only a regular file opens: a named pipe would otherwise hold the editor
@@ -182,7 +183,7 @@ bool LoadKAF()
         reportRefused(check, fileName);
         return false;
     }
-    gDocument.loadImage(buffer, (int32_t)size);
+    ed.document.loadImage(buffer, (int32_t)size);
     Resource::Free(buffer);
     showMessage("File %s has been loaded", fileName);
     return true;
@@ -192,25 +193,25 @@ bool LoadKAF()
 // under the name as it was, which is how users have long saved quickly.
 // Answered No, the question about another animation's file leaves the name
 // as it was, so that F2 does not replace that file without asking either.
-bool SaveAs()
+bool SaveAs(Editor& ed)
 {
     char ownName[kKafNameSize];
-    std::memcpy(ownName, gDocument.name(), sizeof ownName);
-    GetStringBox("Save As", gDocument.nameBuffer());
-    if (!mayOverwrite(ownName)) {
-        std::memcpy(gDocument.nameBuffer(), ownName, sizeof ownName);
+    std::memcpy(ownName, ed.document.name(), sizeof ownName);
+    GetStringBox("Save As", ed.document.nameBuffer());
+    if (!mayOverwrite(ed, ownName)) {
+        std::memcpy(ed.document.nameBuffer(), ownName, sizeof ownName);
         return false;
     }
-    return SaveKAF();
+    return SaveKAF(ed);
 }
 
-bool LoadAs()
+bool LoadAs(Editor& ed)
 {
-    GetStringBox("Load KAF", gDocument.nameBuffer());
-    return LoadKAF();
+    GetStringBox("Load KAF", ed.document.nameBuffer());
+    return LoadKAF(ed);
 }
 
-bool ChangeAcknowledge()
+bool ChangeAcknowledge(Editor& ed)
 {
     Window window(59, 80, 202, 46, "Save Changes?");
     window.client->Insert(new TextButton(4, 4, 60, 20, "&Yes", mrYes));
@@ -218,7 +219,7 @@ bool ChangeAcknowledge()
     window.client->Insert(new TextButton(132, 4, 60, 20, "&Cancel", mrCancel));
     switch (ShowModal(&window)) {
     case mrYes:
-    case mrOk: return SaveAs();
+    case mrOk: return SaveAs(ed);
     case mrCancel: return false;
     default: return true;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/clipboard.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
@@ -28,9 +29,9 @@ constexpr KeyMods without(uint8_t mods)
     return KeyMods{0, mods};
 }
 
-void editShowKeyHelp(int);
+void editShowKeyHelp(Editor&, int);
 
-constexpr KeyCommand kEditKeys[] = {
+constexpr EditorCommand kEditKeys[] = {
     // navigation
     {kKey1, kAny, "The frame before", editPreviousFrame},
     {kKey2, kAny, "The frame after (up to the place of a new frame)", editNextFrame},
@@ -159,9 +160,9 @@ constexpr KeyCommand kEditKeys[] = {
     {kKeyF12, kAny, "Square pixels, or the 4:3 screen the game was seen on", viewSwitchAspect},
 };
 
-void editShowKeyHelp(int)
+void editShowKeyHelp(Editor&, int)
 {
-    std::vector<KeyHelpLine> lines = keyHelpLines(kEditKeys);
+    std::vector<KeyHelpLine> lines = keyHelpLines(keyEntries(kEditKeys));
     lines.push_back({"", "The mouse"});
     lines.push_back({"Left button", "Drag: move the layer (the origin with O held)"});
     lines.push_back({"Left button", "With the timeline open: click a frame to go to it"});
@@ -176,15 +177,15 @@ void editShowKeyHelp(int)
 
 }  // namespace
 
-KeyTable editKeyTable()
+EditorKeyTable editKeyTable()
 {
     return kEditKeys;
 }
 
-bool editCommand(uint8_t key, const EditKeys& keys)
+bool editCommand(Editor& ed, uint8_t key, const EditKeys& keys)
 {
-    gEditLoop.keys = keys;
-    gEditLoop.leave = false;
-    keyRunCommand(kEditKeys, key, keys.mods());
-    return !gEditLoop.leave;
+    ed.loop.keys = keys;
+    ed.loop.leave = false;
+    keyRunCommand(kEditKeys, ed, key, keys.mods());
+    return !ed.loop.leave;
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+struct Editor;
+
 #include "editor/commands.h"
 #include "services/keytable.h"
 
-KeyTable editKeyTable();
+EditorKeyTable editKeyTable();
 // Carries out the command of key with the modifier state of the pass (keys
 // without an entry do nothing); false when the loop is to end.
-bool editCommand(uint8_t key, const EditKeys& keys);
+bool editCommand(Editor&, uint8_t key, const EditKeys& keys);

@@ -6,10 +6,11 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "editor/editor_context.h"
 #include "editor/layout.h"
+#include "editor/status_text.h"
 #include "editor/timeline.h"
 #include "editor/view_settings.h"
-#include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
 #include "gui/blink.h"
@@ -25,16 +26,6 @@ constexpr int kBoxSize = 10;
 constexpr int kHideBox = kWidth - kMargin - 2 * kBoxSize - 4;  // from the panel's left edge
 constexpr int kSoloBox = kWidth - kMargin - kBoxSize;
 constexpr const char* kHeader = "L TILE     X     Y ZOOM  ANG  SHD PAL FLAGS";
-
-// The corner is weighed again only when the frame shown changes (or the
-// timeline opens or closes): weighing every layer of every frame on every
-// pass would cost more than the rest of the pass.
-struct PanelState {
-    PanelCorner corner = PanelCorner::TopRight;
-    int weighedAt = -1;  // the frame it was last weighed for
-    bool weighedWithTimeline = false;
-};
-PanelState gPanel;
 
 int rowTop(const PanelBox& box, int layer)
 {
@@ -148,18 +139,18 @@ PanelHit layerPanelHit(const PanelBox& box, int x, int y)
     return hit;
 }
 
-void layerPanelDraw(bool timeline)
+void layerPanelDraw(Editor& ed, bool timeline)
 {
-    const KAF& k = gDocument.record();
-    const EditPosition& at = gDocument.position();
+    const KAF& k = ed.document.record();
+    const EditPosition& at = ed.document.position();
     const FRAMEINFO& frame = k.frames[at.frame];
-    if (at.frame != gPanel.weighedAt || timeline != gPanel.weighedWithTimeline) {
-        gPanel.corner = layerPanelCorner(std::span(k.frames, size_t(k.nFrames)), k.originX, k.originY, gPanel.corner,
-                                         xdim, ydim, timeline);
-        gPanel.weighedAt = at.frame;
-        gPanel.weighedWithTimeline = timeline;
+    if (at.frame != ed.panel.weighedAt || timeline != ed.panel.weighedWithTimeline) {
+        ed.panel.corner = layerPanelCorner(std::span(k.frames, size_t(k.nFrames)), k.originX, k.originY,
+                                           ed.panel.corner, xdim, ydim, timeline);
+        ed.panel.weighedAt = at.frame;
+        ed.panel.weighedWithTimeline = timeline;
     }
-    const PanelBox box = layerPanelBox(gPanel.corner, xdim, ydim, timeline);
+    const PanelBox box = layerPanelBox(ed.panel.corner, xdim, ydim, timeline);
 
     fill(box.left, box.top, box.right, box.bottom, gStdColor[20]);
     DrawBevel(box.left, box.top, box.right, box.bottom, gStdColor[16], gStdColor[24]);
@@ -167,7 +158,7 @@ void layerPanelDraw(bool timeline)
     myGfxDrawText(box.left + kHideBox + 2, box.top + kMargin + 2, gStdColor[8], "H", nullptr, 0);
     myGfxDrawText(box.left + kSoloBox + 2, box.top + kMargin + 2, gStdColor[8], "S", nullptr, 0);
 
-    const LayerVisibility& visible = gView.layers;
+    const LayerVisibility& visible = ed.view.layers;
     for (int layer = 0; layer < kMaxLayers; layer++) {
         const int top = rowTop(box, layer);
         const bool current = layer == at.layer;
@@ -184,19 +175,19 @@ void layerPanelDraw(bool timeline)
     }
 }
 
-bool layerPanelClick(int x, int y, bool timeline)
+bool layerPanelClick(Editor& ed, int x, int y, bool timeline)
 {
-    const PanelBox box = layerPanelBox(gPanel.corner, xdim, ydim, timeline);
+    const PanelBox box = layerPanelBox(ed.panel.corner, xdim, ydim, timeline);
     if (!box.contains(x, y))
         return false;
     const PanelHit hit = layerPanelHit(box, x, y);
     switch (hit.part) {
     case PanelPart::Row:
         SetBlinkOn();
-        gDocument.setPosition({gDocument.position().frame, hit.layer});
+        ed.document.setPosition({ed.document.position().frame, hit.layer});
         break;
-    case PanelPart::Hide: viewSetHidden(hit.layer, !gView.layers.isHidden(hit.layer)); break;
-    case PanelPart::Solo: viewSetSolo(gView.layers.solo == hit.layer ? -1 : hit.layer); break;
+    case PanelPart::Hide: viewSetHidden(ed, hit.layer, !ed.view.layers.isHidden(hit.layer)); break;
+    case PanelPart::Solo: viewSetSolo(ed, ed.view.layers.solo == hit.layer ? -1 : hit.layer); break;
     case PanelPart::None: break;
     }
     return true;

@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+struct Editor;
+
 struct FRAMEINFO;
 struct TILE_FRAME;
 
@@ -22,6 +24,15 @@ enum class PanelCorner { TopRight, TopLeft, BottomRight, BottomLeft };
 struct PanelBox {
     int left, top, right, bottom;  // right and bottom exclusive
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// The corner is weighed again only when the frame shown changes (or the
+// timeline opens or closes): weighing every layer of every frame on every
+// pass would cost more than the rest of the pass.
+struct PanelState {
+    PanelCorner corner = PanelCorner::TopRight;
+    int weighedAt = -1;  // the frame it was last weighed for
+    bool weighedWithTimeline = false;
 };
 
 // The panel's box in a corner of a width x height screen, below the status
@@ -48,6 +59,6 @@ struct PanelHit {
 PanelHit layerPanelHit(const PanelBox& box, int x, int y);
 
 // Draws the panel for the document's current frame and layer.
-void layerPanelDraw(bool timeline);
+void layerPanelDraw(Editor&, bool timeline);
 // A left click at (x, y): whether it lay on the panel (and what it did).
-bool layerPanelClick(int x, int y, bool timeline);
+bool layerPanelClick(Editor&, int x, int y, bool timeline);

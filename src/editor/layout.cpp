@@ -5,6 +5,7 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "editor/editor_context.h"
 #include "engine/engine.h"
 
 namespace {
@@ -69,26 +70,26 @@ void clipLayer(TILE_FRAME* layer, const TileShape& shape, int originX, int origi
     layer->y = clampToInt(y);
 }
 
-void ClipTileFrame(TILE_FRAME* layer)
+void ClipTileFrame(Editor& ed, TILE_FRAME* layer)
 {
-    const KAF& k = gDocument.record();
+    const KAF& k = ed.document.record();
     clipLayer(layer, tileShape(layer->id), k.originX, k.originY);
 }
 
-void SetOrigin(int64_t newX, int64_t newY, bool pictureStays)
+void SetOrigin(Editor& ed, int64_t newX, int64_t newY, bool pictureStays)
 {
-    const KAF& k = gDocument.record();
+    const KAF& k = ed.document.record();
     const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(newX, 0, kViewWidth - 1));
     const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(newY, 0, kViewHeight - 1));
     if (pictureStays) {
         const int64_t dx = int64_t(x) - k.originX, dy = int64_t(y) - k.originY;
-        gDocument.changeEveryLayer([&](TILE_FRAME& layer) {
+        ed.document.changeEveryLayer([&](TILE_FRAME& layer) {
             layer.x = clampToInt(layer.x - dx);
             layer.y = clampToInt(layer.y - dy);
         });
-        gDocument.setOrigin(x, y);
+        ed.document.setOrigin(x, y);
     } else {
-        gDocument.setOrigin(x, y);
-        gDocument.changeEveryLayer([](TILE_FRAME& layer) { ClipTileFrame(&layer); });
+        ed.document.setOrigin(x, y);
+        ed.document.changeEveryLayer([&](TILE_FRAME& layer) { ClipTileFrame(ed, &layer); });
     }
 }

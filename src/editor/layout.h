@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Editor;
+
 struct TILE_FRAME;
 
 // A tile's size and placement offsets; all 0 for numbers outside the tile set.
@@ -29,10 +31,10 @@ FrameBox layerBox(const TILE_FRAME& layer, int originX, int originY);
 void clipLayer(TILE_FRAME* layer, const TileShape& shape, int originX, int originY);
 // Moves the layer so that its tile, at its own size, keeps at least one pixel
 // inside the 320 x 200 view around the document's origin.
-void ClipTileFrame(TILE_FRAME* layer);
+void ClipTileFrame(Editor&, TILE_FRAME* layer);
 // Moves the document's origin, clamped to the view (so x and y may be any
 // sum of an origin from a file and a step). With pictureStays (Ctrl held)
 // every layer of every frame moves the other way, so the picture stays put;
 // otherwise the picture moves with the origin and layers that would leave the
 // view are pulled back.
-void SetOrigin(int64_t x, int64_t y, bool pictureStays);
+void SetOrigin(Editor&, int64_t x, int64_t y, bool pictureStays);

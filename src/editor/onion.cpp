@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "anim/kaf.h"
+#include "editor/editor_context.h"
 #include "engine/engine.h"
 #include "screen/screen.h"
 
@@ -24,14 +25,6 @@ constexpr Tint kTints[2] = {{90, 170, 256}, {256, 150, 64}};
 
 enum class GhostTint { Before, After };
 
-// The ghosts' palette lookups, 64 shade rows of 256 as the game's are: each
-// colour of shade table 0 as its brightness in the tint, made from the
-// palette on first use.
-struct OnionState {
-    std::array<std::vector<uint8_t>, 2> tables;
-};
-OnionState gOnion;
-
 std::vector<uint8_t> makeTable(const Tint& tint)
 {
     std::vector<uint8_t> table(kShadeRows * 256);
@@ -47,18 +40,19 @@ std::vector<uint8_t> makeTable(const Tint& tint)
     return table;
 }
 
-const uint8_t* tintTable(GhostTint tint)
+const uint8_t* tintTable(Editor& ed, GhostTint tint)
 {
-    std::vector<uint8_t>& table = gOnion.tables[int(tint)];
+    std::vector<uint8_t>& table = ed.onion.tables[int(tint)];
     if (table.empty())
         table = makeTable(kTints[int(tint)]);
     return table.data();
 }
 
-void drawGhost(const KAF& k, const FRAMEINFO& frame, GhostTint tint, const LayerVisibility& layers, int shade)
+void drawGhost(Editor& ed, const KAF& k, const FRAMEINFO& frame, GhostTint tint, const LayerVisibility& layers,
+               int shade)
 {
     uint8_t* const kept = palookup[kGhostPalookup];
-    palookup[kGhostPalookup] = const_cast<uint8_t*>(tintTable(tint));
+    palookup[kGhostPalookup] = const_cast<uint8_t*>(tintTable(ed, tint));
     for (int i = 0; i < kMaxLayers; i++) {
         TILE_FRAME ghost = frame.layers[i];
         if (ghost.id <= 0 || !layers.shows(i))
@@ -72,10 +66,10 @@ void drawGhost(const KAF& k, const FRAMEINFO& frame, GhostTint tint, const Layer
 
 }  // namespace
 
-void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
+void onionDrawGhosts(Editor& ed, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
 {
     if (skin != OnionSkin::Off && frame > 0)
-        drawGhost(k, k.frames[frame - 1], GhostTint::Before, layers, shade);
+        drawGhost(ed, k, k.frames[frame - 1], GhostTint::Before, layers, shade);
     if (skin == OnionSkin::PreviousAndNext && frame + 1 < k.nFrames)
-        drawGhost(k, k.frames[frame + 1], GhostTint::After, layers, shade);
+        drawGhost(ed, k, k.frames[frame + 1], GhostTint::After, layers, shade);
 }

@@ -7,8 +7,20 @@
 
 #include "editor/view_settings.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Editor;
 struct KAF;
+
+// The ghosts' palette lookups, 64 shade rows of 256 as the game's are: each
+// colour of shade table 0 as its brightness in the tint, made from the
+// palette on first use.
+struct OnionState {
+    std::array<std::vector<uint8_t>, 2> tables;
+};
 
 // Draws the ghosts for frame `frame` (0 to nFrames; on nFrames, the place of
 // the next frame, the last frame is the frame before) at the global shade.
-void onionDrawGhosts(const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);
+void onionDrawGhosts(Editor&, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);

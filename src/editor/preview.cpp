@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/undo.h"
 #include "engine/engine.h"
@@ -113,30 +114,24 @@ void playSound(int id, int range, int priority, uint8_t quiet)
 
 namespace {
 
-// One run of the preview: what its keys act on.
-struct PreviewRun {
-    bool stop;
-};
-PreviewRun gPreview;
-
-void changeRate(int ticks)
+void changeRate(Editor& ed, int ticks)
 {
-    Refusal refusal = gDocument.setTicksPerFrame(int64_t(gDocument.record().ticksPerFrame) + ticks);
+    Refusal refusal = ed.document.setTicksPerFrame(int64_t(ed.document.record().ticksPerFrame) + ticks);
     if (refusal != Refusal::None)
         scrSetMessage(refusalMessage(refusal));
     else
-        gDocument.markModified();
+        ed.document.markModified();
 }
 
-void stop(int)
+void stop(Editor& ed, int)
 {
     keystatus[kKeyEsc] = 0;
-    gPreview.stop = true;
+    ed.preview.stop = true;
 }
 
-void showKeys(int);
+void showKeys(Editor&, int);
 
-constexpr KeyCommand kPreviewKeys[] = {
+constexpr EditorCommand kPreviewKeys[] = {
     {kKeyMinus, {}, "One tick a frame less (faster)", changeRate, -1, "ticks per frame changed"},
     {kKeyEquals, {}, "One tick a frame more (slower)", changeRate, +1, "ticks per frame changed"},
     {kKeyEsc, {}, "Stop playing", stop},
@@ -145,22 +140,22 @@ constexpr KeyCommand kPreviewKeys[] = {
     {kKeyF1, {}, "Show these keys (the animation waits)", showKeys},
 };
 
-void showKeys(int)
+void showKeys(Editor&, int)
 {
-    keyHelpShow("Keys of the preview", keyHelpLines(kPreviewKeys));
+    keyHelpShow("Keys of the preview", keyHelpLines(keyEntries(kPreviewKeys)));
 }
 
 }  // namespace
 
-KeyTable previewKeyTable()
+EditorKeyTable previewKeyTable()
 {
     return kPreviewKeys;
 }
 
-void PlayIt(uint8_t loop)
+void PlayIt(Editor& ed, uint8_t loop)
 {
-    const KAF& kaf = gDocument.record();
-    gPreview = PreviewRun{};
+    const KAF& kaf = ed.document.record();
+    ed.preview = PreviewRun{};
     // 64 bits of 16.16 time, so that animations longer than 65535 ticks
     // play to their end instead of wrapping round.
     uint64_t position = 0;
@@ -176,13 +171,13 @@ void PlayIt(uint8_t loop)
         uint8_t key = keyGet();
         const uint8_t held = keyReadModifiers().mask();
         int64_t t = (int64_t)(position >> 16);
-        undoBeginKey(kPreviewKeys, key, held);
-        keyRunCommand(kPreviewKeys, key, held);
-        undoEndPass(false);
-        if (gPreview.stop)
+        undoBeginKey(ed, kPreviewKeys, key, held);
+        keyRunCommand(kPreviewKeys, ed, key, held);
+        undoEndPass(ed, false);
+        if (ed.preview.stop)
             break;
 
-        const int64_t duration = gDocument.length();
+        const int64_t duration = ed.document.length();
         if (t >= duration) {
             if (!loop)
                 break;

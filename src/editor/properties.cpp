@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "gui/dialog.h"
 #include "screen/screen.h"
@@ -20,15 +21,15 @@ constexpr int kShadeLightest = -128;
 constexpr int kPalookups = 15;
 constexpr int kMaxSoundRange = 15;
 
-SOUNDINFO currentSound()
+SOUNDINFO currentSound(Editor& ed)
 {
-    return gDocument.currentFrame().sound;
+    return ed.document.currentFrame().sound;
 }
 
-void setCurrentSound(const SOUNDINFO& sound)
+void setCurrentSound(Editor& ed, const SOUNDINFO& sound)
 {
-    gDocument.setSound(gDocument.position().frame, sound);
-    gDocument.markModified();
+    ed.document.setSound(ed.document.position().frame, sound);
+    ed.document.markModified();
 }
 
 void askSoundId(SOUNDINFO& sound)
@@ -40,26 +41,26 @@ void askSoundId(SOUNDINFO& sound)
 
 // ---- the global shade ----------------------------------------------------------------
 
-void editGlobalShadeStep(int dir)
+void editGlobalShadeStep(Editor&, int dir)
 {
     setGlobalShade(gShade + dir);
 }
 
-void editGlobalShadeLimit(int shade)
+void editGlobalShadeLimit(Editor&, int shade)
 {
     setGlobalShade(shade);
 }
 
-void editGlobalShadeReset(int)
+void editGlobalShadeReset(Editor&, int)
 {
     setGlobalShade(0);
 }
 
 // ---- the layer's shade and lookup ------------------------------------------------------
 
-void editAskLayerShade(int)
+void editAskLayerShade(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) {
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) {
         layer.shade = clampShade(GetNumberBox("Tile shade", layer.shade, layer.shade));
         char text[kMessageBufferSize];
         std::snprintf(text, sizeof text, "Tile shade is now %d.", layer.shade);
@@ -67,92 +68,93 @@ void editAskLayerShade(int)
     });
 }
 
-void editLayerShadeStep(int dir)
+void editLayerShadeStep(Editor& ed, int dir)
 {
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.shade = clampShade(layer.shade + dir); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.shade = clampShade(layer.shade + dir); });
 }
 
-void editLayerShadeLimit(int shade)
+void editLayerShadeLimit(Editor& ed, int shade)
 {
-    editChangeLayerInUse([&](TILE_FRAME& layer) { layer.shade = clampShade(shade); });
+    editChangeLayerInUse(ed, [&](TILE_FRAME& layer) { layer.shade = clampShade(shade); });
 }
 
-void editLayerShadeReset(int)
+void editLayerShadeReset(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer.shade = 0; });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer.shade = 0; });
 }
 
-void editAskPalookup(int)
+void editAskPalookup(Editor& ed, int)
 {
-    editChangeLayerInUse(
-        [](TILE_FRAME& layer) { layer.pal = static_cast<uint8_t>(GetNumberBox("Palookup", layer.pal, layer.pal)); });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) {
+        layer.pal = static_cast<uint8_t>(GetNumberBox("Palookup", layer.pal, layer.pal));
+    });
 }
 
-void editNextPalookup(int)
+void editNextPalookup(Editor& ed, int)
 {
-    editChangeLayerInUse([](TILE_FRAME& layer) { layer.pal = nextPalookup(layer.pal); });
+    editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer.pal = nextPalookup(layer.pal); });
 }
 
 // ---- the frame's trigger and sound ------------------------------------------------------
 
-void editAskTrigger(int)
+void editAskTrigger(Editor& ed, int)
 {
-    if (!editMayCreateFrameHere())
+    if (!editMayCreateFrameHere(ed))
         return;
-    const int frame = gDocument.position().frame;
-    const int32_t old = gDocument.currentFrame().triggerId;
+    const int frame = ed.document.position().frame;
+    const int32_t old = ed.document.currentFrame().triggerId;
     const int32_t triggerId = GetNumberBox("Trigger Id", old, old);
-    gDocument.setTrigger(frame, triggerId);
+    ed.document.setTrigger(frame, triggerId);
     if (triggerId != 0) {
         // A trigger alone makes the frame at the place of the next one.
-        gDocument.createFrame(frame);
-        gDocument.markModified();
+        ed.document.createFrame(frame);
+        ed.document.markModified();
     }
 }
 
-void editAskSound(int)
+void editAskSound(Editor& ed, int)
 {
-    SOUNDINFO sound = currentSound();
+    SOUNDINFO sound = currentSound(ed);
     askSoundId(sound);
-    setCurrentSound(sound);
+    setCurrentSound(ed, sound);
 }
 
-void editSetSoundId(int32_t id)
+void editSetSoundId(Editor& ed, int32_t id)
 {
-    SOUNDINFO sound = currentSound();
+    SOUNDINFO sound = currentSound(ed);
     sound.id = id;
-    setCurrentSound(sound);
+    setCurrentSound(ed, sound);
 }
 
-void editAskSoundRange(int)
+void editAskSoundRange(Editor& ed, int)
 {
-    SOUNDINFO sound = currentSound();
+    SOUNDINFO sound = currentSound(ed);
     if (sound.id <= 0)
         askSoundId(sound);
     if (sound.id > 0)
         sound.range = soundRange(GetNumberBox("Random Sound Range", sound.range, sound.range));
-    setCurrentSound(sound);
+    setCurrentSound(ed, sound);
 }
 
-void editAskPriority(int)
+void editAskPriority(Editor& ed, int)
 {
-    SOUNDINFO sound = currentSound();
+    SOUNDINFO sound = currentSound(ed);
     sound.priority = static_cast<uint8_t>(GetNumberBox("Sound priority", sound.priority, sound.priority));
-    setCurrentSound(sound);
+    setCurrentSound(ed, sound);
 }
 
-void editNextMute(int)
+void editNextMute(Editor& ed, int)
 {
-    SOUNDINFO sound = currentSound();
+    SOUNDINFO sound = currentSound(ed);
     sound.mute = nextMute(sound.mute);
-    setCurrentSound(sound);
+    setCurrentSound(ed, sound);
 }
 
-void editPlayFrameSound(int withRange)
+void editPlayFrameSound(Editor& ed, int withRange)
 {
-    const SOUNDINFO& sound = gDocument.currentFrame().sound;
+    const SOUNDINFO& sound = ed.document.currentFrame().sound;
     playSound(sound.id, withRange ? sound.range : 0, sound.priority, 0);
-    gEditLoop.f10Pressed = true;
+    ed.loop.f10Pressed = true;
 }
 
 // ---- the rules -----------------------------------------------------------------------------

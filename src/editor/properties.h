@@ -5,24 +5,26 @@
 
 #include <cstdint>
 
+struct Editor;
+
 // ---- the commands --------------------------------------------------------------
-void editGlobalShadeStep(int dir);     // +1 darker, -1 lighter
-void editGlobalShadeLimit(int shade);  // 127 or -128
-void editGlobalShadeReset(int);
-void editAskLayerShade(int);
-void editLayerShadeStep(int dir);
-void editLayerShadeLimit(int shade);
-void editLayerShadeReset(int);
-void editAskPalookup(int);
-void editNextPalookup(int);
-void editAskTrigger(int);
-void editAskSound(int);
-void editAskSoundRange(int);
-void editAskPriority(int);
-void editNextMute(int);
-void editPlayFrameSound(int withRange);
+void editGlobalShadeStep(Editor&, int dir);     // +1 darker, -1 lighter
+void editGlobalShadeLimit(Editor&, int shade);  // 127 or -128
+void editGlobalShadeReset(Editor&, int);
+void editAskLayerShade(Editor&, int);
+void editLayerShadeStep(Editor&, int dir);
+void editLayerShadeLimit(Editor&, int shade);
+void editLayerShadeReset(Editor&, int);
+void editAskPalookup(Editor&, int);
+void editNextPalookup(Editor&, int);
+void editAskTrigger(Editor&, int);
+void editAskSound(Editor&, int);
+void editAskSoundRange(Editor&, int);
+void editAskPriority(Editor&, int);
+void editNextMute(Editor&, int);
+void editPlayFrameSound(Editor&, int withRange);
 // The current frame's sound id set as the "Frame sound ID" box sets it.
-void editSetSoundId(int32_t id);
+void editSetSoundId(Editor&, int32_t id);
 
 // ---- the rules behind them -----------------------------------------------------
 int8_t clampShade(int shade);       // -128..127

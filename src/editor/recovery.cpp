@@ -20,6 +20,7 @@
 #include "anim/kaf.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/kaffile.h"
 #include "editor/undo.h"
 #include "gui/dialog.h"
@@ -35,19 +36,6 @@ using Json = nlohmann::json;
 
 constexpr size_t kStemLength = 40;        // the readable part of a recovery file's name
 constexpr size_t kRecordMaxSize = 65536;  // a record is a few hundred bytes
-
-struct RecoveryState {
-    bool pending = false;  // changes that no recovery file holds yet
-    int32_t dueAt = 0;     // gFrameClock when they are written
-    bool failing = false;  // the last autosave failed, and said so
-    // The recovery files this run wrote (or took over), and the revision of
-    // the record they hold.
-    RecoveryFiles written;
-    uint64_t writtenRevision = 0;
-    // A recovery file offered and not taken: it stays as it was found.
-    std::string kept;
-};
-RecoveryState gRecovery;
 
 uint64_t fnv1a(const std::string& text)
 {
@@ -148,16 +136,16 @@ std::string atomicFailure(const std::string& path, AtomicWriteResult result)
 }
 
 // The record first, then the image: an image is never newer than its record.
-bool writeFiles(const RecoveryFiles& files, std::string* error)
+bool writeFiles(Editor& ed, const RecoveryFiles& files, std::string* error)
 {
-    Json record = {{"file", files.animation}, {"name", gDocument.name()}, {"saved", utcNow()}};
+    Json record = {{"file", files.animation}, {"name", ed.document.name()}, {"saved", utcNow()}};
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     AtomicWriteResult result = atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr);
     if (result != AtomicWriteResult::Saved) {
         *error = atomicFailure(files.record, result);
         return false;
     }
-    auto image = std::make_unique<KAF>(gDocument.record());
+    auto image = std::make_unique<KAF>(ed.document.record());
     const int32_t size = image->PrepareSave();
     result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr);
     if (result != AtomicWriteResult::Saved) {
@@ -167,21 +155,21 @@ bool writeFiles(const RecoveryFiles& files, std::string* error)
     return true;
 }
 
-bool writeRecovery(std::string* error)
+bool writeRecovery(Editor& ed, std::string* error)
 {
     RecoveryFiles files;
-    if (!recoveryFilesFor(gDocument.name(), &files)) {
+    if (!recoveryFilesFor(ed.document.name(), &files)) {
         *error = "no folder for recovery files (neither XDG_STATE_HOME nor HOME is set)";
         return false;
     }
-    if (files.image == gRecovery.kept && exists(files.image)) {
+    if (files.image == ed.recovery.kept && exists(files.image)) {
         *error = files.image + " holds earlier unsaved changes; move it away";
         return false;
     }
-    if (!makeFolder(recoveryFolder(), error) || !writeFiles(files, error))
+    if (!makeFolder(recoveryFolder(), error) || !writeFiles(ed, files, error))
         return false;
-    gRecovery.written = files;
-    gRecovery.writtenRevision = gDocument.revision();
+    ed.recovery.written = files;
+    ed.recovery.writtenRevision = ed.document.revision();
     return true;
 }
 
@@ -241,21 +229,21 @@ void showMessage(const std::string& text)
     scrSetMessage(text.c_str());
 }
 
-void takeRecovery(const RecoveryFiles& files, const std::vector<uint8_t>& image)
+void takeRecovery(Editor& ed, const RecoveryFiles& files, const std::vector<uint8_t>& image)
 {
-    gDocument.loadImage(image.data(), static_cast<int32_t>(image.size()));
+    ed.document.loadImage(image.data(), static_cast<int32_t>(image.size()));
     // Nothing on disk holds this state: no undo reaches a saved one.
-    undoForget(false);
-    gDocument.markModified();
-    gRecovery.written = files;
-    gRecovery.writtenRevision = gDocument.revision();
-    gRecovery.pending = false;
+    undoForget(ed, false);
+    ed.document.markModified();
+    ed.recovery.written = files;
+    ed.recovery.writtenRevision = ed.document.revision();
+    ed.recovery.pending = false;
     char disk[kKafNameSize];
-    if (gDocument.name()[0] == '\0')
+    if (ed.document.name()[0] == '\0')
         scrSetMessage("Recovered unsaved changes of the unnamed animation.");
     else
         showMessage(std::string("Recovered unsaved changes of ") +
-                    (kafDiskName(gDocument.name(), ".KAF", disk) ? disk : gDocument.name()) + ".");
+                    (kafDiskName(ed.document.name(), ".KAF", disk) ? disk : ed.document.name()) + ".");
 }
 
 }  // namespace
@@ -286,74 +274,74 @@ bool recoveryFilesFor(const char* typed, RecoveryFiles* files)
     return true;
 }
 
-void recoveryPass()
+void recoveryPass(Editor& ed)
 {
-    if (!gDocument.isModified()) {
-        gRecovery.pending = false;
+    if (!ed.document.isModified()) {
+        ed.recovery.pending = false;
         return;
     }
-    if (!gRecovery.written.image.empty() && gDocument.revision() == gRecovery.writtenRevision)
+    if (!ed.recovery.written.image.empty() && ed.document.revision() == ed.recovery.writtenRevision)
         return;
-    if (!gRecovery.pending) {
-        gRecovery.pending = true;
-        gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+    if (!ed.recovery.pending) {
+        ed.recovery.pending = true;
+        ed.recovery.dueAt = gFrameClock + kAutosaveDelay;
         return;
     }
-    if (gFrameClock - gRecovery.dueAt < 0)
+    if (gFrameClock - ed.recovery.dueAt < 0)
         return;
     std::string error;
-    if (writeRecovery(&error)) {
-        gRecovery.pending = false;
-        gRecovery.failing = false;
+    if (writeRecovery(ed, &error)) {
+        ed.recovery.pending = false;
+        ed.recovery.failing = false;
         return;
     }
-    if (!gRecovery.failing)
+    if (!ed.recovery.failing)
         showMessage("Autosave failed: " + error);
-    gRecovery.failing = true;
-    gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+    ed.recovery.failing = true;
+    ed.recovery.dueAt = gFrameClock + kAutosaveDelay;
 }
 
-bool recoveryOffer()
+bool recoveryOffer(Editor& ed)
 {
     RecoveryFiles files;
     struct stat image, file;
-    if (!recoveryFilesFor(gDocument.name(), &files) || stat(files.image.c_str(), &image) != 0)
+    if (!recoveryFilesFor(ed.document.name(), &files) || stat(files.image.c_str(), &image) != 0)
         return false;
     // Saved since: the file holds the latest work.
-    if (gDocument.name()[0] != '\0' && stat(files.animation.c_str(), &file) == 0 && !newer(image, file))
+    if (ed.document.name()[0] != '\0' && stat(files.animation.c_str(), &file) == 0 && !newer(image, file))
         return false;
     std::vector<uint8_t> bytes;
     std::string problem;
     if (!readRecovery(files, &bytes, &problem)) {
-        gRecovery.kept = files.image;
+        ed.recovery.kept = files.image;
         showMessage("Recovery file " + files.image + " is damaged (" + problem + "); it is left in place.");
         return false;
     }
     switch (GetYesNoBox("Recover unsaved changes?", true)) {
     case mrYes:
-    case mrOk: takeRecovery(files, bytes); return true;
+    case mrOk: takeRecovery(ed, files, bytes); return true;
     case mrNo: removeFiles(files); return false;
-    default: gRecovery.kept = files.image; return false;
+    default: ed.recovery.kept = files.image; return false;
     }
 }
 
-void recoveryRemove()
+void recoveryRemove(Editor& ed)
 {
-    removeFiles(gRecovery.written);
+    removeFiles(ed.recovery.written);
     RecoveryFiles files;
-    if (recoveryFilesFor(gDocument.name(), &files) && files.image != gRecovery.kept)
+    if (recoveryFilesFor(ed.document.name(), &files) && files.image != ed.recovery.kept)
         removeFiles(files);
-    gRecovery.written = RecoveryFiles{};
-    gRecovery.pending = false;
-    gRecovery.failing = false;
+    ed.recovery.written = RecoveryFiles{};
+    ed.recovery.pending = false;
+    ed.recovery.failing = false;
 }
 
-std::string recoveryWriteNow()
+std::string recoveryWriteNow(Editor& ed)
 {
-    if (!gDocument.attached() || !gDocument.isModified())
+    if (!ed.document.attached() || !ed.document.isModified())
         return "";
-    if (!gRecovery.written.image.empty() && gDocument.revision() == gRecovery.writtenRevision)
-        return gRecovery.written.image;
+    if (!ed.recovery.written.image.empty() && ed.document.revision() == ed.recovery.writtenRevision)
+        return ed.recovery.written.image;
     std::string error;
-    return writeRecovery(&error) ? gRecovery.written.image : "";
+    return writeRecovery(ed, &error) ? ed.recovery.written.image : "";
 }

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string>
 
+struct Editor;
+
 // 30 seconds of the 120 Hz clock.
 constexpr int32_t kAutosaveDelay = 30 * 120;
 
@@ -40,21 +42,34 @@ struct RecoveryFiles {
 // without a name, in the current folder). false without a folder.
 bool recoveryFilesFor(const char* typed, RecoveryFiles* files);
 
+// Autosave's state in the editor.
+struct RecoveryState {
+    bool pending = false;  // changes that no recovery file holds yet
+    int32_t dueAt = 0;     // gFrameClock when they are written
+    bool failing = false;  // the last autosave failed, and said so
+    // The recovery files this run wrote (or took over), and the revision of
+    // the record they hold.
+    RecoveryFiles written;
+    uint64_t writtenRevision = 0;
+    // A recovery file offered and not taken: it stays as it was found.
+    std::string kept;
+};
+
 // ---- in the editor, on gDocument ------------------------------------------------------
 
 // One pass of the edit loop at gFrameClock: writes the recovery file when
 // it is due. A failure says "Autosave failed: ..." once and is tried again
 // 30 seconds later.
-void recoveryPass();
+void recoveryPass(Editor&);
 // After gDocument's file was loaded (or could not be): when a recovery file
 // of the animation is newer than its file, or the file is missing, asks
 // "Recover unsaved changes?". Yes takes it (marked modified), No removes it;
 // a damaged one is refused with a message. true when the changes were taken.
-bool recoveryOffer();
+bool recoveryOffer(Editor&);
 // The animation's changes are saved or given up: its recovery files (and the
 // ones this run wrote under an earlier name) go.
-void recoveryRemove();
+void recoveryRemove(Editor&);
 // The editor ends with unsaved changes (a signal, a fatal error, exit()):
 // writes them to the recovery file now. The file's name, or "" when it could
 // not be written.
-std::string recoveryWriteNow();
+std::string recoveryWriteNow(Editor&);

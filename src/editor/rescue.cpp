@@ -8,23 +8,22 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "editor/editor_context.h"
 #include "editor/recovery.h"
 #include "services/atomic_file.h"
 #include "services/file.h"
 
 namespace {
 
-struct RescueState {
-    bool written = false;  // the rescue of this run is done
-    bool armed = false;    // exit() rescues
-    bool exitHandlerSet = false;
-};
-RescueState gRescue;
+// The one place that reaches the editor without it being handed down: the
+// handlers of a fatal error, a signal and exit() are called by the machine,
+// with no way to pass the editor along.
+Editor* gRegistered = nullptr;
 
 void rescueAtExit()
 {
-    if (gRescue.armed)
-        rescueUnsavedChanges();
+    if (gRegistered != nullptr && gRegistered->rescue.armed)
+        rescueUnsavedChanges(*gRegistered);
 }
 
 }  // namespace
@@ -37,37 +36,51 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
         std::snprintf(name, sizeof name, "%s", "UNTITLED.SAV");
 }
 
-bool rescueWrite(const char* name)
+bool rescueWrite(Editor& ed, const char* name)
 {
-    int32_t size = gDocument.prepareSave();
-    return atomicWriteFile(name, &gDocument.record(), static_cast<size_t>(size), nullptr) == AtomicWriteResult::Saved;
+    int32_t size = ed.document.prepareSave();
+    return atomicWriteFile(name, &ed.document.record(), static_cast<size_t>(size), nullptr) == AtomicWriteResult::Saved;
 }
 
-bool rescueUnsavedChanges()
+bool rescueUnsavedChanges(Editor& ed)
 {
-    if (!gDocument.attached() || !gDocument.isModified())
+    if (!ed.document.attached() || !ed.document.isModified())
         return false;
-    if (gRescue.written)
+    if (ed.rescue.written)
         return true;
-    gRescue.written = true;
+    ed.rescue.written = true;
     char name[kRescueNameSize];
-    rescueName(gDocument.name(), name);
-    if (rescueWrite(name))
+    rescueName(ed.document.name(), name);
+    if (rescueWrite(ed, name))
         std::printf("Unsaved changes were written to %s\n", name);
     else
         std::printf("Unsaved changes could not be written to %s\n", name);
-    const std::string recovery = recoveryWriteNow();
+    const std::string recovery = recoveryWriteNow(ed);
     if (!recovery.empty())
         std::printf("and to the recovery file %s\n", recovery.c_str());
     std::fflush(stdout);
     return true;
 }
 
-void rescueArmAtExit(bool armed)
+void rescueArmAtExit(Editor& ed, bool armed)
 {
-    gRescue.armed = armed;
-    if (armed && !gRescue.exitHandlerSet) {
-        gRescue.exitHandlerSet = true;
+    ed.rescue.armed = armed;
+    if (armed)
+        gRegistered = &ed;
+    // The C library keeps the handler for the rest of the process.
+    static bool handlerSet = false;
+    if (armed && !handlerSet) {
+        handlerSet = true;
         std::atexit(rescueAtExit);
     }
+}
+
+void rescueRegister(Editor* editor)
+{
+    gRegistered = editor;
+}
+
+Editor* rescueRegistered()
+{
+    return gRegistered;
 }

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "editor/document.h"
+#include "editor/editor_context.h"
 #include "editor/properties.h"
 #include "gfx/gfx.h"
 #include "gui/draw.h"
@@ -50,9 +51,10 @@ double effectSeconds(Resource& archive, DICTNODE* effect)
 
 class SoundChooser final : public Overlay {
 public:
-    explicit SoundChooser(std::vector<SoundEffect> effects)
+    // Opened on the effect of the frame's sound id.
+    SoundChooser(std::vector<SoundEffect> effects, int32_t soundId)
         : effects_(std::move(effects)),
-          selected_(soundChooserStart(effects_, gDocument.currentFrame().sound.id))
+          selected_(soundChooserStart(effects_, soundId))
     {
     }
 
@@ -97,29 +99,27 @@ private:
     int32_t taken_ = -1;
 };
 
-SoundChooser* gChooser = nullptr;  // the chooser whose keys are being carried out
-
-void moveBy(int rows)
+void moveBy(SoundChooser& chooser, int rows)
 {
-    gChooser->move(rows);
+    chooser.move(rows);
 }
 
-void take(int)
+void take(SoundChooser& chooser, int)
 {
-    gChooser->finish(true);
+    chooser.finish(true);
 }
 
-void leave(int)
+void leave(SoundChooser& chooser, int)
 {
     keystatus[kKeyEsc] = 0;
-    gChooser->finish(false);
+    chooser.finish(false);
 }
 
-void showKeys(int);
+void showKeys(SoundChooser&, int);
 
 constexpr int kFar = 1 << 20;  // beyond any list: to its first or last row
 
-constexpr KeyCommand kChooserKeys[] = {
+constexpr KeyCommandFor<SoundChooser> kChooserKeys[] = {
     {kKeyUp, {}, "The effect before, and hear it", moveBy, -1},
     {kKeyDown, {}, "The effect after, and hear it", moveBy, +1},
     {kKeyPgUp, {}, "A page of effects up", moveBy, -kRows},
@@ -132,16 +132,14 @@ constexpr KeyCommand kChooserKeys[] = {
     {kKeyF1, {}, "Show these keys", showKeys},
 };
 
-void showKeys(int)
+void showKeys(SoundChooser&, int)
 {
-    keyHelpShow("Keys of the sound chooser", keyHelpLines(kChooserKeys));
+    keyHelpShow("Keys of the sound chooser", keyHelpLines(keyEntries(kChooserKeys)));
 }
 
 bool SoundChooser::key(uint8_t code, uint8_t held)
 {
-    SoundChooser* outer = std::exchange(gChooser, this);
-    keyRunCommand(kChooserKeys, code, held);
-    gChooser = outer;
+    keyRunCommand(kChooserKeys, *this, code, held);
     if (selected_ < top_)
         top_ = selected_;
     if (selected_ >= top_ + kRows)
@@ -220,17 +218,17 @@ std::string soundChooserRow(const SoundEffect& effect)
     return row;
 }
 
-KeyTable soundChooserKeyTable()
+std::vector<KeyEntry> soundChooserKeyTable()
 {
-    return kChooserKeys;
+    return keyEntries(kChooserKeys);
 }
 
-void editChooseSound(int)
+void editChooseSound(Editor& ed, int)
 {
-    SoundChooser chooser(soundEffects(gSoundRes));
+    SoundChooser chooser(soundEffects(gSoundRes), ed.document.currentFrame().sound.id);
     runOverlay(chooser);
     sndKillAllSounds();
     int32_t id;
     if (chooser.tookId(&id))
-        editSetSoundId(id);
+        editSetSoundId(ed, id);
 }

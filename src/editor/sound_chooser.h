@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct Editor;
+
 #include "services/keytable.h"
 
 class Resource;
@@ -31,6 +33,6 @@ size_t soundChooserStart(const std::vector<SoundEffect>& effects, int32_t id);
 std::string soundChooserRow(const SoundEffect& effect);
 
 // Every key of the chooser's loop.
-KeyTable soundChooserKeyTable();
+std::vector<KeyEntry> soundChooserKeyTable();
 // The command (keymap.cpp binds it).
-void editChooseSound(int);
+void editChooseSound(Editor&, int);

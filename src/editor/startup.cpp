@@ -14,6 +14,7 @@
 #include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/recovery.h"
 #include "editor/rescue.h"
@@ -44,11 +45,6 @@ constexpr int kClockRate = 120;
 constexpr int kTitleSize = 256;
 constexpr uint8_t kTitleAttribute = 0x5E;
 constexpr int kExitUsage = 2;
-
-struct StartupState {
-    ErrorHandler prevErrorHandler = nullptr;
-};
-StartupState gStartup;
 
 // A fatal error must not leave the ticker thread or the audio device running
 // into a process that is going away.
@@ -91,10 +87,10 @@ bool parseCount(const char* text, int* value)
     return true;
 }
 
-void startUp(const CommandLine& line)
+void startUp(Editor& ed, const CommandLine& line)
 {
     // 1-3: the text console with the title line.
-    gOldDisplayMode = gGetMode();
+    ed.startup.oldDisplayMode = gGetMode();
     char title[kTitleSize];
     std::snprintf(title, sizeof title, "KAF Animation Editor [%s] -- DISTRIBUTE !!!", gBuildDate);
     tioInit(1);
@@ -116,14 +112,14 @@ void startUp(const CommandLine& line)
     gGuiRes.Init(gGUIRFF, nullptr);
     KAF* record = static_cast<KAF*>(Resource::Alloc(sizeof(KAF)));
     dassert(record != NULL);
-    gDocument.attach(record);
-    undoStart();
+    ed.document.attach(record);
+    undoStart(ed);
 
     // 9-10
     tioPrint("Initializing mouse");
     if (!initmouse())
         tioPrint("Mouse not detected");
-    editorInstallErrorHandler();
+    editorInstallErrorHandler(ed);
 
     // 11-15: screen, tiles, keyboard, timer, sound.
     tioPrint("Initializing screen");
@@ -155,28 +151,28 @@ void startUp(const CommandLine& line)
         loadBackground();
 
     // 19-20: the animation.
-    gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
+    ed.document.newAnimation(gDefaultOriginX, gDefaultOriginY);
     // Changes a run that did not end normally left are offered for the
     // file as named (also when it is missing), or for the unnamed animation.
     if (!line.file.empty()) {
-        std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
-        const bool loaded = LoadKAF();
-        if (!recoveryOffer() && !loaded) {
-            LoadAs();
-            recoveryOffer();
+        std::snprintf(ed.document.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
+        const bool loaded = LoadKAF(ed);
+        if (!recoveryOffer(ed) && !loaded) {
+            LoadAs(ed);
+            recoveryOffer(ed);
         }
     } else {
-        recoveryOffer();
+        recoveryOffer(ed);
     }
 }
 
-void shutDown()
+void shutDown(Editor& ed)
 {
-    gSetMode(gOldDisplayMode);
+    gSetMode(ed.startup.oldDisplayMode);
     sndTerm();
     timerRemove();
     uninitengine();
-    errSetHandler(gStartup.prevErrorHandler);
+    errSetHandler(ed.startup.prevErrorHandler);
 }
 
 // SIGTERM, SIGHUP or SIGINT, noticed at a page flip of whatever loop runs (the
@@ -185,10 +181,11 @@ void shutDown()
 // Nobody is there to answer "Save Changes?" during a shutdown.
 [[noreturn]] void endOnSignal(int signal)
 {
+    Editor& ed = *rescueRegistered();
     keyRemove();
-    shutDown();
+    shutDown(ed);
     std::printf("Ended by signal %d (%s).\n", signal, strsignal(signal));
-    bool unsaved = rescueUnsavedChanges();
+    bool unsaved = rescueUnsavedChanges(ed);
     platShutdown();
     std::fflush(stdout);
     std::exit(unsaved ? 1 : 0);
@@ -304,29 +301,34 @@ int kafeditMain(int argc, char** argv)
     if (!platInit(options))
         return 1;
     errSetFatalCleanup(stopMachineOnFatalError);
+    // The editor's whole state, handed down from here.
+    Editor ed;
     platSetEndHandler(endOnSignal);
-    rescueArmAtExit(true);
+    rescueArmAtExit(ed, true);
 
-    startUp(line);
-    EditLoop();
-    rescueArmAtExit(false);
-    shutDown();
+    startUp(ed, line);
+    EditLoop(ed);
+    rescueArmAtExit(ed, false);
+    shutDown(ed);
+    rescueRegister(nullptr);
     platShutdown();
     return 0;
 }
 
-void editorInstallErrorHandler()
+void editorInstallErrorHandler(Editor& ed)
 {
-    gStartup.prevErrorHandler = errSetHandler(EditorErrorHandler);
+    rescueRegister(&ed);
+    ed.startup.prevErrorHandler = errSetHandler(EditorErrorHandler);
 }
 
 void EditorErrorHandler(const Error& error)
 {
+    Editor& ed = *rescueRegistered();
     // The user's work first, before any clean-up step can fail.
-    rescueUnsavedChanges();
+    rescueUnsavedChanges(ed);
     uninitengine();
     keyRemove();
     // Back to text mode (the window closes), so the report is seen.
-    gSetMode(gOldDisplayMode);
-    gStartup.prevErrorHandler(error);
+    gSetMode(ed.startup.oldDisplayMode);
+    ed.startup.prevErrorHandler(error);
 }

@@ -4,7 +4,15 @@
 
 #include <string>
 
-struct Error;
+#include "services/error.h"
+
+struct Editor;
+
+// What start-up changed and shutdown puts back.
+struct StartupState {
+    ErrorHandler prevErrorHandler = nullptr;  // the fatal-error handler before the editor's
+    int32_t oldDisplayMode = 0;               // the video mode found at start, restored at the end
+};
 
 // kafedit [-C DIR] [--headless [--script FILE] [--flip-ticks N] [--wav FILE.wav]] [FILE]
 struct CommandLine {
@@ -27,8 +35,9 @@ const char* commandLineUsage();
 // (0 after a normal quit, 2 for a wrong command line).
 int kafeditMain(int argc, char** argv);
 
-// Installs EditorErrorHandler, keeping the handler it replaces.
-void editorInstallErrorHandler();
+// Installs EditorErrorHandler for the editor (registered for the rescue,
+// rescue.h), keeping the handler it replaces.
+void editorInstallErrorHandler(Editor&);
 // For fatal errors and failed assertions alike: writes unsaved changes to a
 // rescue file, puts the machine back (engine, keyboard, video mode), then
 // hands the failure to the previous handler, which reports it.

@@ -6,6 +6,7 @@
 
 #include "anim/kaf.h"
 #include "editor/document.h"
+#include "editor/editor_context.h"
 #include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -70,11 +71,11 @@ int timelineFrameAt(const TimelineCells& cells, int x, int y)
     return cell < cells.count ? cells.first + cell : -1;
 }
 
-void timelineDraw()
+void timelineDraw(Editor& ed)
 {
-    const KAF& k = gDocument.record();
-    const int current = gDocument.position().frame;
-    const TimelineCells cells = timelineCells(current, gDocument.lastFramePlace(), xdim, ydim);
+    const KAF& k = ed.document.record();
+    const int current = ed.document.position().frame;
+    const TimelineCells cells = timelineCells(current, ed.document.lastFramePlace(), xdim, ydim);
     fill(0, cells.top, xdim, ydim, gStdColor[24]);
     gColor = gStdColor[16];
     gfxHLine(cells.top, 0, xdim - 1);
@@ -82,15 +83,15 @@ void timelineDraw()
         drawCell(k, cells.first + i, i * kTimelineCellWidth, cells.top, cells.first + i == current);
 }
 
-bool timelineClick(int x, int y)
+bool timelineClick(Editor& ed, int x, int y)
 {
-    const TimelineCells cells = timelineCells(gDocument.position().frame, gDocument.lastFramePlace(), xdim, ydim);
+    const TimelineCells cells = timelineCells(ed.document.position().frame, ed.document.lastFramePlace(), xdim, ydim);
     if (y < cells.top)
         return false;
     const int frame = timelineFrameAt(cells, x, y);
     if (frame >= 0) {
         SetBlinkOn();
-        gDocument.setPosition({frame, gDocument.position().layer});
+        ed.document.setPosition({frame, ed.document.position().layer});
     }
     return true;
 }

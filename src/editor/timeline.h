@@ -7,6 +7,7 @@
 // view_settings.h).
 #pragma once
 
+struct Editor;
 constexpr int kTimelineCellWidth = 40;
 constexpr int kTimelineHeight = 24;  // rows at the bottom of the screen
 
@@ -25,7 +26,7 @@ TimelineCells timelineCells(int current, int lastPlace, int width, int height);
 int timelineFrameAt(const TimelineCells& cells, int x, int y);
 
 // Draws the strip for the document's position.
-void timelineDraw();
+void timelineDraw(Editor&);
 // A left click at (x, y): on a cell, that frame becomes the current one;
 // whether (x, y) lies on the strip.
-bool timelineClick(int x, int y);
+bool timelineClick(Editor&, int x, int y);

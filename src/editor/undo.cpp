@@ -7,10 +7,9 @@
 
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "gui/blink.h"
 #include "screen/screen.h"
-
-History gHistory;
 
 namespace {
 
@@ -19,47 +18,38 @@ constexpr const char* kDragChange = "layer moved";
 // a drag with O held) is named for it.
 constexpr const char* kOriginChange = "origin moved";
 
-// The step that is open: its name, whether it is a drag, and the origin
-// when it began.
-struct UndoState {
-    const char* change = nullptr;
-    bool drag = false;
-    int32_t originX = 0, originY = 0;
-};
-UndoState gUndo;
-
-void openStep(const char* change, bool drag)
+void openStep(Editor& ed, const char* change, bool drag)
 {
-    gUndo.change = change;
-    gUndo.drag = drag;
-    gUndo.originX = gDocument.record().originX;
-    gUndo.originY = gDocument.record().originY;
-    gHistory.beginStep(gDocument.position());
+    ed.undo.change = change;
+    ed.undo.drag = drag;
+    ed.undo.originX = ed.document.record().originX;
+    ed.undo.originY = ed.document.record().originY;
+    ed.history.beginStep(ed.document.position());
 }
 
-void closeStep()
+void closeStep(Editor& ed)
 {
-    if (!gHistory.stepOpen())
+    if (!ed.history.stepOpen())
         return;
-    const KAF& k = gDocument.record();
-    const bool originMoved = k.originX != gUndo.originX || k.originY != gUndo.originY;
-    gHistory.endStep(gDocument.position(), originMoved ? kOriginChange : gUndo.change);
-    gUndo = UndoState{};
+    const KAF& k = ed.document.record();
+    const bool originMoved = k.originX != ed.undo.originX || k.originY != ed.undo.originY;
+    ed.history.endStep(ed.document.position(), originMoved ? kOriginChange : ed.undo.change);
+    ed.undo = UndoState{};
 }
 
 // After undo or redo: the unsaved state as the history has it.
-void followSavedState()
+void followSavedState(Editor& ed)
 {
-    if (gHistory.atSavedState())
-        gDocument.clearModified();
+    if (ed.history.atSavedState())
+        ed.document.clearModified();
     else
-        gDocument.markModified();
+        ed.document.markModified();
 }
 
-void goTo(const EditPosition& at)
+void goTo(Editor& ed, const EditPosition& at)
 {
-    const int lastFrame = gDocument.lastFramePlace();
-    gDocument.setPosition({std::clamp(at.frame, 0, lastFrame), std::clamp(at.layer, 0, kMaxLayers - 1)});
+    const int lastFrame = ed.document.lastFramePlace();
+    ed.document.setPosition({std::clamp(at.frame, 0, lastFrame), std::clamp(at.layer, 0, kMaxLayers - 1)});
     SetBlinkOn();
 }
 
@@ -72,72 +62,72 @@ void report(const char* done, const char* what)
 
 }  // namespace
 
-void undoStart()
+void undoStart(Editor& ed)
 {
-    undoForget();
-    gDocument.setWatcher(&gHistory);
+    undoForget(ed);
+    ed.document.setWatcher(&ed.history);
 }
 
-void undoForget(bool savedHere)
+void undoForget(Editor& ed, bool savedHere)
 {
-    gHistory.clear(savedHere);
-    gUndo = UndoState{};
+    ed.history.clear(savedHere);
+    ed.undo = UndoState{};
 }
 
-void undoSaved()
+void undoSaved(Editor& ed)
 {
     // A drag going on is a step up to here; the rest of it is another.
-    closeStep();
-    gHistory.markSaved();
+    closeStep(ed);
+    ed.history.markSaved();
 }
 
-void undoBeginKey(KeyTable table, uint8_t key, uint8_t held)
+void undoBeginKey(Editor& ed, EditorKeyTable table, uint8_t key, uint8_t held)
 {
-    const KeyCommand* command = keyFindCommand(table, key, held);
+    const EditorCommand* command = keyFindCommand(table, key, held);
     if (command != nullptr && command->change != nullptr)
-        undoBeginStep(command->change);
+        undoBeginStep(ed, command->change);
 }
 
-void undoBeginStep(const char* change)
+void undoBeginStep(Editor& ed, const char* change)
 {
-    closeStep();
-    openStep(change, false);
+    closeStep(ed);
+    openStep(ed, change, false);
 }
 
-void undoMouse(bool leftDown)
+void undoMouse(Editor& ed, bool leftDown)
 {
-    if (leftDown && !gHistory.stepOpen())
-        openStep(kDragChange, true);
+    if (leftDown && !ed.history.stepOpen())
+        openStep(ed, kDragChange, true);
 }
 
-void undoEndPass(bool leftDown)
+void undoEndPass(Editor& ed, bool leftDown)
 {
-    if (gHistory.stepOpen() && !(gUndo.drag && leftDown))
-        closeStep();
+    if (ed.history.stepOpen() && !(ed.undo.drag && leftDown))
+        closeStep(ed);
 }
 
-void editUndo(int)
+void editUndo(Editor& ed, int)
 {
-    closeStep();
-    std::optional<StepInfo> step = gHistory.undo(gDocument);
+    closeStep(ed);
+    std::optional<StepInfo> step = ed.history.undo(ed.document);
     if (!step) {
         scrSetMessage("Nothing to undo.");
         return;
     }
-    followSavedState();
-    goTo(step->before);
+    followSavedState(ed);
+    goTo(ed, step->before);
     report("Undo", step->what);
 }
 
-void editRedo(int)
+void editRedo(Editor& ed, int)
 {
-    closeStep();
-    std::optional<StepInfo> step = gHistory.redo(gDocument);
+    closeStep(ed);
+    std::optional<StepInfo> step = ed.history.redo(ed.document);
     if (!step) {
         scrSetMessage("Nothing to redo.");
         return;
     }
-    followSavedState();
-    goTo(step->after);
+    followSavedState(ed);
+    goTo(ed, step->after);
     report("Redo", step->what);
 }

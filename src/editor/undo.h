@@ -11,36 +11,43 @@
 
 #include <cstdint>
 
-#include "editor/history.h"
-#include "services/keytable.h"
+struct Editor;
 
-// The editor's one history.
-extern History gHistory;
+#include "editor/history.h"
+#include "editor/commands.h"
+
+// The step that is open: its name, whether it is a drag, and the origin
+// when it began.
+struct UndoState {
+    const char* change = nullptr;
+    bool drag = false;
+    int32_t originX = 0, originY = 0;
+};
 
 // The history watches gDocument and starts empty, the record as it stands
 // taken as saved.
-void undoStart();
+void undoStart(Editor&);
 // gDocument holds another animation (loaded, or recovered with savedHere
 // false): the history starts empty.
-void undoForget(bool savedHere = true);
+void undoForget(Editor&, bool savedHere = true);
 // gDocument was just saved: this state is the one the file holds.
-void undoSaved();
+void undoSaved(Editor&);
 
 // The key of a pass, before it is carried out: a command that changes the
 // animation begins a step (a drag going on ends its step first).
-void undoBeginKey(KeyTable table, uint8_t key, uint8_t held);
+void undoBeginKey(Editor&, EditorKeyTable table, uint8_t key, uint8_t held);
 // A change that no key table names (the mouse wheel's zoom) begins a step of
 // its own in the same way, named change.
-void undoBeginStep(const char* change);
+void undoBeginStep(Editor&, const char* change);
 // The mouse of an edit loop pass, read and not yet applied: the left button
 // down begins the step of a drag, unless a step is open.
-void undoMouse(bool leftDown);
+void undoMouse(Editor&, bool leftDown);
 // The end of a pass: the step of its key ends, and the step of a drag once
 // the left button is up.
-void undoEndPass(bool leftDown);
+void undoEndPass(Editor&, bool leftDown);
 
 // The edit loop's undo and redo: the record, the position and the unsaved
 // state go back to before the last step (on to after the next), and the
 // message line says what was undone or redone.
-void editUndo(int);
-void editRedo(int);
+void editUndo(Editor&, int);
+void editRedo(Editor&, int);

@@ -1,6 +1,7 @@
 // Where a press of the left button goes, and the drag's step.
 #include "editor/view_clicks.h"
 
+#include "editor/editor_context.h"
 #include "editor/layer_panel.h"
 #include "editor/timeline.h"
 #include "editor/view_settings.h"
@@ -9,29 +10,23 @@
 
 namespace {
 
-struct ClickState {
-    bool wasDown = false;
-    bool taken = false;  // the press went to the strip or the panel
-};
-ClickState gClicks;
-
 }  // namespace
 
-bool viewTakeClick()
+bool viewTakeClick(Editor& ed)
 {
     const bool down = (Mouse::buttons & 1) != 0;
-    const bool pressed = down && !gClicks.wasDown;
-    gClicks.wasDown = down;
+    const bool pressed = down && !ed.clicks.wasDown;
+    ed.clicks.wasDown = down;
     if (!down) {
-        gClicks.taken = false;
+        ed.clicks.taken = false;
         return false;
     }
     if (pressed && platMouseAbsolute()) {
         const bool timeline = viewTimelineShown();
-        gClicks.taken = (gView.layerPanel && layerPanelClick(Mouse::X, Mouse::Y, timeline)) ||
-                        (timeline && timelineClick(Mouse::X, Mouse::Y));
+        ed.clicks.taken = (ed.view.layerPanel && layerPanelClick(ed, Mouse::X, Mouse::Y, timeline)) ||
+                          (timeline && timelineClick(ed, Mouse::X, Mouse::Y));
     }
-    return gClicks.taken;
+    return ed.clicks.taken;
 }
 
 void viewDragStep(int32_t* dx, int32_t* dy)

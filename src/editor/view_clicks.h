@@ -8,8 +8,16 @@
 
 #include <cstdint>
 
+struct Editor;
+
+// The left button as the last pass saw it.
+struct ClickState {
+    bool wasDown = false;
+    bool taken = false;  // the press went to the strip or the panel
+};
+
 // After the pass's Mouse::Read: whether the left button's press belongs to
 // the strip or the panel (it acted on them when it went down).
-bool viewTakeClick();
+bool viewTakeClick(Editor&);
 // The step a drag moves the layer or the origin by this pass, in units.
 void viewDragStep(int32_t* dx, int32_t* dy);

@@ -8,11 +8,10 @@
 #include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/kaffile.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-
-ViewState gView;
 
 namespace {
 
@@ -31,9 +30,9 @@ void switchSetting(uint8_t* setting)
     CONFIG_WriteEditorSetup();
 }
 
-int currentLayer()
+int currentLayer(Editor& ed)
 {
-    return gDocument.position().layer;
+    return ed.document.position().layer;
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ bool viewStatusBandShown()
 
 // ---- the commands ------------------------------------------------------------------
 
-void viewNextOnionSkin(int)
+void viewNextOnionSkin(Editor&, int)
 {
     gOnionSkin = (int(viewOnionSkin()) + 1) % 3;
     static const char* const kTexts[] = {"Onion skin off", "Onion skin: the frame before",
@@ -64,61 +63,61 @@ void viewNextOnionSkin(int)
     CONFIG_WriteEditorSetup();
 }
 
-void viewSwitchTimeline(int)
+void viewSwitchTimeline(Editor&, int)
 {
     switchSetting(&gShowTimeline);
 }
 
-void viewSwitchLayerPanel(int)
+void viewSwitchLayerPanel(Editor& ed, int)
 {
-    gView.layerPanel = !gView.layerPanel;
+    ed.view.layerPanel = !ed.view.layerPanel;
 }
 
-void viewSwitchStatusBand(int)
+void viewSwitchStatusBand(Editor&, int)
 {
     switchSetting(&gStatusBand);
 }
 
-void viewSetHidden(int layer, bool hidden)
+void viewSetHidden(Editor& ed, int layer, bool hidden)
 {
     const uint8_t bit = uint8_t(1u << layer);
-    gView.layers.hidden = hidden ? gView.layers.hidden | bit : gView.layers.hidden & ~bit;
+    ed.view.layers.hidden = hidden ? ed.view.layers.hidden | bit : ed.view.layers.hidden & ~bit;
     message(hidden ? "Layer %d is hidden in the view" : "Layer %d is shown in the view", layer + 1);
 }
 
-void viewSetSolo(int layer)
+void viewSetSolo(Editor& ed, int layer)
 {
-    gView.layers.solo = layer;
+    ed.view.layers.solo = layer;
     if (layer >= 0)
         message("Layer %d is shown alone", layer + 1);
     else
         scrSetMessage("Every layer is shown");
 }
 
-void viewSwitchHidden(int)
+void viewSwitchHidden(Editor& ed, int)
 {
-    viewSetHidden(currentLayer(), !gView.layers.isHidden(currentLayer()));
+    viewSetHidden(ed, currentLayer(ed), !ed.view.layers.isHidden(currentLayer(ed)));
 }
 
-void viewSwitchSolo(int)
+void viewSwitchSolo(Editor& ed, int)
 {
-    viewSetSolo(gView.layers.solo == currentLayer() ? -1 : currentLayer());
+    viewSetSolo(ed, ed.view.layers.solo == currentLayer(ed) ? -1 : currentLayer(ed));
 }
 
-void viewSwitchFullscreen(int)
+void viewSwitchFullscreen(Editor&, int)
 {
     switchSetting(&gFullscreen);
     viewApplyWindowSettings();
 }
 
-void viewSwitchAspect(int)
+void viewSwitchAspect(Editor&, int)
 {
     switchSetting(&gTrueAspect);
     viewApplyWindowSettings();
     scrSetMessage(gTrueAspect ? "The screen is shown as 4:3, as the game's players saw it" : "Square pixels");
 }
 
-void viewSwitchScaling(int)
+void viewSwitchScaling(Editor&, int)
 {
     switchSetting(&gWholeScaling);
     viewApplyWindowSettings();
@@ -134,10 +133,10 @@ void viewApplyWindowSettings()
     platDisplaySetFullscreen(gFullscreen != 0);
 }
 
-void viewUpdateWindow()
+void viewUpdateWindow(Editor& ed)
 {
-    platMouseSetAbsolute(viewTimelineShown() || gView.layerPanel);
-    const std::string title = viewWindowTitle(gDocument.name(), gDocument.isModified());
+    platMouseSetAbsolute(viewTimelineShown() || ed.view.layerPanel);
+    const std::string title = viewWindowTitle(ed.document.name(), ed.document.isModified());
     if (platDisplayTitle() != title)
         platDisplaySetTitle(title);
 }
@@ -149,9 +148,4 @@ std::string viewWindowTitle(const char* name, bool modified)
     if (name[0] != '\0')
         shown = kafDiskName(name, ".KAF", diskName) ? std::filesystem::path(diskName).filename().string() : name;
     return shown + (modified ? " * - " : " - ") + kProgramName;
-}
-
-void viewReset()
-{
-    gView = ViewState{};
 }

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+struct Editor;
+
 enum class OnionSkin { Off = 0, Previous = 1, PreviousAndNext = 2 };
 OnionSkin viewOnionSkin();
 
@@ -44,24 +46,23 @@ struct ViewState {
     bool layerPanel = false;
     LayerVisibility layers;
 };
-extern ViewState gView;
 
 bool viewTimelineShown();
 bool viewStatusBandShown();
 
 // ---- the commands (keymap.cpp binds them) -------------------------------------
-void viewNextOnionSkin(int);  // off, the frame before, before and after
-void viewSwitchTimeline(int);
-void viewSwitchLayerPanel(int);
-void viewSwitchStatusBand(int);
-void viewSwitchHidden(int);  // the current layer hidden or shown
-void viewSwitchSolo(int);    // the current layer alone, or all again
-void viewSwitchFullscreen(int);
-void viewSwitchAspect(int);   // square pixels or 4:3
-void viewSwitchScaling(int);  // fit the window or whole numbers only
+void viewNextOnionSkin(Editor&, int);  // off, the frame before, before and after
+void viewSwitchTimeline(Editor&, int);
+void viewSwitchLayerPanel(Editor&, int);
+void viewSwitchStatusBand(Editor&, int);
+void viewSwitchHidden(Editor&, int);  // the current layer hidden or shown
+void viewSwitchSolo(Editor&, int);    // the current layer alone, or all again
+void viewSwitchFullscreen(Editor&, int);
+void viewSwitchAspect(Editor&, int);   // square pixels or 4:3
+void viewSwitchScaling(Editor&, int);  // fit the window or whole numbers only
 // The same changes by layer index, for the panel's clicks.
-void viewSetHidden(int layer, bool hidden);
-void viewSetSolo(int layer);  // -1: every layer again
+void viewSetHidden(Editor&, int layer, bool hidden);
+void viewSetSolo(Editor&, int layer);  // -1: every layer again
 
 // ---- the window ---------------------------------------------------------------------
 // Fullscreen, aspect and scaling as the settings say; start-up calls it
@@ -69,10 +70,7 @@ void viewSetSolo(int layer);  // -1: every layer again
 void viewApplyWindowSettings();
 // Once a pass: the title, and the absolute pointer on while the timeline or
 // the layer panel is open.
-void viewUpdateWindow();
+void viewUpdateWindow(Editor&);
 // "FIRE.KAF * - KAF Animation Editor": the file's name as it is saved, the
 // mark while there are unsaved changes; "(untitled)" without a name.
 std::string viewWindowTitle(const char* name, bool modified);
-
-// Test seam: the run's view state back to the start.
-void viewReset();

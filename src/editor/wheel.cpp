@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "editor/editor_context.h"
 #include "editor/undo.h"
 #include "platform/platform.h"
 
@@ -55,19 +56,19 @@ WheelTable editWheelTable()
     return kWheel;
 }
 
-bool editApplyWheel(const EditKeys& keys)
+bool editApplyWheel(Editor& ed, const EditKeys& keys)
 {
     const int steps = platMouseReadWheel();
     const WheelCommand* command = findCommand(keys.mods());
     if (steps == 0 || command == nullptr)
         return steps != 0;
     if (command->change != nullptr)
-        undoBeginStep(command->change);
+        undoBeginStep(ed, command->change);
     for (int i = 0; i < std::abs(steps); i++) {
         if (steps > 0)
-            command->up(command->upArg);
+            command->up(ed, command->upArg);
         else
-            command->down(command->downArg);
+            command->down(ed, command->downArg);
     }
     return true;
 }

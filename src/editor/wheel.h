@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <span>
 
+struct Editor;
+
 #include "editor/commands.h"
 #include "services/keytable.h"
 
 struct WheelCommand {
     KeyMods mods;  // when the entry applies
     const char* text;
-    void (*up)(int);  // a step away from the user
+    void (*up)(Editor&, int);  // a step away from the user
     int upArg;
-    void (*down)(int);  // a step towards
+    void (*down)(Editor&, int);  // a step towards
     int downArg;
     const char* change;  // as undo names what it does to the animation; null for nothing
 };
@@ -26,4 +28,4 @@ WheelTable editWheelTable();
 // Takes the wheel's steps since the last pass and carries out one command
 // per step, all of them one step of the undo history when they change the
 // animation; whether there were any.
-bool editApplyWheel(const EditKeys& keys);
+bool editApplyWheel(Editor&, const EditKeys& keys);

@@ -21,9 +21,9 @@ constexpr int kFirstLine = kTop + kTitleHeight + 10;
 constexpr int kKeyColumn = kLeft + 10;
 constexpr int kMaxKeyWidth = 190;
 
-bool sameCommand(const KeyCommand& a, const KeyCommand& b)
+bool sameCommand(const KeyEntry& a, const KeyEntry& b)
 {
-    return a.run == b.run && a.arg == b.arg && std::string(a.text) == b.text;
+    return a.command == b.command && a.arg == b.arg && std::string(a.text) == b.text;
 }
 
 std::string chordsName(const std::vector<KeyHelpChord>& chords)
@@ -61,20 +61,18 @@ private:
     bool open_ = true;
 };
 
-KeyHelp* gShown = nullptr;  // the help whose keys are being carried out
-
-void turnPage(int pages)
+void turnPage(KeyHelp& help, int pages)
 {
-    gShown->turn(pages);
+    help.turn(pages);
 }
 
-void closeHelp(int)
+void closeHelp(KeyHelp& help, int)
 {
     keystatus[kKeyEsc] = 0;
-    gShown->close();
+    help.close();
 }
 
-constexpr KeyCommand kHelpKeys[] = {
+constexpr KeyCommandFor<KeyHelp> kHelpKeys[] = {
     {kKeyPgDn, {}, "The next page", turnPage, +1},  {kKeyDown, {}, "The next page", turnPage, +1},
     {kKeyRight, {}, "The next page", turnPage, +1}, {kKeyPgUp, {}, "The page before", turnPage, -1},
     {kKeyUp, {}, "The page before", turnPage, -1},  {kKeyLeft, {}, "The page before", turnPage, -1},
@@ -83,9 +81,7 @@ constexpr KeyCommand kHelpKeys[] = {
 
 bool KeyHelp::key(uint8_t code, uint8_t held)
 {
-    KeyHelp* outer = std::exchange(gShown, this);
-    keyRunCommand(kHelpKeys, code, held);
-    gShown = outer;
+    keyRunCommand(kHelpKeys, *this, code, held);
     return open_;
 }
 
@@ -129,16 +125,16 @@ void KeyHelp::paint(const ZFONT* font)
 
 }  // namespace
 
-std::vector<KeyHelpEntry> keyHelpEntries(KeyTable table)
+std::vector<KeyHelpEntry> keyHelpEntries(std::span<const KeyEntry> table)
 {
     std::vector<KeyHelpEntry> entries;
-    std::vector<const KeyCommand*> commands;  // the first command of each entry
-    for (const KeyCommand& command : table) {
+    std::vector<const KeyEntry*> commands;  // the first command of each entry
+    for (const KeyEntry& command : table) {
         std::vector<KeyHelpChord> chords = {{command.key, command.mods.need}};
         if (const uint8_t second = keySecondKeyOf(command.key))
             chords.push_back({second, command.mods.need});
         size_t i = 0;
-        while (i < entries.size() && !(commands[i]->run != nullptr && sameCommand(*commands[i], command)))
+        while (i < entries.size() && !(commands[i]->run && sameCommand(*commands[i], command)))
             i++;
         if (i == entries.size()) {
             entries.push_back({{}, command.text});
@@ -168,7 +164,7 @@ std::string keyChordName(const KeyHelpChord& chord)
     return name;
 }
 
-std::vector<KeyHelpLine> keyHelpLines(KeyTable table)
+std::vector<KeyHelpLine> keyHelpLines(std::span<const KeyEntry> table)
 {
     std::vector<KeyHelpLine> lines;
     for (const KeyHelpEntry& entry : keyHelpEntries(table))
@@ -181,9 +177,9 @@ int keyHelpPageCount(size_t lines)
     return std::max(1, int((lines + kKeyHelpLinesPerPage - 1) / kKeyHelpLinesPerPage));
 }
 
-KeyTable keyHelpKeyTable()
+std::vector<KeyEntry> keyHelpKeyTable()
 {
-    return kHelpKeys;
+    return keyEntries(kHelpKeys);
 }
 
 void keyHelpShow(const char* title, const std::vector<KeyHelpLine>& lines)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct KeyHelpEntry {
     const char* text;
 };
 
-// The entries of a table in its order. Entries with the same text, function
-// and argument share a line; a numeric-pad key brings its second key along.
-std::vector<KeyHelpEntry> keyHelpEntries(KeyTable table);
+// The entries of a table (keyEntries(table), whatever its loop) in its order.
+// Entries with the same text, function and argument share a line; a
+// numeric-pad key brings its second key along.
+std::vector<KeyHelpEntry> keyHelpEntries(std::span<const KeyEntry> table);
 // "Shift+Ctrl+PgUp", "Pad/", "]", "Shift" (modifiers held on their own).
 std::string keyChordName(const KeyHelpChord& chord);
 
@@ -33,14 +35,14 @@ struct KeyHelpLine {
     std::string keys;  // "Pad/ or ]"
     std::string text;
 };
-std::vector<KeyHelpLine> keyHelpLines(KeyTable table);
+std::vector<KeyHelpLine> keyHelpLines(std::span<const KeyEntry> table);
 
 // The lines that fit a page, and the pages the lines take (at least 1).
 constexpr int kKeyHelpLinesPerPage = 29;
 int keyHelpPageCount(size_t lines);
 
 // Every key of the help's own loop.
-KeyTable keyHelpKeyTable();
+std::vector<KeyEntry> keyHelpKeyTable();
 
 // Shows the lines under the title until Esc or F1; PgUp and PgDn or the
 // arrows turn the pages.

@@ -12,20 +12,12 @@ constexpr SecondKey kSecondKeys[] = {
     {kKeyPadPlus, kKeyApostrophe},    {kKeyPad0, kKeyBackslash},
 };
 
-const KeyCommand* findEntry(KeyTable table, uint8_t key, uint8_t held)
-{
-    for (const KeyCommand& command : table)
-        if (command.run != nullptr && command.key == key && command.mods.matches(held))
-            return &command;
-    return nullptr;
-}
-
 }  // namespace
 
-const KeyCommand* keyFindCommand(KeyTable table, uint8_t key, uint8_t held)
+uint8_t keyLookupKey(uint8_t key)
 {
     const uint8_t pad = keyPadKeyOf(key);
-    return findEntry(table, pad != 0 ? pad : key, held);
+    return pad != 0 ? pad : key;
 }
 
 uint8_t keyPadKeyOf(uint8_t secondKey)
@@ -42,13 +34,4 @@ uint8_t keySecondKeyOf(uint8_t padKey)
         if (k.pad == padKey)
             return k.second;
     return 0;
-}
-
-bool keyRunCommand(KeyTable table, uint8_t key, uint8_t held)
-{
-    const KeyCommand* command = keyFindCommand(table, key, held);
-    if (command == nullptr)
-        return false;
-    command->run(command->arg);
-    return true;
 }

@@ -323,70 +323,69 @@ struct PickSession {
     bool done;
     int32_t result;
 };
-PickSession gPick;
 
-int32_t selectedTile()
+int32_t selectedTile(const PickSession& pick)
 {
-    return tileIndex[gPick.cursor.selected];
+    return tileIndex[pick.cursor.selected];
 }
 
-void finish(int32_t result)
+void finish(PickSession& pick, int32_t result)
 {
     clearview(0);
-    gPick.done = true;
-    gPick.result = result;
+    pick.done = true;
+    pick.result = result;
 }
 
-void cancel(int)
+void cancel(PickSession& pick, int)
 {
     keystatus[kKeyEsc] = 0;
-    finish(gPick.defaultResult);
+    finish(pick, pick.defaultResult);
 }
 
-void choose(int)
+void choose(PickSession& pick, int)
 {
-    const int32_t tile = selectedTile();
-    finish(tilesizx[tile] != 0 && tilesizy[tile] != 0 ? tile : gPick.defaultResult);
+    const int32_t tile = selectedTile(pick);
+    finish(pick, tilesizx[tile] != 0 && tilesizy[tile] != 0 ? tile : pick.defaultResult);
 }
 
-void gotoTile(int)
+void gotoTile(PickSession& pick, int)
 {
-    const int32_t n = GetNumberBox("Goto tile", 0, selectedTile());
-    if (n >= 0 && n < kMaxTiles && n != selectedTile()) {
+    const int32_t n = GetNumberBox("Goto tile", 0, selectedTile(pick));
+    if (n >= 0 && n < kMaxTiles && n != selectedTile(pick)) {
         showWholeSet();
-        gPick.cursor.selected = n;
+        pick.cursor.selected = n;
     }
 }
 
-void showAllTiles(int)
+void showAllTiles(PickSession& pick, int)
 {
-    if (gPick.category != kPickKeepList && tileIndexCount < kMaxTiles) {
-        const int32_t tile = selectedTile();
+    if (pick.category != kPickKeepList && tileIndexCount < kMaxTiles) {
+        const int32_t tile = selectedTile(pick);
         showWholeSet();
-        gPick.cursor.selected = tile;
+        pick.cursor.selected = tile;
     }
 }
 
 // step -1: smaller cells, +1: larger ones.
-void changeCellSize(int step)
+void changeCellSize(PickSession& pick, int step)
 {
     const int32_t zoom = nZoom + step;
     if (zoom < 0 || zoom >= kPickSizes)
         return;
     nZoom = zoom;
-    gPick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
-    gPick.cursor.top = pickFirstShown(gPick.cursor.selected, gPick.grid);
+    pick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
+    pick.cursor.top = pickFirstShown(pick.cursor.selected, pick.grid);
 }
 
-void moveCursor(int move)
+void moveCursor(PickSession& pick, int move)
 {
-    pickMoveCursor(PickMove(move), &gPick.cursor, gPick.grid, tileIndexCount);
+    pickMoveCursor(PickMove(move), &pick.cursor, pick.grid, tileIndexCount);
     SetBlinkOn();
 }
 
-void showKeys(int);
+void showKeys(PickSession&, int);
 
-constexpr KeyCommand kPickKeys[] = {
+constexpr KeyCommandFor<PickSession> kPickKeys[] = {
     {kKeyEsc, {}, "Close the picker without choosing", cancel},
     {kKeyEnter, {}, "Take the selected tile", choose},
     {kKeyG, {}, "Go to a tile by its number", gotoTile},
@@ -404,34 +403,34 @@ constexpr KeyCommand kPickKeys[] = {
     {kKeyF1, {}, "Show these keys", showKeys},
 };
 
-void showKeys(int)
+void showKeys(PickSession&, int)
 {
-    keyHelpShow("Keys of the tile picker", keyHelpLines(kPickKeys));
+    keyHelpShow("Keys of the tile picker", keyHelpLines(keyEntries(kPickKeys)));
 }
 
 }  // namespace
 
-KeyTable pickKeyTable()
+std::vector<KeyEntry> pickKeyTable()
 {
-    return kPickKeys;
+    return keyEntries(kPickKeys);
 }
 
 int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
 {
-    gPick = PickSession{};
-    gPick.category = nCategory;
-    gPick.defaultResult = nDefault;
-    gPick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
+    PickSession pick{};
+    pick.category = nCategory;
+    pick.defaultResult = nDefault;
+    pick.grid = pickGrid(xdim, ydim, pickSize[nZoom]);
     if (nCategory != kPickKeepList)
         tileBuildHistogram(nCategory);
     if (tileIndexCount == 0)
         showWholeSet();
 
-    gPick.cursor.selected = positionOf(nTile);
-    gPick.cursor.top = pickFirstShown(gPick.cursor.selected, gPick.grid);
+    pick.cursor.selected = positionOf(nTile);
+    pick.cursor.top = pickFirstShown(pick.cursor.selected, pick.grid);
 
     for (;;) {
-        tileDrawTileScreen(gPick.cursor.top, gPick.cursor.selected, pickSize[nZoom], tileIndexCount);
+        tileDrawTileScreen(pick.cursor.top, pick.cursor.selected, pickSize[nZoom], tileIndexCount);
         if (vidoption != 1)
             platWaitRetrace();
         scrNextPage();
@@ -439,10 +438,10 @@ int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
         UpdateBlinkClock(gFrameTicks);
 
         const uint8_t key = keyGet();
-        keyRunCommand(kPickKeys, key, keyReadModifiers().mask());
-        if (gPick.done)
-            return gPick.result;
-        gPick.cursor.top = pickScroll(gPick.cursor.top, gPick.cursor.selected, gPick.grid);
+        keyRunCommand(kPickKeys, pick, key, keyReadModifiers().mask());
+        if (pick.done)
+            return pick.result;
+        pick.cursor.top = pickScroll(pick.cursor.top, pick.cursor.selected, pick.grid);
         if (key != 0)
             keyFlushStream();
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/engine.h"
 #include "services/keytable.h"
@@ -33,7 +34,7 @@ constexpr int32_t kPickAlignedSprites = 5;  // wall- or floor-aligned sprites
 // chosen tile, or nDefault when cancelled or when the chosen tile is empty.
 int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory);
 // Every key the picker's loop acts on.
-KeyTable pickKeyTable();
+std::vector<KeyEntry> pickKeyTable();
 // Draws one screen: the cells of positions nTop.. below nCount, each tile's
 // number (and use count when a map list is shown) unless Caps Lock is held,
 // and the cursor around position nCursor while the blink is on.

@@ -60,7 +60,7 @@ void restoreScreen(const EngineScreen& s)
 
 }  // namespace
 
-void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, void (*underFrame)())
+void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, const std::function<void()>& underFrame)
 {
     clearview(0);
     if (scene.background)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct KAF;
@@ -32,7 +33,7 @@ struct ViewScene {
 // shows it at the frame's first tick, with flags 2 (320 x 200 units scaled to
 // the window), leaving out the layers the scene does not show. A frame number
 // outside 0..nFrames-1 draws no layers.
-void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, void (*underFrame)() = nullptr);
+void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, const std::function<void()>& underFrame = {});
 
 // An 8-bit picture of the view: 320 x 200 (one pixel per unit, the game's
 // view) or 640 x 400 (the editor's screen), rows one after another.

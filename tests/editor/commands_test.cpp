@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/editloop.h"
+#include "editor/editor_context.h"
 #include "editor_fixture.h"
 
 namespace edtest {
@@ -61,7 +62,7 @@ TEST_F(Commands, PageKeysMoveAndSwapLayers)
     EXPECT_EQ(L(2, 1).id, 1);
 
     At(Position().frame, 7);
-    gDocument.clearModified();
+    editor.document.clearModified();
     Do(kKeyPgUp, kShift);
     EXPECT_EQ(Position().layer, 7);
     EXPECT_FALSE(Modified());
@@ -84,7 +85,7 @@ TEST_F(Commands, FramesInsertedAndDeleted)
     EXPECT_EQ(L(2, 0).id, 0);  // the frame past the end is cleared
 
     At(2);  // the place of the next frame: nothing to delete
-    gDocument.clearModified();
+    editor.document.clearModified();
     Do(kKeyDel, kAlt);
     EXPECT_EQ(k.nFrames, 2);
     EXPECT_FALSE(Modified());
@@ -143,7 +144,7 @@ TEST_F(Commands, InsCopiesThePreviousFramesLayer)
     EXPECT_EQ(L(2, 0).x, 1);
 
     // A layer in use, or frame 0, is left alone.
-    gDocument.clearModified();
+    editor.document.clearModified();
     At(1, 0);
     Do(kKeyIns);
     At(0, 4);
@@ -260,7 +261,7 @@ TEST_F(Commands, ArrowsMoveTheLayerOrTheOrigin)
     At(Position().frame, 1);
     Do(kKeyUp);
     EXPECT_EQ(k.originY, 100);
-    gDocument.clearModified();
+    editor.document.clearModified();
     Do(kKeyLeft);
     EXPECT_EQ(L(0, 1).x, -1);
     EXPECT_EQ(L(0, 1).id, 0);
@@ -338,7 +339,7 @@ TEST_F(Commands, NoCommandMakesTheAnimationLongerThan32BitsOfTicks)
         Frames(c.nFrames);
         k.ticksPerFrame = c.ticks;
         At(c.frame);
-        gDocument.clearModified();
+        editor.document.clearModified();
         scrSetMessage("before");
         std::vector<uint8_t> before(sizeof(KAF));
         std::memcpy(before.data(), &k, sizeof(KAF));

@@ -15,29 +15,29 @@ TEST_F(DocumentTest, EveryOperationNamesThePartItChanges)
         std::function<void()> change;
         int changes;
     } cases[] = {
-        {"new animation", [] { gDocument.newAnimation(10, 20); }, 1},
-        {"header reset", [] { gDocument.resetHeader(1, 2); }, 1},
-        {"prepared for saving", [] { gDocument.prepareSave(); }, 1},
-        {"frame inserted", [] { gDocument.insertFrame(1); }, 1},
-        {"frame inserted at the end", [] { gDocument.insertFrame(4); }, 1},
-        {"frame deleted", [] { gDocument.deleteFrame(1); }, 1},
-        {"last frame deleted", [] { gDocument.deleteFrame(3); }, 1},
-        {"frame created", [] { gDocument.createFrame(4); }, 1},
-        {"existing frame not created", [] { gDocument.createFrame(2); }, 0},
-        {"ticks", [] { gDocument.setTicksPerFrame(9); }, 1},
-        {"origin", [] { gDocument.setOrigin(3, 4); }, 1},
-        {"layer", [] { gDocument.setLayer(2, 5, Layer(7, 1, 1)); }, 1},
-        {"trigger", [] { gDocument.setTrigger(3, 12); }, 1},
+        {"new animation", [&] { editor.document.newAnimation(10, 20); }, 1},
+        {"header reset", [&] { editor.document.resetHeader(1, 2); }, 1},
+        {"prepared for saving", [&] { editor.document.prepareSave(); }, 1},
+        {"frame inserted", [&] { editor.document.insertFrame(1); }, 1},
+        {"frame inserted at the end", [&] { editor.document.insertFrame(4); }, 1},
+        {"frame deleted", [&] { editor.document.deleteFrame(1); }, 1},
+        {"last frame deleted", [&] { editor.document.deleteFrame(3); }, 1},
+        {"frame created", [&] { editor.document.createFrame(4); }, 1},
+        {"existing frame not created", [&] { editor.document.createFrame(2); }, 0},
+        {"ticks", [&] { editor.document.setTicksPerFrame(9); }, 1},
+        {"origin", [&] { editor.document.setOrigin(3, 4); }, 1},
+        {"layer", [&] { editor.document.setLayer(2, 5, Layer(7, 1, 1)); }, 1},
+        {"trigger", [&] { editor.document.setTrigger(3, 12); }, 1},
         {"sound",
-         [] {
-             gDocument.setSound(0, SOUNDINFO{5, 1, 2, 3, 0});
+         [&] {
+             editor.document.setSound(0, SOUNDINFO{5, 1, 2, 3, 0});
          },
          1},
-        {"layers swapped", [] { gDocument.swapLayers(1, 0, 7); }, 1},
-        {"layers swapped everywhere", [] { gDocument.swapLayersEverywhere(0, 3); }, 1},
-        {"layer inserted everywhere", [] { gDocument.insertLayerEverywhere(0); }, 1},
-        {"layer deleted everywhere", [] { gDocument.deleteLayerEverywhere(0); }, 1},
-        {"every layer", [] { gDocument.changeEveryLayer([](TILE_FRAME& l) { l.x += 3; }); }, 1},
+        {"layers swapped", [&] { editor.document.swapLayers(1, 0, 7); }, 1},
+        {"layers swapped everywhere", [&] { editor.document.swapLayersEverywhere(0, 3); }, 1},
+        {"layer inserted everywhere", [&] { editor.document.insertLayerEverywhere(0); }, 1},
+        {"layer deleted everywhere", [&] { editor.document.deleteLayerEverywhere(0); }, 1},
+        {"every layer", [&] { editor.document.changeEveryLayer([&](TILE_FRAME& l) { l.x += 3; }); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,9 +46,9 @@ TEST_F(DocumentTest, EveryOperationNamesThePartItChanges)
         k.duration = 20;
         L(4, 0) = Layer(2, 9, 9);  // on the place of the next frame
         HonestParts watcher(k);
-        gDocument.setWatcher(&watcher);
+        editor.document.setWatcher(&watcher);
         c.change();
-        gDocument.setWatcher(nullptr);
+        editor.document.setWatcher(nullptr);
         EXPECT_EQ(watcher.changes, c.changes);
         watcher.ExpectUnchangedSince(k);
     }
@@ -58,19 +58,19 @@ TEST_F(DocumentTest, FramesMoveAndTheLengthFollows)
 {
     Frames(3);
     k.ticksPerFrame = 4;
-    ASSERT_EQ(gDocument.insertFrame(1), Refusal::None);
+    ASSERT_EQ(editor.document.insertFrame(1), Refusal::None);
     EXPECT_EQ(k.nFrames, 4);
     EXPECT_EQ(L(1, 0).id, 0);
     EXPECT_EQ(L(2, 0).x, 1);
     EXPECT_EQ(k.duration, 16);
-    EXPECT_EQ(gDocument.length(), 16);
-    EXPECT_TRUE(gDocument.deleteFrame(0));
-    EXPECT_FALSE(gDocument.deleteFrame(3));  // the place of the next frame
+    EXPECT_EQ(editor.document.length(), 16);
+    EXPECT_TRUE(editor.document.deleteFrame(0));
+    EXPECT_FALSE(editor.document.deleteFrame(3));  // the place of the next frame
     EXPECT_EQ(k.nFrames, 3);
     EXPECT_EQ(L(0, 0).id, 0);
     EXPECT_EQ(k.frames[3].layers[0].id, 0);  // cleared past the end
     EXPECT_EQ(k.duration, 12);
-    EXPECT_FALSE(gDocument.isModified());  // marking is the commands' part
+    EXPECT_FALSE(editor.document.isModified());  // marking is the commands' part
 
     struct Rate {
         int64_t asked;
@@ -78,7 +78,7 @@ TEST_F(DocumentTest, FramesMoveAndTheLengthFollows)
     } rates[] = {{0, 1}, {-5, 1}, {7, 7}, {int64_t(INT32_MAX) + 1, INT32_MAX}};
     k.nFrames = 0;
     for (const Rate& r : rates) {
-        gDocument.setTicksPerFrame(r.asked);
+        editor.document.setTicksPerFrame(r.asked);
         EXPECT_EQ(k.ticksPerFrame, r.kept) << r.asked;
     }
 }
@@ -86,9 +86,9 @@ TEST_F(DocumentTest, FramesMoveAndTheLengthFollows)
 TEST_F(DocumentTest, AFullRecordTakesNoMoreFrames)
 {
     Frames(1024);
-    EXPECT_EQ(gDocument.canAddFrame(), Refusal::Full);
-    EXPECT_EQ(gDocument.insertFrame(5), Refusal::Full);
-    EXPECT_EQ(gDocument.lastFramePlace(), 1023);
+    EXPECT_EQ(editor.document.canAddFrame(), Refusal::Full);
+    EXPECT_EQ(editor.document.insertFrame(5), Refusal::Full);
+    EXPECT_EQ(editor.document.lastFramePlace(), 1023);
     EXPECT_EQ(k.nFrames, 1024);
     EXPECT_STREQ(refusalMessage(Refusal::Full), kAnimationFullMessage);
     EXPECT_STREQ(refusalMessage(Refusal::None), "");
@@ -98,33 +98,33 @@ TEST_F(DocumentTest, TheLengthStaysWithin32Bits)
 {
     Frames(2);
     k.ticksPerFrame = 1 << 29;
-    EXPECT_EQ(gDocument.canAddFrame(), Refusal::None);  // 3 x 2^29 fits
-    EXPECT_EQ(gDocument.setTicksPerFrame(1 << 30), Refusal::TooLong);
+    EXPECT_EQ(editor.document.canAddFrame(), Refusal::None);  // 3 x 2^29 fits
+    EXPECT_EQ(editor.document.setTicksPerFrame(1 << 30), Refusal::TooLong);
     EXPECT_EQ(k.ticksPerFrame, 1 << 29);
-    EXPECT_EQ(gDocument.setTicksPerFrame((1 << 30) - 1), Refusal::None);
-    EXPECT_EQ(gDocument.length(), INT32_MAX - 1);
-    EXPECT_EQ(gDocument.canAddFrame(), Refusal::TooLong);
-    EXPECT_EQ(gDocument.insertFrame(0), Refusal::TooLong);
-    EXPECT_EQ(gDocument.createFrame(2), Refusal::TooLong);
-    EXPECT_EQ(gDocument.createFrame(1), Refusal::None);  // an existing frame
+    EXPECT_EQ(editor.document.setTicksPerFrame((1 << 30) - 1), Refusal::None);
+    EXPECT_EQ(editor.document.length(), INT32_MAX - 1);
+    EXPECT_EQ(editor.document.canAddFrame(), Refusal::TooLong);
+    EXPECT_EQ(editor.document.insertFrame(0), Refusal::TooLong);
+    EXPECT_EQ(editor.document.createFrame(2), Refusal::TooLong);
+    EXPECT_EQ(editor.document.createFrame(1), Refusal::None);  // an existing frame
     EXPECT_EQ(k.nFrames, 2);
     EXPECT_STREQ(refusalMessage(Refusal::TooLong), kAnimationTooLongMessage);
 }
 
 TEST_F(DocumentTest, AttachStartsAFreshDocument)
 {
-    std::strcpy(gDocument.nameBuffer(), "WALK");
-    gDocument.markModified();
+    std::strcpy(editor.document.nameBuffer(), "WALK");
+    editor.document.markModified();
     Frames(2);
     At(2, 3);
-    gDocument.attach(record.get());
-    EXPECT_STREQ(gDocument.name(), "");
-    EXPECT_FALSE(gDocument.isModified());
+    editor.document.attach(record.get());
+    EXPECT_STREQ(editor.document.name(), "");
+    EXPECT_FALSE(editor.document.isModified());
     EXPECT_EQ(Position().frame, 0);
     EXPECT_EQ(Position().layer, 0);
-    EXPECT_EQ(gDocument.detach(), record.get());
-    EXPECT_FALSE(gDocument.attached());
-    gDocument.attach(record.get());
+    EXPECT_EQ(editor.document.detach(), record.get());
+    EXPECT_FALSE(editor.document.attached());
+    editor.document.attach(record.get());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A record of the test's own, attached to the editor's document for each
-// test; commands run on it through the edit loop's dispatch, with the
+// An editor and a record of the test's own, attached to its document for
+// each test; commands run on it through the edit loop's dispatch, with the
 // modifiers given.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "editor/commands.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "editor/keymap.h"
 #include "engine/engine.h"
 #include "gui/blink.h"
@@ -107,6 +108,8 @@ private:
 
 class RecordTest : public ::testing::Test {
 protected:
+    // The test's own editor; its document edits the test's record.
+    Editor editor;
     std::unique_ptr<KAF> record = std::make_unique<KAF>();
     KAF& k = *record;
 
@@ -117,8 +120,7 @@ protected:
         setenv("XDG_STATE_HOME", KAF_BINARY_DIR "/test-state", 1);
         std::memset(static_cast<void*>(record.get()), 0, sizeof(KAF));
         k.ResetHeader(160, 100);
-        gDocument.attach(record.get());
-        gEditLoop = EditLoopState{};
+        editor.document.attach(record.get());
         keyReset();
         scrReset();
         // Tile 1: 64 x 64 without offsets; tile 2: 16 x 8 with offsets (+3, -2).
@@ -131,8 +133,8 @@ protected:
 
     void TearDown() override
     {
-        gDocument.setWatcher(nullptr);
-        gDocument.detach();
+        editor.document.setWatcher(nullptr);
+        editor.document.detach();
         tilesizx[1] = tilesizy[1] = tilesizx[2] = tilesizy[2] = 0;
         picanm[2] = 0;
     }
@@ -145,10 +147,10 @@ protected:
             k.frames[i].layers[0] = Layer(1, i);
     }
 
-    void Do(uint8_t key, const EditKeys& keys = kNone) { ASSERT_TRUE(editCommand(key, keys)); }
-    static void At(int frame, int layer = 0) { gDocument.setPosition({frame, layer}); }
-    static const EditPosition& Position() { return gDocument.position(); }
-    static bool Modified() { return gDocument.isModified(); }
+    void Do(uint8_t key, const EditKeys& keys = kNone) { ASSERT_TRUE(editCommand(editor, key, keys)); }
+    void At(int frame, int layer = 0) { editor.document.setPosition({frame, layer}); }
+    const EditPosition& Position() { return editor.document.position(); }
+    bool Modified() { return editor.document.isModified(); }
 
     TILE_FRAME& L(int frame, int layer) { return k.frames[frame].layers[layer]; }
 };

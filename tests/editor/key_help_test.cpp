@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "editor/clipboard.h"
+#include "editor/editor_context.h"
 #include "editor/preview.h"
 #include "editor/sound_chooser.h"
 #include "editor/view_settings.h"
@@ -19,14 +20,14 @@ namespace {
 
 struct Loop {
     const char* name;
-    KeyTable table;
+    std::vector<KeyEntry> table;
 };
 
 std::vector<Loop> Loops()
 {
-    return {{"edit loop", editKeyTable()},
+    return {{"edit loop", keyEntries(editKeyTable())},
             {"picker", pickKeyTable()},
-            {"preview", previewKeyTable()},
+            {"preview", keyEntries(previewKeyTable())},
             {"key help", keyHelpKeyTable()},
             {"sound chooser", soundChooserKeyTable()}};
 }
@@ -42,7 +43,7 @@ TEST(KeyHelp, EveryKeyTheDispatchActsOnIsInTheHelpAndTheOtherWayRound)
         int acted = 0;
         for (int key = 1; key < 256; key++) {
             for (uint8_t held = 0; held <= kModAll; held++) {
-                const KeyCommand* command = keyFindCommand(loop.table, uint8_t(key), held);
+                const KeyEntry* command = keyFindCommand(loop.table, uint8_t(key), held);
                 if (command == nullptr)
                     continue;
                 acted++;
@@ -60,16 +61,16 @@ TEST(KeyHelp, EveryKeyTheDispatchActsOnIsInTheHelpAndTheOtherWayRound)
         for (const KeyHelpEntry& entry : entries) {
             for (const KeyHelpChord& chord : entry.chords) {
                 SCOPED_TRACE(keyChordName(chord));
-                const KeyCommand* command = keyFindCommand(loop.table, chord.key, chord.mods);
+                const KeyEntry* command = keyFindCommand(loop.table, chord.key, chord.mods);
                 if (command != nullptr) {
                     EXPECT_STREQ(command->text, entry.text);
                     continue;
                 }
                 // A key that acts while it is held.
                 bool held = false;
-                for (const KeyCommand& c : loop.table)
-                    held |= c.run == nullptr && c.key == chord.key && c.mods.need == chord.mods &&
-                            std::string(c.text) == entry.text;
+                for (const KeyEntry& c : loop.table)
+                    held |=
+                        !c.run && c.key == chord.key && c.mods.need == chord.mods && std::string(c.text) == entry.text;
                 EXPECT_TRUE(held);
             }
         }
@@ -83,7 +84,7 @@ TEST(KeyHelp, LinesNameTheKeysAsTheKeyboardShowsThem)
     EXPECT_EQ(keyChordName({0, kModShift}), "Shift");
     EXPECT_EQ(keyChordName({kKeyRightBracket, 0}), "]");
 
-    const std::vector<KeyHelpLine> lines = keyHelpLines(editKeyTable());
+    const std::vector<KeyHelpLine> lines = keyHelpLines(keyEntries(editKeyTable()));
     auto line = [&](const std::string& text) {
         for (const KeyHelpLine& l : lines)
             if (l.text == text)
@@ -114,12 +115,12 @@ struct EditorState {
     ViewState view;
     std::vector<int> settings;
 
-    explicit EditorState(const KAF& k)
+    EditorState(const Editor& editor, const KAF& k)
         : record(reinterpret_cast<const uint8_t*>(&k), reinterpret_cast<const uint8_t*>(&k) + sizeof(KAF)),
-          at(gDocument.position()),
-          modified(gDocument.isModified()),
+          at(editor.document.position()),
+          modified(editor.document.isModified()),
           message(scrMessageText()),
-          view(gView),
+          view(editor.view),
           settings({gOnionSkin, gShowTimeline, gWholeScaling, gFullscreen, gTrueAspect, gStatusBand, gShade})
     {
     }
@@ -138,17 +139,15 @@ TEST_F(KeyHelpDispatch, KeysTheHelpDoesNotNameChangeNothing)
     Frames(3);
     k.frames[1].layers[1] = Layer(2, 4, 5);
     At(1, 1);
-    viewReset();
-    clipboardReset();
     Do(kKeyC, kCtrl);  // a frame on the clipboard, so that a paste would show
     scrSetMessage("before");
-    const std::vector<KeyHelpEntry> entries = keyHelpEntries(editKeyTable());
+    const std::vector<KeyHelpEntry> entries = keyHelpEntries(keyEntries(editKeyTable()));
     int walked = 0;
     for (int key = 0; key < 256; key++) {
         for (uint8_t held = 0; held <= kModAll; held++) {
             // Named when a line's chord is this key with modifiers the
             // command takes.
-            const KeyCommand* command = keyFindCommand(editKeyTable(), uint8_t(key), held);
+            const EditorCommand* command = keyFindCommand(editKeyTable(), uint8_t(key), held);
             bool named = false;
             for (const KeyHelpEntry& entry : entries)
                 for (const KeyHelpChord& chord : entry.chords)
@@ -157,9 +156,10 @@ TEST_F(KeyHelpDispatch, KeysTheHelpDoesNotNameChangeNothing)
                 continue;
             for (bool o : {false, true}) {
                 SCOPED_TRACE(testing::Message() << keyName(uint8_t(key)) << " with modifiers " << int(held));
-                const EditorState before(k);
-                ASSERT_TRUE(editCommand(uint8_t(key), Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
-                ASSERT_TRUE(EditorState(k) == before);
+                const EditorState before(editor, k);
+                ASSERT_TRUE(
+                    editCommand(editor, uint8_t(key), Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                ASSERT_TRUE(EditorState(editor, k) == before);
                 walked++;
             }
         }

@@ -2,14 +2,17 @@
 // a key with modifiers that no entry names changes nothing, and every entry
 // that needs no dialog changes the record only through the document.
 #include <set>
+#include <vector>
 
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
+#include "editor/undo.h"
 #include "editor/view_settings.h"
-#include "key_table_checks.h"
 #include "editor_fixture.h"
+#include "key_table_checks.h"
 
 namespace edtest {
 namespace {
@@ -23,7 +26,7 @@ TEST(KeyTables, TheEditLoopsAndThePreviewsAreWellFormed)
 }
 
 // Three frames with layers 0 and 1 in use, at frame 1.
-void Scene(KAF& k)
+void Scene(Editor& editor, KAF& k)
 {
     k.nFrames = 3;
     for (int f = 0; f < 3; f++) {
@@ -31,12 +34,12 @@ void Scene(KAF& k)
         k.frames[f].layers[1] = Layer(2, -f, 5);
         k.frames[f].triggerId = f;
     }
-    gDocument.setPosition({1, 0});
+    editor.document.setPosition({1, 0});
 }
 
 TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
 {
-    Scene(k);
+    Scene(editor, k);
     std::vector<uint8_t> before(sizeof(KAF));
     std::memcpy(before.data(), &k, sizeof(KAF));
     int unlisted = 0;
@@ -49,7 +52,7 @@ TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
                 unlisted++;
                 scrSetMessage("before");
                 EditKeys keys = Keys(held & kModShift, held & kModCtrl, held & kModAlt, o);
-                ASSERT_TRUE(editCommand(uint8_t(key), keys));
+                ASSERT_TRUE(editCommand(editor, uint8_t(key), keys));
                 ASSERT_EQ(std::memcmp(before.data(), &k, sizeof(KAF)), 0);
                 ASSERT_EQ(Position().frame, 1);
                 ASSERT_EQ(Position().layer, 0);
@@ -63,9 +66,9 @@ TEST_F(Keymap, KeysWithoutAnEntryDoNothing)
 
 // Commands that open a dialog, the picker, a file, the preview or the key
 // help, change the window or save the setup file: their own tests run them.
-bool NeedsTheMachine(void (*run)(int))
+bool NeedsTheMachine(void (*run)(Editor&, int))
 {
-    static const std::set<void (*)(int)> kModal = {
+    static const std::set<void (*)(Editor&, int)> kModal = {
         editChooseTile,
         editAskLayerY,
         editAskLayerX,
@@ -98,7 +101,7 @@ bool NeedsTheMachine(void (*run)(int))
         editChooseSound,
     };
     // The key help, found by its key.
-    if (const KeyCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)
+    if (const EditorCommand* help = keyFindCommand(editKeyTable(), kKeyF1, 0); help && help->run == run)
         return true;
     return kModal.count(run) != 0;
 }
@@ -107,7 +110,7 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
 {
     const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
     int ran = 0;
-    for (const KeyCommand& command : editKeyTable()) {
+    for (const EditorCommand& command : editKeyTable()) {
         if (command.run == nullptr || NeedsTheMachine(command.run))
             continue;
         for (const EditPosition& at : places) {
@@ -115,19 +118,67 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
                 SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
                 std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
                 k.ResetHeader(160, 100);
-                Scene(k);
-                gDocument.setPosition(at);
+                Scene(editor, k);
+                editor.document.setPosition(at);
                 HonestParts watcher(k);
-                gDocument.setWatcher(&watcher);
+                editor.document.setWatcher(&watcher);
                 const uint8_t held = command.mods.need;
-                ASSERT_TRUE(editCommand(command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
-                gDocument.setWatcher(nullptr);
+                ASSERT_TRUE(
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                editor.document.setWatcher(nullptr);
                 watcher.ExpectUnchangedSince(k);
                 ran++;
             }
         }
     }
     EXPECT_GT(ran, 100);
+}
+
+// Every entry whose command changes the animation names its change, so that
+// it runs inside an undo step: run as the pass runs it (the step opened from
+// the entry, then closed), no command marks the animation modified outside a
+// step, and one that changes the record has a name for it.
+TEST_F(Keymap, EveryCommandThatChangesTheAnimationIsAnUndoStep)
+{
+    undoStart(editor);
+    // A change outside a step is seen.
+    const uint64_t outside = editor.history.changesOutsideSteps();
+    editor.document.setLayer(0, 0, Layer(1));
+    editor.document.markModified();
+    ASSERT_EQ(editor.history.changesOutsideSteps(), outside + 1);
+
+    const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
+    int changed = 0;
+    for (const EditorCommand& command : editKeyTable()) {
+        if (command.run == nullptr || NeedsTheMachine(command.run))
+            continue;
+        for (const EditPosition& at : places) {
+            for (bool o : {false, true}) {
+                SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
+                std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
+                k.ResetHeader(160, 100);
+                Scene(editor, k);
+                editor.document.clearModified();
+                editor.document.setPosition(at);
+                undoForget(editor);
+                const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&k),
+                                                  reinterpret_cast<const uint8_t*>(&k) + sizeof(KAF));
+                const uint64_t outsideBefore = editor.history.changesOutsideSteps();
+                const uint8_t held = command.mods.need;
+                undoBeginKey(editor, editKeyTable(), command.key, held);
+                ASSERT_TRUE(
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                undoEndPass(editor, false);
+                EXPECT_EQ(editor.history.changesOutsideSteps(), outsideBefore) << "a change outside an undo step";
+                if (std::memcmp(before.data(), &k, sizeof(KAF)) != 0) {
+                    EXPECT_NE(command.change, nullptr) << "changes the record without naming its change";
+                    changed++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(changed, 100);
+    editor.document.setWatcher(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shade, palette lookup and mute commands, and the rules behind the number
 // boxes' results.
 #include "config/config.h"
+#include "editor/editor_context.h"
 #include "editor/properties.h"
 #include "editor_fixture.h"
 
@@ -24,7 +25,7 @@ TEST_F(Properties, LayerShadeKeys)
     Frames(1);
     for (const Case& c : cases) {
         L(0, 0).shade = c.shade;
-        gDocument.clearModified();
+        editor.document.clearModified();
         Do(c.key, c.keys);
         EXPECT_EQ(L(0, 0).shade, c.expected) << int(c.shade) << " key " << int(c.key);
         EXPECT_TRUE(Modified());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/editor_context.h"
 #include "editor/rescue.h"
 #include "editor/startup.h"
 #include "editor_fixture.h"
@@ -52,11 +53,11 @@ TEST_F(Rescue, FatalErrorWritesUnsavedChangesFirst)
     Frames(3);
     k.ticksPerFrame = 4;
     k.duration = 0;
-    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", (base + ".ANM").c_str());
-    gDocument.markModified();
+    std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", (base + ".ANM").c_str());
+    editor.document.markModified();
     EXPECT_EXIT(
         {
-            editorInstallErrorHandler();
+            editorInstallErrorHandler(editor);
             ThrowError("Out of memory!");
         },
         testing::ExitedWithCode(1), "");
@@ -76,13 +77,13 @@ TEST_F(Rescue, AFailedAssertionWritesTheRescueFileBeforeItsReport)
     std::string out = base + ".out";
     std::filesystem::remove(base + ".SAV");
     Frames(2);
-    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
-    gDocument.markModified();
+    std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    editor.document.markModified();
     EXPECT_EXIT(
         {
             if (!std::freopen(out.c_str(), "w", stdout))
                 _exit(3);
-            editorInstallErrorHandler();
+            editorInstallErrorHandler(editor);
             dassert(k.nFrames == 3);
         },
         testing::ExitedWithCode(1), "");
@@ -98,10 +99,10 @@ TEST_F(Rescue, NothingIsWrittenWithoutChanges)
 {
     std::string base = std::string(KAF_BINARY_DIR) + "/rescue_clean";
     std::filesystem::remove(base + ".SAV");
-    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", base.c_str());
     EXPECT_EXIT(
         {
-            editorInstallErrorHandler();
+            editorInstallErrorHandler(editor);
             ThrowError("ART files not found");
         },
         testing::ExitedWithCode(1), "");
@@ -127,12 +128,12 @@ TEST_F(Rescue, AnExitDuringEditingWritesUnsavedChangesOnce)
         SCOPED_TRACE(c.what);
         std::filesystem::remove(base + ".SAV");
         Frames(2);
-        std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
-        c.modified ? gDocument.markModified() : gDocument.clearModified();
+        std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", base.c_str());
+        c.modified ? editor.document.markModified() : editor.document.clearModified();
         EXPECT_EXIT(
             {
-                rescueArmAtExit(true);
-                rescueArmAtExit(c.armed);
+                rescueArmAtExit(editor, true);
+                rescueArmAtExit(editor, c.armed);
                 std::exit(3);
             },
             testing::ExitedWithCode(3), "");
@@ -140,11 +141,11 @@ TEST_F(Rescue, AnExitDuringEditingWritesUnsavedChangesOnce)
     }
     // Written already (by a fatal error, say): the exit does not write again.
     std::filesystem::remove(base + ".SAV");
-    gDocument.markModified();
+    editor.document.markModified();
     EXPECT_EXIT(
         {
-            rescueArmAtExit(true);
-            rescueUnsavedChanges();
+            rescueArmAtExit(editor, true);
+            rescueUnsavedChanges(editor);
             std::filesystem::remove(base + ".SAV");
             std::exit(3);
         },
@@ -160,12 +161,12 @@ TEST_F(Rescue, AFailedRescueKeepsTheOlderRescueFile)
     std::string older(36 + 204, 'o');
     std::ofstream(base + ".SAV", std::ios::binary) << older;
     Frames(3);
-    std::snprintf(gDocument.nameBuffer(), kKafNameSize, "%s", base.c_str());
-    gDocument.markModified();
+    std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    editor.document.markModified();
     EXPECT_EXIT(
         {
             atomicSetFaultHook([](AtomicStep step) { return step == AtomicStep::Write; });
-            editorInstallErrorHandler();
+            editorInstallErrorHandler(editor);
             ThrowError("Out of memory!");
         },
         testing::ExitedWithCode(1), "");

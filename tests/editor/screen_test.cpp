@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editloop.h"
+#include "editor/editor_context.h"
 #include "editor/layout.h"
 #include "editor/status_text.h"
 #include "editor_fixture.h"
@@ -82,7 +83,7 @@ TEST_F(Layout, SetOriginClampsToTheView)
         int x, y, ex, ey;
     } cases[] = {{400, -5, 319, 0}, {-1, 200, 0, 199}, {12, 34, 12, 34}};
     for (const Case& c : cases) {
-        SetOrigin(c.x, c.y, false);
+        SetOrigin(editor, c.x, c.y, false);
         EXPECT_EQ(k.originX, c.ex);
         EXPECT_EQ(k.originY, c.ey);
     }
@@ -94,7 +95,7 @@ TEST_F(Layout, SetOriginWithCtrlKeepsThePictureInPlace)
     L(0, 0) = Layer(1, 10, 20);
     L(1, 7) = Layer(0, 1, 2);  // empty layers move too
     L(2, 0) = Layer(1, 5, 5);  // past the last frame: untouched
-    SetOrigin(170, 90, true);
+    SetOrigin(editor, 170, 90, true);
     EXPECT_EQ(L(0, 0).x, 0);
     EXPECT_EQ(L(0, 0).y, 30);
     EXPECT_EQ(L(1, 7).x, -9);
@@ -107,7 +108,7 @@ TEST_F(Layout, SetOriginWithoutCtrlPullsLayersBackIntoView)
 {
     k.nFrames = 1;
     L(0, 0) = Layer(1, 191, 0);  // the right edge at origin 160
-    SetOrigin(170, 100, false);
+    SetOrigin(editor, 170, 100, false);
     EXPECT_EQ(L(0, 0).x, 181);
 }
 
@@ -121,19 +122,19 @@ TEST_F(Layout, ClipKeepsOneColumnOfTheTileInView)
         {Layer(1, 0, 500), 0, 131},   {Layer(1, -191, 131), -191, 131},
     };
     for (Case& c : cases) {
-        ClipTileFrame(&c.layer);
+        ClipTileFrame(editor, &c.layer);
         EXPECT_EQ(c.layer.x, c.ex);
         EXPECT_EQ(c.layer.y, c.ey);
     }
     // Placed by its corner, the tile may reach from x = -(origin + 63) to 319 - origin.
     TILE_FRAME corner = Layer(1, -1000, 1000);
     corner.flags = kLayerCorner;
-    ClipTileFrame(&corner);
+    ClipTileFrame(editor, &corner);
     EXPECT_EQ(corner.x, -223);
     EXPECT_EQ(corner.y, 99);
     // The tile's own offsets move the hot spot: tile 2 is 16 x 8 at (+3, -2).
     TILE_FRAME offset = Layer(2, 1000, -1000);
-    ClipTileFrame(&offset);
+    ClipTileFrame(editor, &offset);
     EXPECT_EQ(offset.x, 11 - 160 + 319);
     EXPECT_EQ(offset.y, 2 - 100 - 8 + 1);
 }
@@ -152,7 +153,7 @@ TEST_F(Layout, ClipSurvivesExtremeValues)
         {Layer(kMaxTiles + 5, 1000, 0), 319 - INT_MAX, 0},  // no such tile: no size, no hot spot
     };
     for (Case& c : cases) {
-        ClipTileFrame(&c.layer);
+        ClipTileFrame(editor, &c.layer);
         EXPECT_EQ(c.layer.x, c.ex);
         EXPECT_EQ(c.layer.y, c.ey);
     }

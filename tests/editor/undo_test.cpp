@@ -1,6 +1,7 @@
 // The editor's undo and redo through the edit loop's dispatch: the names on
 // the message line, the jump to where the change was made, the unsaved state
 // following the history, and drags as one step.
+#include "editor/editor_context.h"
 #include "editor/undo.h"
 
 #include "editor_fixture.h"
@@ -14,23 +15,23 @@ protected:
     {
         RecordTest::SetUp();
         Frames(4);
-        undoStart();
+        undoStart(editor);
     }
 
     void TearDown() override
     {
-        undoForget();
+        undoForget(editor);
         RecordTest::TearDown();
     }
 
     // One pass with a key and the left button as given.
     void Pass(uint8_t key, const EditKeys& keys = kNone, bool leftDown = false)
     {
-        undoBeginKey(editKeyTable(), key, keys.mods());
-        ASSERT_TRUE(editCommand(key, keys));
+        undoBeginKey(editor, editKeyTable(), key, keys.mods());
+        ASSERT_TRUE(editCommand(editor, key, keys));
         if (leftDown)
-            undoMouse(true);
-        undoEndPass(leftDown);
+            undoMouse(editor, true);
+        undoEndPass(editor, leftDown);
     }
     void UndoKey() { Pass(kKeyZ, kCtrl); }
     void RedoKey() { Pass(kKeyZ, kShiftCtrl); }
@@ -91,8 +92,8 @@ TEST_F(Undo, TheUnsavedStateFollowsTheHistory)
     EXPECT_FALSE(Modified());
     RedoKey();
     EXPECT_TRUE(Modified());
-    undoSaved();
-    gDocument.clearModified();
+    undoSaved(editor);
+    editor.document.clearModified();
     UndoKey();
     EXPECT_TRUE(Modified());
     RedoKey();
@@ -103,15 +104,15 @@ TEST_F(Undo, AWholeDragIsOneStep)
 {
     const int32_t x = L(0, 0).x;
     for (int pass = 0; pass < 3; pass++) {
-        undoBeginKey(editKeyTable(), 0, 0);
-        undoMouse(true);
+        undoBeginKey(editor, editKeyTable(), 0, 0);
+        undoMouse(editor, true);
         TILE_FRAME moved = L(0, 0);
         moved.x += 5;
-        gDocument.setLayer(0, 0, moved);
-        gDocument.markModified();
-        undoEndPass(true);
+        editor.document.setLayer(0, 0, moved);
+        editor.document.markModified();
+        undoEndPass(editor, true);
     }
-    undoEndPass(false);
+    undoEndPass(editor, false);
     UndoKey();
     EXPECT_STREQ(scrMessageText(), "Undo: layer moved");
     EXPECT_EQ(L(0, 0).x, x);

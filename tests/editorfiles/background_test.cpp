@@ -2,6 +2,7 @@
 // (transposed), drawing it upright and centred, pictures that cannot be
 // loaded, and the Q commands with the setup file they write.
 #include "editor/background.h"
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/keymap.h"
 #include "engine/engine.h"
@@ -14,13 +15,13 @@ using namespace filestest;
 namespace {
 
 // Q with the modifiers, through the edit loop's dispatch.
-void PressQ(bool shift, bool ctrl, bool alt)
+void PressQ(Editor& editor, bool shift, bool ctrl, bool alt)
 {
     EditKeys keys;
     keys.shift = shift;
     keys.ctrl = ctrl;
     keys.alt = alt;
-    ASSERT_TRUE(editCommand(kKeyQ, keys));
+    ASSERT_TRUE(editCommand(editor, kKeyQ, keys));
 }
 
 // The colour of a picture's pixel: never 0 (the cleared view) nor 255 (not
@@ -228,13 +229,13 @@ TEST_F(BackgroundTest, WithoutABaseNameQOnlySwitchesTheFlag)
     gBackground[0] = '\0';
     EXPECT_FALSE(loadBackground());
     gShowBackground = 0;
-    PressQ(false, false, false);
+    PressQ(editor, false, false, false);
     EXPECT_EQ(gShowBackground, 1);
     EXPECT_EQ(Message(), "Background is on");
     EXPECT_EQ(SetupValue("ShowBackground"), "1");
     Draw();
     EXPECT_TRUE(ScreenIsClear());
-    PressQ(false, false, false);
+    PressQ(editor, false, false, false);
     EXPECT_EQ(gShowBackground, 0);
     EXPECT_EQ(Message(), "Background is off");
     EXPECT_EQ(SetupValue("ShowBackground"), "0");
@@ -247,13 +248,13 @@ TEST_F(BackgroundTest, QSwitchesOnWithAFreshLoadAndOffKeepingTheTile)
     gBackgroundIndex = 2;
     WritePicture("BACK02.PCX", 320, 200, 2);
     gShowBackground = 0;
-    PressQ(false, false, false);
+    PressQ(editor, false, false, false);
     EXPECT_EQ(TilePicture(), 2);
     EXPECT_EQ(Message(), "Background is on");  // replaces the load's " "
-    PressQ(false, false, false);
+    PressQ(editor, false, false, false);
     EXPECT_EQ(gShowBackground, 0);
     EXPECT_EQ(TilePicture(), 2);
-    EXPECT_FALSE(gDocument.isModified());
+    EXPECT_FALSE(editor.document.isModified());
 }
 
 TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
@@ -282,7 +283,7 @@ TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
         gBackgroundIndex = c.from;
         gShowBackground = 0;
         Queue(c.typed);
-        PressQ(c.shift, c.ctrl, false);
+        PressQ(editor, c.shift, c.ctrl, false);
         EXPECT_TRUE(keyStreamEmpty());
         EXPECT_EQ(gBackgroundIndex, c.to);
         EXPECT_EQ(TilePicture(), c.to);
@@ -290,7 +291,7 @@ TEST_F(BackgroundTest, StepsThroughTheSixPicturesAndSavesTheIndex)
         EXPECT_EQ(SetupValue("CurrentBackgroundIndex"), std::to_string(c.to));
         EXPECT_EQ(SetupValue("ShowBackground"), "1");
     }
-    EXPECT_FALSE(gDocument.isModified());
+    EXPECT_FALSE(editor.document.isModified());
 }
 
 TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
@@ -298,7 +299,7 @@ TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
     Start();
     gBackgroundPlu = 3;
     gShowBackground = 0;
-    PressQ(false, false, true);  // no box: nothing typed would end it
+    PressQ(editor, false, false, true);  // no box: nothing typed would end it
     EXPECT_EQ(Message(), "You must enable background first!");
     EXPECT_EQ(gBackgroundPlu, 3);
     EXPECT_EQ(SetupValue("BackgroundPLU"), "3");
@@ -315,7 +316,7 @@ TEST_F(BackgroundTest, AltQChoosesTheLookupOnlyWhileTheBackgroundIsShown)
     };
     for (const Case& c : cases) {
         Queue(c.typed);
-        PressQ(false, false, true);
+        PressQ(editor, false, false, true);
         EXPECT_EQ(gBackgroundPlu, c.plu);
         EXPECT_EQ(SetupValue("BackgroundPLU"), std::to_string(c.plu));
     }
@@ -343,7 +344,7 @@ TEST_F(BackgroundTest, AltCtrlQChoosesTheScreenPalette)
     } cases[] = {{{kKeyBackspace, kKey2, kKeyEnter}, 2}, {{kKeyBackspace, kKey9, kKeyEnter}, 4}, {{kKey7, kKeyEsc}, 4}};
     for (const Case& c : cases) {
         Queue(c.typed);
-        PressQ(false, true, true);
+        PressQ(editor, false, true, true);
         EXPECT_EQ(gBackgroundPal, c.palette);
         EXPECT_EQ(curPalette, c.palette);
         EXPECT_EQ(baseDAC[100].r, c.palette * 10);

@@ -22,6 +22,7 @@
 #include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editor_context.h"
 #include "gui/gui_screen.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
@@ -51,6 +52,9 @@ inline KAF& Record()
 
 class FilesTest : public ScreenTest {
 protected:
+    // The test's own editor, on the record the run keeps.
+    Editor editor;
+
     static void SetUpTestSuite()
     {
         // Heap, archive and record live for the whole run, as in the program.
@@ -93,8 +97,8 @@ protected:
         std::filesystem::current_path(folder_);
         CONFIG_ResetSettings();
         scrReset();
-        gDocument.attach(RecordMemory());
-        gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);
+        editor.document.attach(RecordMemory());
+        editor.document.newAnimation(gDefaultOriginX, gDefaultOriginY);
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/kaffile.h"
 #include "files_fixture.h"
@@ -113,14 +114,14 @@ TEST(KafCheckImage, AcceptsWhatFitsTheRecordAndRefusesTheRest)
 
 TEST_F(KafFileTest, SaveWritesTheKafNameKeepsTheTypedNameAndBacksUp)
 {
-    std::strcpy(gDocument.nameBuffer(), "TEST.ANM");
+    std::strcpy(editor.document.nameBuffer(), "TEST.ANM");
     MakeFrames(2, 10);
     Record().duration = 999;  // set again by the save
-    gDocument.markModified();
-    EXPECT_TRUE(SaveKAF());
-    EXPECT_FALSE(gDocument.isModified());
+    editor.document.markModified();
+    EXPECT_TRUE(SaveKAF(editor));
+    EXPECT_FALSE(editor.document.isModified());
     EXPECT_EQ(Message(), "KAF saved.");
-    EXPECT_STREQ(gDocument.name(), "TEST.ANM");
+    EXPECT_STREQ(editor.document.name(), "TEST.ANM");
     EXPECT_EQ(Listing(), "TEST.KAF");
     std::string first = ReadFile("TEST.KAF");
     ASSERT_EQ(first.size(), 36u + 2 * 204);
@@ -130,14 +131,14 @@ TEST_F(KafFileTest, SaveWritesTheKafNameKeepsTheTypedNameAndBacksUp)
     EXPECT_EQ(duration, 10);
 
     MakeFrames(3, 20);
-    EXPECT_TRUE(SaveKAF());
+    EXPECT_TRUE(SaveKAF(editor));
     EXPECT_EQ(Listing(), "TEST.BAK TEST.KAF");
     EXPECT_EQ(ReadFile("TEST.BAK"), first);
     std::string second = ReadFile("TEST.KAF");
     EXPECT_EQ(second.size(), 36u + 3 * 204);
 
     MakeFrames(0, 0);
-    EXPECT_TRUE(SaveKAF());
+    EXPECT_TRUE(SaveKAF(editor));
     EXPECT_EQ(Listing(), "TEST.BAK TEST.KAF");
     EXPECT_EQ(ReadFile("TEST.BAK"), second);
     EXPECT_EQ(ReadFile("TEST.KAF").size(), 36u);
@@ -152,13 +153,13 @@ TEST_F(KafFileTest, SaveWritesTheKafNameKeepsTheTypedNameAndBacksUp)
 
 TEST_F(KafFileTest, AnEmptyNameSavesDotKaf)
 {
-    EXPECT_TRUE(SaveKAF());
+    EXPECT_TRUE(SaveKAF(editor));
     EXPECT_EQ(Listing(), ".KAF");
 }
 
 TEST_F(KafFileTest, SavedFilesLoadBackWithTheirReservedBytes)
 {
-    std::strcpy(gDocument.nameBuffer(), "ROUND");
+    std::strcpy(editor.document.nameBuffer(), "ROUND");
     MakeFrames(5, 40);
     Record().ticksPerFrame = 7;
     Record().originX = 12;
@@ -166,83 +167,83 @@ TEST_F(KafFileTest, SavedFilesLoadBackWithTheirReservedBytes)
     Record().reserved1[0] = 0xAB;
     Record().reserved2[7] = 0xCD;
     Record().frames[4].layers[7].angle = 1234;
-    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF(editor));
     std::string saved = ReadFile("ROUND.KAF");
 
     Record().ResetHeader(0, 0);
     Record().ClearFrames();
-    gDocument.markModified();
-    EXPECT_TRUE(LoadKAF());
-    EXPECT_FALSE(gDocument.isModified());
+    editor.document.markModified();
+    EXPECT_TRUE(LoadKAF(editor));
+    EXPECT_FALSE(editor.document.isModified());
     EXPECT_EQ(Message(), "File ROUND.KAF has been loaded");
     EXPECT_EQ(Record().nFrames, 5);
     EXPECT_EQ(Record().ticksPerFrame, 7);
     EXPECT_EQ(Record().frames[4].triggerId, 44);
     EXPECT_EQ(Record().frames[4].layers[7].angle, 1234);
-    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF(editor));
     EXPECT_EQ(ReadFile("ROUND.KAF"), saved);
 }
 
 TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
 {
-    std::strcpy(gDocument.nameBuffer(), "KEEP");
+    std::strcpy(editor.document.nameBuffer(), "KEEP");
     MakeFrames(1, 1);
-    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF(editor));
     std::string old = ReadFile("KEEP.KAF");
 
     // The disk fills up while the new file is written.
     MakeFrames(40, 2);
-    gDocument.markModified();
+    editor.document.markModified();
     struct rlimit limit, small = {1000, 0};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     small.rlim_max = limit.rlim_max;
     sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved = SaveKAF();
+    bool saved = SaveKAF(editor);
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(saved);
     EXPECT_EQ(Message(), "Error writing KAF file");
-    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");  // no backup made, no temporary file left
     EXPECT_EQ(ReadFile("KEEP.KAF"), old);
 
     // A folder that does not exist.
-    std::strcpy(gDocument.nameBuffer(), "NOWHERE/KEEP");
-    EXPECT_FALSE(SaveKAF());
+    std::strcpy(editor.document.nameBuffer(), "NOWHERE/KEEP");
+    EXPECT_FALSE(SaveKAF(editor));
     EXPECT_EQ(Message(), "Error creating KAF file");
-    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_TRUE(editor.document.isModified());
 
     // A folder of the name is not moved aside.
     std::filesystem::create_directory("DIR.KAF");
-    std::strcpy(gDocument.nameBuffer(), "DIR");
-    EXPECT_FALSE(SaveKAF());
+    std::strcpy(editor.document.nameBuffer(), "DIR");
+    EXPECT_FALSE(SaveKAF(editor));
     EXPECT_EQ(Message(), "Error creating KAF file");
     EXPECT_TRUE(std::filesystem::is_directory("DIR.KAF"));
     std::filesystem::remove("DIR.KAF");
 
     // A name that does not fit once ".KAF" is added.
-    std::memset(gDocument.nameBuffer(), 'a', 125);
-    gDocument.nameBuffer()[125] = '\0';
-    EXPECT_FALSE(SaveKAF());
+    std::memset(editor.document.nameBuffer(), 'a', 125);
+    editor.document.nameBuffer()[125] = '\0';
+    EXPECT_FALSE(SaveKAF(editor));
     EXPECT_EQ(Message(), "File name " + std::string(125, 'a') + " is too long");
-    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");
 }
 
 TEST_F(KafFileTest, AReadOnlyFileIsRefusedByName)
 {
-    std::strcpy(gDocument.nameBuffer(), "FIXED");
+    std::strcpy(editor.document.nameBuffer(), "FIXED");
     MakeFrames(1, 1);
-    ASSERT_TRUE(SaveKAF());
-    ASSERT_TRUE(SaveKAF());
+    ASSERT_TRUE(SaveKAF(editor));
+    ASSERT_TRUE(SaveKAF(editor));
     std::string kaf = ReadFile("FIXED.KAF"), bak = ReadFile("FIXED.BAK");
     chmod("FIXED.KAF", 0444);
     MakeFrames(2, 5);
-    gDocument.markModified();
-    EXPECT_FALSE(SaveKAF());
+    editor.document.markModified();
+    EXPECT_FALSE(SaveKAF(editor));
     EXPECT_EQ(Message(), "Error creating KAF file: FIXED.KAF is read-only");
-    EXPECT_TRUE(gDocument.isModified());
+    EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(ReadFile("FIXED.KAF"), kaf);
     EXPECT_EQ(ReadFile("FIXED.BAK"), bak);
 }
@@ -251,22 +252,22 @@ TEST_F(KafFileTest, LoadingAMissingFileLeavesAnEmptyAnimation)
 {
     MakeFrames(3, 1);
     Record().ticksPerFrame = 9;
-    gDocument.markModified();
-    std::strcpy(gDocument.nameBuffer(), "MISSING.ANM");
-    EXPECT_FALSE(LoadKAF());
+    editor.document.markModified();
+    std::strcpy(editor.document.nameBuffer(), "MISSING.ANM");
+    EXPECT_FALSE(LoadKAF(editor));
     EXPECT_EQ(Message(), "File MISSING.KAF cannot be open");
     EXPECT_EQ(Record().nFrames, 0);
     EXPECT_EQ(Record().ticksPerFrame, 5);
     EXPECT_EQ(Record().originX, gDefaultOriginX);
     EXPECT_EQ(Record().originY, gDefaultOriginY);
-    EXPECT_FALSE(gDocument.isModified());
+    EXPECT_FALSE(editor.document.isModified());
 }
 
 TEST_F(KafFileTest, FilesAreFoundWhateverTheCaseOfTheirNames)
 {
     WriteFile("walk.kaf", Image(2));
-    std::strcpy(gDocument.nameBuffer(), "WALK");
-    EXPECT_TRUE(LoadKAF());
+    std::strcpy(editor.document.nameBuffer(), "WALK");
+    EXPECT_TRUE(LoadKAF(editor));
     EXPECT_EQ(Record().nFrames, 2);
     EXPECT_EQ(Message(), "File WALK.KAF has been loaded");
 }
@@ -290,25 +291,25 @@ TEST_F(KafFileTest, DamagedFilesAreRefusedWithAMessage)
         {"trailing bytes", Image(2) + "xyz", true, "File BAD.KAF has been loaded", 2},
         {"version 0300h", Image(2, 0x0300), true, "File BAD.KAF has been loaded", 0},
     };
-    std::strcpy(gDocument.nameBuffer(), "BAD");
+    std::strcpy(editor.document.nameBuffer(), "BAD");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile("BAD.KAF", c.bytes);
         MakeFrames(6, 1);
-        gDocument.markModified();
-        EXPECT_EQ(LoadKAF(), c.loaded);
+        editor.document.markModified();
+        EXPECT_EQ(LoadKAF(editor), c.loaded);
         EXPECT_EQ(Message(), c.message);
         EXPECT_EQ(Record().nFrames, c.nFrames);
         EXPECT_EQ(Record().ticksPerFrame, 5);
-        EXPECT_FALSE(gDocument.isModified());
+        EXPECT_FALSE(editor.document.isModified());
         if (c.loaded) {
             EXPECT_EQ(Record().frames[2].triggerId, 0);  // frames past the file's are cleared
         }
     }
     // A folder is not a file.
     std::filesystem::create_directory("DIR.KAF");
-    std::strcpy(gDocument.nameBuffer(), "DIR");
-    EXPECT_FALSE(LoadKAF());
+    std::strcpy(editor.document.nameBuffer(), "DIR");
+    EXPECT_FALSE(LoadKAF(editor));
     EXPECT_EQ(Message(), "File DIR.KAF cannot be open");
 }
 
@@ -316,21 +317,21 @@ TEST_F(KafFileTest, ANamedPipeIsRefusedWithoutWaitingForAWriter)
 {
     alarm(30);  // a load that waits in open ends the test here
     ASSERT_EQ(mkfifo("PIPE.KAF", 0644), 0);
-    std::strcpy(gDocument.nameBuffer(), "PIPE");
+    std::strcpy(editor.document.nameBuffer(), "PIPE");
     MakeFrames(3, 1);
-    gDocument.markModified();
-    EXPECT_FALSE(LoadKAF());
+    editor.document.markModified();
+    EXPECT_FALSE(LoadKAF(editor));
     alarm(0);
     EXPECT_EQ(Message(), "File PIPE.KAF cannot be open");
-    EXPECT_EQ(gDocument.record().nFrames, 0);
-    EXPECT_FALSE(gDocument.isModified());
+    EXPECT_EQ(editor.document.record().nFrames, 0);
+    EXPECT_FALSE(editor.document.isModified());
 }
 
 // The name boxes and the question, answered by keys typed ahead.
 TEST_F(KafFileTest, SaveChangesAnswers)
 {
     Start();
-    std::strcpy(gDocument.nameBuffer(), "ASK");
+    std::strcpy(editor.document.nameBuffer(), "ASK");
     struct Case {
         const char* what;
         std::initializer_list<uint8_t> keys;
@@ -347,13 +348,13 @@ TEST_F(KafFileTest, SaveChangesAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("ASK.KAF");
-        gDocument.markModified();
+        editor.document.markModified();
         Queue(c.keys);
-        EXPECT_EQ(ChangeAcknowledge(), c.goOn);
+        EXPECT_EQ(ChangeAcknowledge(editor), c.goOn);
         EXPECT_TRUE(keyStreamEmpty());
         EXPECT_EQ(Exists("ASK.KAF"), c.saved);
-        EXPECT_EQ(gDocument.isModified(), !c.saved);
-        EXPECT_STREQ(gDocument.name(), "ASK");
+        EXPECT_EQ(editor.document.isModified(), !c.saved);
+        EXPECT_STREQ(editor.document.name(), "ASK");
     }
 }
 
@@ -396,17 +397,17 @@ TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
         std::filesystem::remove("WALK.KAF");
         std::filesystem::remove("RUN.BAK");
         WriteFile("RUN.KAF", Image(3));
-        std::strcpy(gDocument.nameBuffer(), "WALK");
+        std::strcpy(editor.document.nameBuffer(), "WALK");
         MakeFrames(1, 7);
         if (c.walkSaved) {
-            ASSERT_TRUE(SaveKAF());
+            ASSERT_TRUE(SaveKAF(editor));
         }
-        gDocument.markModified();
+        editor.document.markModified();
         Queue(c.keys);
-        EXPECT_EQ(SaveAs(), c.saved);
+        EXPECT_EQ(SaveAs(editor), c.saved);
         EXPECT_TRUE(keyStreamEmpty());
-        EXPECT_STREQ(gDocument.name(), c.name);
-        EXPECT_EQ(gDocument.isModified(), !c.saved);
+        EXPECT_STREQ(editor.document.name(), c.name);
+        EXPECT_EQ(editor.document.isModified(), !c.saved);
         bool overwritten = c.saved && std::strcmp(c.name, "run") == 0;
         EXPECT_EQ(ReadFile("RUN.KAF").size(), overwritten ? 36u + 204 : 36u + 3 * 204);
         EXPECT_EQ(Exists("RUN.BAK"), overwritten);
@@ -417,24 +418,24 @@ TEST_F(KafFileTest, SaveAsOntoAnotherAnimationAsksFirst)
 TEST_F(KafFileTest, TheNameBoxesEditTheNameBeforeSavingOrLoading)
 {
     Start();
-    std::strcpy(gDocument.nameBuffer(), "OLD");
+    std::strcpy(editor.document.nameBuffer(), "OLD");
     MakeFrames(2, 1);
     // Two backspaces and "wk" (typed without Shift): saved as Owk.KAF.
     Queue({kKeyBackspace, kKeyBackspace, kKeyW, kKeyK, kKeyEnter});
-    EXPECT_TRUE(SaveAs());
-    EXPECT_STREQ(gDocument.name(), "Owk");
+    EXPECT_TRUE(SaveAs(editor));
+    EXPECT_STREQ(editor.document.name(), "Owk");
     EXPECT_EQ(Listing(), "Owk.KAF");
 
     MakeFrames(0, 0);
-    std::strcpy(gDocument.nameBuffer(), "OTHER");
+    std::strcpy(editor.document.nameBuffer(), "OTHER");
     Queue({kKeyEsc});  // cancelled: loads the name as it was
-    EXPECT_FALSE(LoadAs());
+    EXPECT_FALSE(LoadAs(editor));
     EXPECT_EQ(Message(), "File OTHER.KAF cannot be open");
 
-    std::strcpy(gDocument.nameBuffer(), "O");
+    std::strcpy(editor.document.nameBuffer(), "O");
     Queue({kKeyW, kKeyK, kKeyEnter});
-    EXPECT_TRUE(LoadAs());
-    EXPECT_STREQ(gDocument.name(), "Owk");
+    EXPECT_TRUE(LoadAs(editor));
+    EXPECT_STREQ(editor.document.name(), "Owk");
     EXPECT_EQ(Record().nFrames, 2);
 }
 

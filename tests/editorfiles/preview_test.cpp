@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/preview.h"
 #include "files_fixture.h"
@@ -102,24 +103,24 @@ protected:
 
     // An animation of n frames at tpf ticks each, made as the editor makes
     // one; frame i sounds effect 5 + i.
-    static void Animation(int32_t n, int32_t tpf)
+    void Animation(int32_t n, int32_t tpf)
     {
-        gDocument.newAnimation(160, 100);
-        gDocument.setTicksPerFrame(tpf);
+        editor.document.newAnimation(160, 100);
+        editor.document.setTicksPerFrame(tpf);
         for (int32_t i = 0; i < n; ++i) {
-            gDocument.insertFrame(i);
+            editor.document.insertFrame(i);
             SOUNDINFO sound{};
             sound.id = kFirstEffect + i;
-            gDocument.setSound(i, sound);
+            editor.document.setSound(i, sound);
         }
     }
 
     // Runs the preview from a fresh pass; the ticks it took.
-    static int32_t Play(uint8_t loop)
+    int32_t Play(uint8_t loop)
     {
         gFrameClock = gGameClock;
         int32_t start = gGameClock;
-        PlayIt(loop);
+        PlayIt(editor, loop);
         return gGameClock - start;
     }
 };
@@ -242,7 +243,7 @@ TEST_F(PreviewTest, LengthAtFullHalfAndQuarterSpeed)
         EXPECT_EQ(Play(0), c.ticks + 2);
         EXPECT_EQ(Record().duration, 20);
     }
-    EXPECT_FALSE(gDocument.isModified());
+    EXPECT_FALSE(editor.document.isModified());
 }
 
 TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
@@ -255,12 +256,12 @@ TEST_F(PreviewTest, MinusAndEqualsChangeTheRateAndMarkTheAnimation)
     } cases[] = {{5, kKeyMinus, 4}, {5, kKeyEquals, 6}, {1, kKeyMinus, 1}};
     for (const Case& c : cases) {
         Animation(4, c.tpf);
-        gDocument.clearModified();
+        editor.document.clearModified();
         Queue({c.key});
         Play(0);
         EXPECT_EQ(Record().ticksPerFrame, c.after);
         EXPECT_EQ(Record().duration, 4 * c.after);
-        EXPECT_TRUE(gDocument.isModified());
+        EXPECT_TRUE(editor.document.isModified());
     }
 }
 
@@ -281,13 +282,13 @@ TEST_F(PreviewTest, TheRateKeysKeepTheEditLoopsLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Animation(c.n, c.tpf);
-        gDocument.clearModified();
+        editor.document.clearModified();
         scrSetMessage("");
         Queue({c.key, kKeyEsc});
         Play(1);
         EXPECT_EQ(Record().ticksPerFrame, c.after);
         EXPECT_EQ(Message(), c.message);
-        EXPECT_EQ(gDocument.isModified(), c.message[0] == '\0');
+        EXPECT_EQ(editor.document.isModified(), c.message[0] == '\0');
     }
 }
 

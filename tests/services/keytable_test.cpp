@@ -6,14 +6,17 @@
 
 namespace {
 
-int gRan;
+// What the table's entries ran.
+struct Ran {
+    int arg = 0;
+};
 
-void record(int arg)
+void record(Ran& ran, int arg)
 {
-    gRan = arg;
+    ran.arg = arg;
 }
 
-constexpr KeyCommand kTable[] = {
+constexpr KeyCommandFor<Ran> kTable[] = {
     {kKeyIns, {.need = kModCtrl}, "ctrl", record, 1},
     {kKeyIns, {.need = kModAlt, .refuse = kModCtrl}, "alt, not ctrl", record, 2},
     {kKeyIns, {.refuse = kModCtrl | kModAlt}, "neither", record, 3},
@@ -39,10 +42,10 @@ TEST(KeyTable, TheFirstEntryWhoseModifiersMatchRuns)
         {0, 0, 0},
     };
     for (const Case& c : cases) {
-        gRan = 0;
-        EXPECT_EQ(keyRunCommand(kTable, c.key, c.held), c.ran != 0) << keyName(c.key) << " " << int(c.held);
-        EXPECT_EQ(gRan, c.ran) << keyName(c.key) << " " << int(c.held);
-        const KeyCommand* found = keyFindCommand(kTable, c.key, c.held);
+        Ran ran;
+        EXPECT_EQ(keyRunCommand(kTable, ran, c.key, c.held), c.ran != 0) << keyName(c.key) << " " << int(c.held);
+        EXPECT_EQ(ran.arg, c.ran) << keyName(c.key) << " " << int(c.held);
+        const KeyCommandFor<Ran>* found = keyFindCommand(kTable, c.key, c.held);
         EXPECT_EQ(found ? found->arg : 0, c.ran);
     }
 }
