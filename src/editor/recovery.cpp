@@ -36,6 +36,24 @@ using Json = nlohmann::json;
 constexpr size_t kStemLength = 40;        // the readable part of a recovery file's name
 constexpr size_t kRecordMaxSize = 65536;  // a record is a few hundred bytes
 
+// The autosave's delay in ticks: kAutosaveDelay, or KAFEDIT_AUTOSAVE_SECONDS
+// seconds (a whole number up to a day) when that is set, read once. Tests set it
+// to write the recovery file without waiting half a minute.
+int32_t autosaveDelay()
+{
+    static const int32_t delay = [] {
+        const char* text = std::getenv("KAFEDIT_AUTOSAVE_SECONDS");
+        if (!text || !*text)
+            return kAutosaveDelay;
+        char* end = nullptr;
+        long seconds = std::strtol(text, &end, 10);
+        if (*end || seconds < 0 || seconds > 24 * 60 * 60)
+            return kAutosaveDelay;
+        return static_cast<int32_t>(seconds * 120);
+    }();
+    return delay;
+}
+
 struct RecoveryState {
     bool pending = false;  // changes that no recovery file holds yet
     int32_t dueAt = 0;     // gFrameClock when they are written
@@ -296,7 +314,7 @@ void recoveryPass()
         return;
     if (!gRecovery.pending) {
         gRecovery.pending = true;
-        gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+        gRecovery.dueAt = gFrameClock + autosaveDelay();
         return;
     }
     if (gFrameClock - gRecovery.dueAt < 0)
@@ -310,7 +328,7 @@ void recoveryPass()
     if (!gRecovery.failing)
         showMessage("Autosave failed: " + error);
     gRecovery.failing = true;
-    gRecovery.dueAt = gFrameClock + kAutosaveDelay;
+    gRecovery.dueAt = gFrameClock + autosaveDelay();
 }
 
 bool recoveryOffer()
