@@ -2,6 +2,7 @@
 // own modules.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
 
 #include "kaftool/commands.h"
 #include "kaftool/files.h"
@@ -14,8 +15,10 @@ constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, r
 
 }  // namespace
 
+// Whatever a command throws (out of memory, a file system error) ends the
+// run with a message and the error status instead of std::terminate.
 int main(int argc, char** argv)
-{
+try {
     CLI::App app{"kaftool: KAF animations and RFF archives from the command line"};
     app.set_version_flag("--version", "kaftool 1.0");
     app.require_subcommand(1);
@@ -116,4 +119,7 @@ int main(int argc, char** argv)
     if (add->parsed())
         return commandRffAdd(archive, files, id);
     return commandRffRemove(archive, names);
+} catch (const std::exception& e) {
+    reportError("", e.what());
+    return kExitProblem;
 }
