@@ -86,11 +86,27 @@ function(kaf_bench name)
   target_link_libraries(bench_${name} PRIVATE ${B_DEPS} benchmark::benchmark)
 endfunction()
 
-# kaf_fuzz(NAME SOURCES... DEPS lib...): a libFuzzer program fuzz_NAME.
+# kaf_fuzz(NAME SOURCES... DEPS lib... [CORPUS FOLDER]): the fuzz target
+# fuzz_NAME and its committed seed corpus (FOLDER in the fuzzer's source
+# folder, corpus/ unless named). With KAF_FUZZ it is a libFuzzer program, and
+# fuzz_NAME.seeds beside it names the seed folder for .ci/run; in the other
+# builds it replays the seeds (fuzz/replay_main.cpp) as the test
+# fuzz_NAME_seeds, so an input that once found a fault stays a test.
 function(kaf_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(fuzz_${name} ${F_SOURCES})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(NOT F_CORPUS)
+    set(F_CORPUS corpus)
+  endif()
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+  if(KAF_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCES})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}.seeds "${seeds}\n")
+  else()
+    add_executable(fuzz_${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name} ${seeds})
+    set_tests_properties(fuzz_${name}_seeds PROPERTIES LABELS fuzz)
+  endif()
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(fuzz_${name} PRIVATE ${F_DEPS})
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

@@ -3,7 +3,8 @@
 # As root it installs what is missing with apt-get; otherwise it prints the
 # commands to run and fails. Options add what continuous integration uses:
 #   --fuzz   clang and its fuzzing runtime
-#   --lint   clang-format and clang-tidy, version 14 (the tree's format)
+#   --lint   clang-format and clang-tidy, version 14 (the tree's format),
+#            and shellcheck
 #   --arm64  the cross compiler for 64-bit ARM, the arm64 libraries through
 #            Debian multiarch, and qemu's user-mode emulator for its tests
 set -euo pipefail
@@ -19,7 +20,7 @@ arm64=false
 for option in "$@"; do
   case "$option" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --lint) packages+=(clang-format-14 clang-tidy-14) ;;
+  --lint) packages+=(clang-format-14 clang-tidy-14 shellcheck) ;;
   --arm64)
     arm64=true
     packages+=(g++-aarch64-linux-gnu qemu-user

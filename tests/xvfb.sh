@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the real-window tests and benchmarks (POSIX sh). A script names
 # its program (start_work), starts the virtual X server and the program in it,
 # talks to the program's window and waits for it to end; whatever still runs

@@ -1,5 +1,7 @@
-// rotatesprite against SDL2's software renderer on the same 128 x 128 sprite
-// jobs (1:1, zoomed 2:1, turned by 30 degrees, translucent), and one full
+// rotatesprite against SDL2's software renderer on the same sprite jobs
+// (1:1, zoomed 2:1 and 1:2, turned by 30 degrees and by a quarter turn,
+// translucent, on 128 x 128 tiles, and 1:1 and the quarter turn on 32 x 32 and
+// 256 x 256 tiles too), and one full
 // 8-layer KAF::Draw at 640 x 400 against the floor of clearing the screen and
 // copying the drawn pixel count. Ratios are printed after the runs.
 #include <benchmark/benchmark.h>
@@ -22,13 +24,28 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 400, kSize = 128;
-constexpr int kSprite = 100, kLayerTile = 101;
-constexpr int16_t kAngle30 = 171;  // 2048 per turn
+constexpr int kW = 640, kH = 400;
+constexpr int kLayerTile = 101;
+constexpr int16_t kAngle30 = 171;      // 2048 per turn
+constexpr int16_t kQuarterTurn = 512;  // 90 degrees
+// The sprite tiles of the jobs: one disc for each side length, tile
+// kFirstSprite + i of side kSpriteSizes[i].
+constexpr int kFirstSprite = 110;
+constexpr int kSpriteSizes[] = {32, 128, 256};
+constexpr int kSpriteKinds = sizeof kSpriteSizes / sizeof kSpriteSizes[0];
+
+int spriteTile(int size)
+{
+    for (int i = 0; i < kSpriteKinds; i++)
+        if (kSpriteSizes[i] == size)
+            return kFirstSprite + i;
+    return -1;
+}
 
 struct EngineScene {
     std::vector<uint8_t> screen = std::vector<uint8_t>(kW * kH);
-    std::vector<uint8_t> sprite, layerTile, shades, blend;
+    std::vector<uint8_t> sprites[kSpriteKinds];
+    std::vector<uint8_t> layerTile, shades, blend;
 
     EngineScene()
     {
@@ -44,8 +61,10 @@ struct EngineScene {
                 blend[a * 256 + b] = (uint8_t)((a + b) / 2);
         transluc = blend.data();
         fixtransluscence();
-        sprite = disc(kSize);
-        setTile(kSprite, kSize, sprite);
+        for (int i = 0; i < kSpriteKinds; i++) {
+            sprites[i] = disc(kSpriteSizes[i]);
+            setTile(kFirstSprite + i, kSpriteSizes[i], sprites[i]);
+        }
         layerTile = disc(64);
         setTile(kLayerTile, 64, layerTile);
     }
@@ -78,18 +97,29 @@ EngineScene& scene()
 
 struct Job {
     const char* name;
+    int size;  // the tile's side
     int32_t zoom;
     int16_t angle;
     bool translucent;
-    int64_t pixels;  // screen pixels of the sprite's square
+
+    // The side of the sprite's square on the screen, and its pixels.
+    int side() const { return (int)((int64_t)size * zoom >> 16); }
+    int64_t pixels() const { return (int64_t)side() * side(); }
 };
 
 const Job kJobs[] = {
-    {"1:1", 65536, 0, false, kSize* kSize},
-    {"zoomed 2:1", 131072, 0, false, 4 * kSize* kSize},
-    {"rotated 30", 65536, kAngle30, false, kSize* kSize},
-    {"translucent", 65536, 0, true, kSize* kSize},
+    {"1:1", 128, 65536, 0, false},
+    {"zoomed 2:1", 128, 131072, 0, false},
+    {"zoomed 1:2", 128, 32768, 0, false},
+    {"rotated 30", 128, 65536, kAngle30, false},
+    {"quarter turn", 128, 65536, kQuarterTurn, false},
+    {"translucent", 128, 65536, 0, true},
+    {"1:1 32px", 32, 65536, 0, false},
+    {"quarter 32px", 32, 65536, kQuarterTurn, false},
+    {"1:1 256px", 256, 65536, 0, false},
+    {"quarter 256px", 256, 65536, kQuarterTurn, false},
 };
+constexpr int kJobCount = sizeof kJobs / sizeof kJobs[0];
 
 void BM_rotatesprite(benchmark::State& state)
 {
@@ -97,37 +127,46 @@ void BM_rotatesprite(benchmark::State& state)
     scene();
     const uint8_t stat = job.translucent ? 1 : 0;
     for (auto _ : state) {
-        rotatesprite(320 << 16, 200 << 16, job.zoom, job.angle, kSprite, 0, 0, stat, 0, 0, kW - 1, kH - 1);
+        rotatesprite(320 << 16, 200 << 16, job.zoom, job.angle, spriteTile(job.size), 0, 0, stat, 0, 0, kW - 1, kH - 1);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * job.pixels);
+    state.SetItemsProcessed(state.iterations() * job.pixels());
     state.SetLabel(job.name);
 }
 
 struct SdlScene {
     SDL_Surface* target = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* textures[kSpriteKinds] = {};
 
     SdlScene()
     {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest
         target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(target);
-        // The same disc, in colour, with the transparent colour as a colour key.
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
-        const std::vector<uint8_t>& disc = scene().sprite;
-        for (int y = 0; y < kSize; y++) {
+        for (int i = 0; i < kSpriteKinds; i++)
+            textures[i] = texture(kSpriteSizes[i], scene().sprites[i]);
+    }
+
+    // The same disc, in colour, with the transparent colour as a colour key.
+    SDL_Texture* texture(int size, const std::vector<uint8_t>& disc)
+    {
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!src)
+            return nullptr;
+        for (int y = 0; y < size; y++) {
             uint32_t* row = (uint32_t*)((uint8_t*)src->pixels + y * src->pitch);
-            for (int x = 0; x < kSize; x++) {
-                uint8_t c = disc[(size_t)x * kSize + y];
+            for (int x = 0; x < size; x++) {
+                uint8_t c = disc[(size_t)x * size + y];
                 row[x] = c == 255 ? 0xFFFF00FFu : 0xFF000000u | c << 16 | (255 - c) << 8 | c;
             }
         }
         SDL_SetColorKey(src, SDL_TRUE, 0xFFFF00FFu);
-        texture = SDL_CreateTextureFromSurface(renderer, src);
+        SDL_Texture* made = SDL_CreateTextureFromSurface(renderer, src);
         SDL_FreeSurface(src);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (made)
+            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        return made;
     }
 };
 
@@ -141,19 +180,20 @@ void BM_sdlSoftware(benchmark::State& state)
 {
     const Job& job = kJobs[state.range(0)];
     SdlScene& s = sdlScene();
-    if (!s.renderer || !s.texture) {
+    SDL_Texture* texture = s.textures[spriteTile(job.size) - kFirstSprite];
+    if (!s.renderer || !texture) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_SetTextureAlphaMod(s.texture, job.translucent ? 128 : 255);
-    const int side = (int)(kSize * (job.zoom / 65536.0));
+    SDL_SetTextureAlphaMod(texture, job.translucent ? 128 : 255);
+    const int side = job.side();
     SDL_Rect dst = {320 - side / 2, 200 - side / 2, side, side};
     const double degrees = job.angle * 360.0 / 2048.0;
     for (auto _ : state) {
-        SDL_RenderCopyEx(s.renderer, s.texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(s.renderer, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * job.pixels);
+    state.SetItemsProcessed(state.iterations() * job.pixels());
     state.SetLabel(job.name);
 }
 
@@ -267,15 +307,17 @@ void BM_background(benchmark::State& state)
     state.SetLabel(shade ? "shaded" : "unshaded");
 }
 
-BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);
-BENCHMARK(BM_sdlSoftware)->DenseRange(0, 3);
+BENCHMARK(BM_rotatesprite)->DenseRange(0, kJobCount - 1);
+BENCHMARK(BM_sdlSoftware)->DenseRange(0, kJobCount - 1);
 BENCHMARK(BM_kafDraw);
 BENCHMARK(BM_kafFloor);
 BENCHMARK(BM_clearview);
 BENCHMARK(BM_kafLayer)->DenseRange(0, 7);
 BENCHMARK(BM_background)->Arg(0)->Arg(8);
 
-// Keeps each run's rate so the ratios can be printed at the end.
+// Keeps each benchmark's rate, by its name without an aggregate's suffix, so
+// the ratios can be printed at the end. With repetitions that is the median
+// (which comes after the repetitions), the other aggregates are left out.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> rate;
@@ -283,9 +325,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             auto it = run.counters.find("items_per_second");
             if (it != run.counters.end())
-                rate[run.benchmark_name()] = it->second;
+                rate[run.run_name.str()] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -302,12 +346,12 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-12s %12s %12s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio");
-    for (int i = 0; i < 4; i++) {
+    std::printf("\n%-14s %12s %12s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio");
+    for (int i = 0; i < kJobCount; i++) {
         std::string n = std::to_string(i);
         double ours = reporter.rate["BM_rotatesprite/" + n], theirs = reporter.rate["BM_sdlSoftware/" + n];
         if (ours > 0 && theirs > 0)
-            std::printf("%-12s %12.3f %12.3f %7.2fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9, ours / theirs);
+            std::printf("%-14s %12.3f %12.3f %7.2fx\n", kJobs[i].name, ours / 1e9, theirs / 1e9, ours / theirs);
     }
     double draw = reporter.rate["BM_kafDraw"], floorRate = reporter.rate["BM_kafFloor"];
     if (draw > 0 && floorRate > 0)

@@ -7,8 +7,13 @@ ZFONT* pFont2 = nullptr;
 namespace {
 
 // __DATE__ is "Mmm dd yyyy" with a blank before a one-digit day; the title
-// shows the day with a leading zero.
+// shows the day with a leading zero. A reproducible build gives the date in
+// the same form as KAF_BUILD_DATE (CMake makes it from SOURCE_DATE_EPOCH).
+#ifdef KAF_BUILD_DATE
+constexpr const char* kCompileDate = KAF_BUILD_DATE;
+#else
 constexpr const char* kCompileDate = __DATE__;
+#endif
 
 }  // namespace
 

@@ -37,6 +37,24 @@ using Json = nlohmann::json;
 constexpr size_t kStemLength = 40;        // the readable part of a recovery file's name
 constexpr size_t kRecordMaxSize = 65536;  // a record is a few hundred bytes
 
+// The autosave's delay in ticks: kAutosaveDelay, or KAFEDIT_AUTOSAVE_SECONDS
+// seconds (a whole number up to a day) when that is set, read once. Tests set it
+// to write the recovery file without waiting half a minute.
+int32_t autosaveDelay()
+{
+    static const int32_t delay = [] {
+        const char* text = std::getenv("KAFEDIT_AUTOSAVE_SECONDS");
+        if (!text || !*text)
+            return kAutosaveDelay;
+        char* end = nullptr;
+        long seconds = std::strtol(text, &end, 10);
+        if (*end || seconds < 0 || seconds > 24 * 60 * 60)
+            return kAutosaveDelay;
+        return static_cast<int32_t>(seconds * 120);
+    }();
+    return delay;
+}
+
 uint64_t fnv1a(const std::string& text)
 {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -284,7 +302,7 @@ void recoveryPass(Editor& ed)
         return;
     if (!ed.recovery.pending) {
         ed.recovery.pending = true;
-        ed.recovery.dueAt = gFrameClock + kAutosaveDelay;
+        ed.recovery.dueAt = gFrameClock + autosaveDelay();
         return;
     }
     if (gFrameClock - ed.recovery.dueAt < 0)
@@ -298,7 +316,7 @@ void recoveryPass(Editor& ed)
     if (!ed.recovery.failing)
         showMessage("Autosave failed: " + error);
     ed.recovery.failing = true;
-    ed.recovery.dueAt = gFrameClock + kAutosaveDelay;
+    ed.recovery.dueAt = gFrameClock + autosaveDelay();
 }
 
 bool recoveryOffer(Editor& ed)

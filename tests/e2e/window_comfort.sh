@@ -16,6 +16,7 @@ usage="usage: window_comfort.sh PATH/TO/kafedit DEMO_DIR"
 editor=${1:?$usage}
 demo=${2:?$usage}
 
+# shellcheck source-path=SCRIPTDIR source=../xvfb.sh
 . "$(dirname "$0")/../xvfb.sh"
 need_tools Xvfb xdotool import convert openbox cmp
 start_work "$editor"

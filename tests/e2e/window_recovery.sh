@@ -1,6 +1,7 @@
 #!/bin/sh
-# kafedit in a real X window, killed with SIGKILL 30 seconds after an edit
-# (once the autosave has written the recovery file): the next start offers
+# kafedit in a real X window, killed with SIGKILL after an edit once the
+# autosave (1 s after the change here, through KAFEDIT_AUTOSAVE_SECONDS) has
+# written the recovery file: the next start offers
 # the changes, Y takes them, F2 saves them, and the file holds the edit.
 # Exit 77 (skipped) when Xvfb or xdotool are missing.
 set -u
@@ -14,6 +15,8 @@ need_tools Xvfb xdotool od
 start_work "$editor"
 copy_demo "$demo" FIRE.KAF
 start_xvfb
+KAFEDIT_AUTOSAVE_SECONDS=1
+export KAFEDIT_AUTOSAVE_SECONDS
 
 # The ticks per frame of an animation file.
 ticks_of() {
@@ -32,10 +35,10 @@ start_editor() {
     sleep 1
 }
 
-# An edit (= adds a tick per frame), then the autosave 30 s later.
+# An edit (= adds a tick per frame), then the autosave a second later.
 start_editor
 send_keys 80 equal
-wait_until 60 recovery_file || fail "no recovery file 60 s after the edit"
+wait_until 20 recovery_file || fail "no recovery file 20 s after the edit"
 kill -9 "$program_pid"
 wait "$program_pid" 2>/dev/null
 program_pid=""

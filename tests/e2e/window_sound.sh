@@ -32,7 +32,7 @@ export ASAN_OPTIONS
 copy_demo "$demo" KAFEDIT.CNF
 cp -r "$demo" "$work/ref" || fail "cannot copy the demo data"
 rate=$(sed -n 's/^ *MixRate *= *\([0-9][0-9]*\).*/\1/p' "$work/data/KAFEDIT.CNF" | head -n 1)
-[ -n "$rate" ] && [ "$rate" -gt 0 ] || fail "no MixRate in KAFEDIT.CNF"
+{ [ -n "$rate" ] && [ "$rate" -gt 0 ]; } || fail "no MixRate in KAFEDIT.CNF"
 
 # ---- the reference: the same keys on the headless machine ---------------------
 # 100 flips of 2 ticks after F10 let the sound (0.9 s) end while its message
@@ -45,7 +45,7 @@ snap $work/ref.png
 EOF
 timeout 60 "$editor" -C "$work/ref" --headless --script "$work/ref.txt" --wav "$work/ref.wav" \
     SHOTGUN.KAF >"$work/out.txt" 2>"$work/err.txt"
-[ -s "$work/ref.wav" ] && [ -s "$work/ref.png" ] || fail "the headless reference run made no WAV or snapshot"
+{ [ -s "$work/ref.wav" ] && [ -s "$work/ref.png" ]; } || fail "the headless reference run made no WAV or snapshot"
 
 # Prints the stereo frames of a raw s16 file from byte offset $2 on, one a
 # line: the frame number (from 0), left, right.
@@ -62,12 +62,13 @@ span() {
 wav_rate=$(od -An -tu4 -j 24 -N 4 "$work/ref.wav" | tr -d ' ')
 [ "$wav_rate" = "$rate" ] || fail "the headless WAV runs at $wav_rate Hz, the setup asks for $rate"
 frames "$work/ref.wav" 44 >"$work/ref.frames"
+# shellcheck disable=SC2046  # span prints "FIRST LAST", split into $1 and $2
 set -- $(span "$work/ref.frames")
 [ $# -eq 2 ] || fail "the headless reference holds no sound"
 ref_length=$(($2 - $1 + 1))
 awk -v a="$1" -v b="$2" '$1 >= a && $1 <= b { print $2, $3 }' "$work/ref.frames" >"$work/sound.txt"
 # The shotgun sound lasts 0.9 s; its tail decays to zero a little before.
-[ "$ref_length" -gt $((rate * 6 / 10)) ] && [ "$ref_length" -le $((rate * 95 / 100)) ] ||
+{ [ "$ref_length" -gt $((rate * 6 / 10)) ] && [ "$ref_length" -le $((rate * 95 / 100)) ]; } ||
     fail "the reference sound lasts $ref_length frames at $rate Hz, expected about 0.9 s"
 
 # ---- the window -----------------------------------------------------------------
@@ -89,7 +90,7 @@ alive() { kill -0 "$program_pid" 2>/dev/null || fail "kafedit ended early"; }
 # The 640 x 400 screen as the window shows it, scaled back to one pixel each.
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
 scale=$((WIDTH / 640))
-[ "$scale" -ge 1 ] && [ $((HEIGHT / 400)) -eq "$scale" ] || fail "unexpected window size ${WIDTH}x${HEIGHT}"
+{ [ "$scale" -ge 1 ] && [ $((HEIGHT / 400)) -eq "$scale" ]; } || fail "unexpected window size ${WIDTH}x${HEIGHT}"
 left=$((X + (WIDTH - 640 * scale) / 2))
 top=$((Y + (HEIGHT - 400 * scale) / 2))
 screen() {
@@ -144,7 +145,7 @@ text46=$(count46 "$work/played-message.png")
 differ=$(compare -metric AE "$work/ref-message.png" "$work/played-message.png" null: 2>&1)
 [ "$differ" = "0" ] || fail "the message line after F10 differs from the headless one in $differ pixels"
 left46=$(count46 "$work/cleared-message.png")
-[ "$left46" -lt "$text46" ] && ! compare -metric AE "$work/ref-message.png" "$work/cleared-message.png" null: 2>/dev/null ||
+{ [ "$left46" -lt "$text46" ] && ! compare -metric AE "$work/ref-message.png" "$work/cleared-message.png" null: 2>/dev/null; } ||
     fail "Esc after F10 did not clear the message line"
 
 # ---- the sound ------------------------------------------------------------------
@@ -153,10 +154,12 @@ first_f10=$((start / 4))
 second_f10=$((second / 4))
 all=$(wc -l <"$work/out.frames")
 
+# shellcheck disable=SC2046  # span prints "FIRST LAST", split into $1 and $2
 set -- $(awk -v end="$first_f10" '$1 < end' "$work/out.frames" >"$work/before.txt"; span "$work/before.txt")
 [ $# -eq 0 ] || fail "the device played sound before F10 (frames $1 to $2)"
 
 awk -v a="$first_f10" -v b="$second_f10" '$1 >= a && $1 < b' "$work/out.frames" >"$work/first.txt"
+# shellcheck disable=SC2046  # span prints "FIRST LAST", split into $1 and $2
 set -- $(span "$work/first.txt")
 [ $# -eq 2 ] || fail "no sound reached the device after F10"
 delay=$(($1 - first_f10))
@@ -169,6 +172,7 @@ rms=$(awk '{ s += $1 * $1 + $2 * $2 } END { printf "%d", sqrt(s / (2 * NR)) }' "
 [ "$rms" -ge 1000 ] || fail "the sound after F10 is too quiet (RMS $rms)"
 
 awk -v a="$second_f10" '$1 >= a' "$work/out.frames" >"$work/second.txt"
+# shellcheck disable=SC2046  # span prints "FIRST LAST", split into $1 and $2
 set -- $(span "$work/second.txt")
 [ $# -eq 2 ] || fail "no sound reached the device after the second F10"
 cut_length=$(($2 - $1 + 1))

@@ -146,7 +146,7 @@ x xdotool click 5
 sleep 0.5
 up=$(grep '^wheel [1-9]' "$work/out.txt" | awk '{s += $2} END {print s + 0}')
 down=$(grep '^wheel -' "$work/out.txt" | awk '{s += $2} END {print s + 0}')
-[ "$up" -eq 2 ] && [ "$down" -eq -1 ] || fail "wheel steps up $up, down $down; expected 2 and -1"
+{ [ "$up" -eq 2 ] && [ "$down" -eq -1 ]; } || fail "wheel steps up $up, down $down; expected 2 and -1"
 key F9
 
 # motion DX DY WANT_X WANT_Y: the captured mouse moved by DX, DY desktop

@@ -314,7 +314,7 @@ std::vector<std::string> kafFlagNames(int32_t flags)
 ordered_json kafToJson(const std::vector<uint8_t>& image)
 {
     ordered_json j;
-    int16_t version = image.size() >= 6 ? int16_t(image[4] | image[5] << 8) : 0;
+    int16_t version = image.size() >= 6 ? int16_t(image[4] | image[5] << 8) : int16_t(0);
     if (image.size() < size_t(kKafHeaderSize) || (version >> 8) != 2) {
         j["image"] = hex(image.data() + 4, image.size() - 4);
         return j;
@@ -354,7 +354,7 @@ bool kafFromJson(const json& doc, std::vector<uint8_t>* image, std::vector<std::
         r.noOthers();
         std::vector<uint8_t> file = {'K', 'A', 'F', 0x1A};
         file.insert(file.end(), bytes.begin(), bytes.end());
-        int16_t version = file.size() >= 6 ? int16_t(file[4] | file[5] << 8) : 0;
+        int16_t version = file.size() >= 6 ? int16_t(file[4] | file[5] << 8) : int16_t(0);
         if (file.size() >= 6 && (version >> 8) == 2)
             r.problem("image", "holds a file of format version 2, which is written out field by field");
         else if (kafCheckImage(file.data(), (int64_t)file.size()) != KafFileCheck::Ok)

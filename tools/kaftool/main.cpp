@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "kaftool/commands.h"
 #include "kaftool/files.h"
@@ -40,8 +41,10 @@ std::string commandWordError(const CLI::App& app, int argc, char** argv)
 
 }  // namespace
 
+// Whatever a command throws (out of memory, a file system error) ends the
+// run with a message and the error status instead of std::terminate.
 int main(int argc, char** argv)
-{
+try {
     CLI::App app{"kaftool: KAF animations and RFF archives from the command line"};
     app.set_version_flag("--version", "kaftool 1.0");
     app.require_subcommand(1);
@@ -162,4 +165,7 @@ int main(int argc, char** argv)
     if (add->parsed())
         return commandRffAdd(archive, files, id);
     return commandRffRemove(archive, names);
+} catch (const std::exception& e) {
+    reportError("", e.what());
+    return kExitProblem;
 }

@@ -182,7 +182,7 @@ std::vector<Effect> buildEffects()
         const int period = rate / 105;  // samples per cycle, whole
         const int attack = period * 20, body = period * 60;
         Signal s(rate, 0);
-        s.v.assign(size_t(attack + body), 0.0f);
+        s.v.assign(size_t(attack) + size_t(body), 0.0f);
         for (size_t i = 0; i < s.v.size(); i++) {
             const float phase = 2 * kPi * float(i % period) / period;
             const float tone = std::sin(phase) + 0.45f * std::sin(2 * phase) + 0.2f * std::sin(3 * phase + 0.5f);
