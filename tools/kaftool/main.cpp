@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, render, check, rff); "
+constexpr const char* kUsage = "usage: kaftool COMMAND ... (info, dump, build, render, check, rff, art); "
                                "kaftool COMMAND --help";
 
 }  // namespace
@@ -78,8 +78,12 @@ int main(int argc, char** argv)
     remove->add_option("ARCHIVE", archive)->required();
     remove->add_option("NAME", names, "NAME.TYPE or NAME")->required();
 
+    artAddCommand(app);
+
+    bool art = false;
     try {
         app.parse(argc, argv);
+        art = artCommandParsed();
         if (add->parsed() && id >= 0 && files.size() != 1)
             throw CLI::ValidationError("--id", "--id gives one FILE its number");
         if (rend->parsed() && render.pngDir.empty() && render.sheet.empty() && render.gif.empty())
@@ -97,6 +101,8 @@ int main(int argc, char** argv)
     }
 
     reportInstallErrorHandler();
+    if (art)
+        return artCommandRun();
     if (info->parsed())
         return commandInfo(file, json);
     if (dump->parsed())
