@@ -234,12 +234,12 @@ TEST(ArtPicture, HostilePicturesAreRefusedOrHandled)
         {"whole", toBytes(ok2x2rgb), true, ""},
         {"truncated", toBytes(ok2x2rgb.substr(0, ok2x2rgb.size() - 20)), false, "PNG:"},
         {"huge", toBytes(kPngMark + ihdr(100000, 100000, 8, 2) + idat("") + chunk("IEND", "")), false, "PNG:"},
-        {"huge within libpng's limits", toBytes(kPngMark + ihdr(30000, 30000, 8, 6) + idat("") + chunk("IEND", "")), false,
-         "too large"},
-        {"RGB of 4 bits", toBytes(kPngMark + ihdr(2, 2, 4, 2) + idat(std::string(6, '\0')) + chunk("IEND", "")),
-         false, "PNG:"},
-        {"palette of 300", toBytes(kPngMark + ihdr(1, 1, 8, 3) + chunk("PLTE", bigPlte) + idat(std::string(2, '\0')) +
-                                   chunk("IEND", "")),
+        {"huge within libpng's limits", toBytes(kPngMark + ihdr(30000, 30000, 8, 6) + idat("") + chunk("IEND", "")),
+         false, "too large"},
+        {"RGB of 4 bits", toBytes(kPngMark + ihdr(2, 2, 4, 2) + idat(std::string(6, '\0')) + chunk("IEND", "")), false,
+         "PNG:"},
+        {"palette of 300",
+         toBytes(kPngMark + ihdr(1, 1, 8, 3) + chunk("PLTE", bigPlte) + idat(std::string(2, '\0')) + chunk("IEND", "")),
          false, "PNG:"},
         {"16-bit", libpngPicture(16, 0, {}), true, ""},
         {"GIF screen too large", gifHuge, false, "GIF"},
@@ -403,8 +403,7 @@ TEST_F(ArtToolTest, RefusedPictureWritesNothingAndSheetsGiveATilePerCell)
     ASSERT_EQ(Kaftool({"art", "export", "-C", demo.string(), "32", "-o", "out"}).status, 0);
     testrun::WriteFile(demo / "broken.png", "\x89PNG\r\n\x1a\nnot really");
     const std::vector<uint8_t> art1 = bytesOf(demo / "TILES001.ART");
-    RunResult run =
-        Kaftool({"art", "import", "-C", demo.string(), "--tile", "268", "out/tile0032.png", "broken.png"});
+    RunResult run = Kaftool({"art", "import", "-C", demo.string(), "--tile", "268", "out/tile0032.png", "broken.png"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("broken.png"), std::string::npos) << run.err;
     EXPECT_TRUE(bytesOf(demo / "TILES001.ART") == art1);
