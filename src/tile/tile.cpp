@@ -1,9 +1,4 @@
-// ART files and the tile cache.
-//
-// ART file layout (little-endian): version, tile count, first tile, last tile
-// (signed 32-bit each); then for the n tiles of the file the widths and the
-// heights (signed 16-bit) and the animation words (32-bit); then the pixels of
-// each tile in tile order, column by column.
+// ART files and the tile cache. The file format is art/art_file.h's.
 #include "tile/tile.h"
 
 #include <sys/stat.h>
@@ -16,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art_file.h"
 #include "config/config.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
@@ -29,7 +25,7 @@ int8_t tileShade[kMaxTiles];
 
 namespace {
 
-constexpr int32_t kArtHeaderSize = 16;
+constexpr int32_t kArtHeaderSize = (int32_t)art::kArtHeaderSize;
 constexpr const char* kSurfaceFile = "SURFACE.DAT";
 constexpr const char* kVoxelFile = "VOXEL.DAT";
 constexpr const char* kShadeFile = "SHADE.DAT";
@@ -70,27 +66,9 @@ std::string artName(int32_t i, const char* ext)
     return name;
 }
 
-int32_t readLE32(const uint8_t* p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-
-int16_t readLE16(const uint8_t* p)
-{
-    return (int16_t)(p[0] | p[1] << 8);
-}
-
-void writeLE32(uint8_t* p, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
-
-void writeLE16(uint8_t* p, int16_t v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)((uint16_t)v >> 8);
-}
+using art::readLE16;
+using art::readLE32;
+using art::writeLE16;
 
 // Reads up to count bytes; returns how many arrived.
 int64_t readSome(int fd, void* buffer, int64_t count)
@@ -112,13 +90,15 @@ bool readArtHeader(int32_t i, int fd)
     uint8_t header[kArtHeaderSize];
     if (readSome(fd, header, kArtHeaderSize) != kArtHeaderSize)
         return false;
-    int32_t first = readLE32(header + 8), last = readLE32(header + 12);
-    if (first < 0 || last >= kMaxTiles || first > last) {
-        dprintf("%s: tile range %i..%i skipped\n", ts.artPath[i].c_str(), (int)first, (int)last);
+    art::ArtHeader parsed;
+    if (!art::parseArtHeader(header, &parsed)) {
+        dprintf("%s: tile range %i..%i skipped\n", ts.artPath[i].c_str(), (int)readLE32(header + 8),
+                (int)readLE32(header + 12));
         return false;
     }
-    artversion = readLE32(header);
-    numtiles = readLE32(header + 4);
+    const int32_t first = parsed.first, last = parsed.last;
+    artversion = parsed.version;
+    numtiles = parsed.numTiles;
     ts.tileStart[i] = first;
     ts.tileEnd[i] = last;
 
@@ -259,19 +239,12 @@ bool saveAttributeFiles()
 // The header and the three tables of file i as they stand in memory.
 std::vector<uint8_t> artTables(int32_t i)
 {
-    const int32_t first = ts.tileStart[i], n = ts.tileEnd[i] - first + 1;
-    std::vector<uint8_t> out(kArtHeaderSize + (size_t)n * 8);
-    writeLE32(&out[0], artversion);
-    writeLE32(&out[4], numtiles);
-    writeLE32(&out[8], first);
-    writeLE32(&out[12], ts.tileEnd[i]);
-    uint8_t* p = &out[kArtHeaderSize];
-    for (int32_t k = 0; k < n; k++) {
-        writeLE16(p + 2 * k, tilesizx[first + k]);
-        writeLE16(p + 2 * n + 2 * k, tilesizy[first + k]);
-        writeLE32(p + 4 * n + 4 * k, picanm[first + k]);
-    }
-    return out;
+    art::ArtHeader header;
+    header.version = artversion;
+    header.numTiles = numtiles;
+    header.first = ts.tileStart[i];
+    header.last = ts.tileEnd[i];
+    return art::artTablesImage(header, &tilesizx[header.first], &tilesizy[header.first], &picanm[header.first]);
 }
 
 // Writes file i completely, its pixels from memory or from the old file, and

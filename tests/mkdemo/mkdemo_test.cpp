@@ -74,19 +74,22 @@ TEST_F(DemoTest, TwoRunsWriteTheSameFilesByteForByte)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::map<std::string, std::vector<uint8_t>> first;
-    for (const auto& entry : fs::directory_iterator(dir()))
-        first[entry.path().filename().string()] = fileBytes(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(dir()))
+        if (entry.is_regular_file())
+            first[fs::relative(entry.path(), dir()).string()] = fileBytes(entry.path());
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(second)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::recursive_directory_iterator(second)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = fs::relative(entry.path(), second).string();
         names.insert(name);
         ASSERT_TRUE(first.count(name)) << name;
         EXPECT_TRUE(first[name] == fileBytes(entry.path())) << name << " differs";
     }
     EXPECT_EQ(names.size(), first.size());
-    for (const char* name :
-         {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART", "SURFACE.DAT",
-          "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF", "FIRE.KAF", "RELOAD.KAF", "AIM.KAF"})
+    for (const char* name : {"KAFEDIT.CNF", "GLOOM.RFF", "GUI.RFF", "SOUNDS.RFF", "TILES000.ART", "TILES001.ART",
+                             "SURFACE.DAT", "VOXEL.DAT", "SHADE.DAT", "BACK00.PCX", "BACK05.PCX", "RAISE.KAF",
+                             "FIRE.KAF", "RELOAD.KAF", "AIM.KAF", "art/flash.png", "art/smoke.png", "art/sparks.png"})
         EXPECT_TRUE(first.count(name)) << name;
 }
 

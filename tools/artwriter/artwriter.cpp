@@ -2,15 +2,11 @@
 
 #include <cstdio>
 
+#include "art/art_file.h"
+
 namespace artwriter {
 
 namespace {
-
-void put32(std::vector<uint8_t>& out, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back((uint8_t)((uint32_t)v >> (8 * i)));
-}
 
 void put16(std::vector<uint8_t>& out, int16_t v)
 {
@@ -52,20 +48,13 @@ int32_t picanmWord(int frames, int kind, int xoffset, int yoffset, int speed, in
 
 std::vector<uint8_t> artImage(int32_t version, int32_t numTiles, int32_t first, const std::vector<Tile>& tiles)
 {
-    std::vector<uint8_t> out;
-    put32(out, version);
-    put32(out, numTiles);
-    put32(out, first);
-    put32(out, first + (int32_t)tiles.size() - 1);
+    art::ArtFile file;
+    file.header.version = version;
+    file.header.numTiles = numTiles;
+    file.header.first = first;
     for (const Tile& t : tiles)
-        put16(out, t.width);
-    for (const Tile& t : tiles)
-        put16(out, t.height);
-    for (const Tile& t : tiles)
-        put32(out, t.picanm);
-    for (const Tile& t : tiles)
-        out.insert(out.end(), t.pixels.begin(), t.pixels.end());
-    return out;
+        file.tiles.push_back({t.width, t.height, t.picanm, t.pixels});
+    return art::artFileImage(file);
 }
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -4,6 +4,7 @@
 // named, else where kaftool was started); messages name them so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,21 @@ int commandRffList(const std::string& archive);
 int commandRffExtract(const std::string& archive, const std::vector<std::string>& names, const std::string& dir);
 int commandRffAdd(const std::string& archive, const std::vector<std::string>& files, long id);
 int commandRffRemove(const std::string& archive, const std::vector<std::string>& names);
+
+// art list | export | import (the tiles of the data folder's ART files).
+// artAddCommand adds the command and its options; artCommandParsed (inside
+// the parse's try, it throws CLI11's errors) tells whether it was given.
+namespace art {
+struct ImportOptions;
+}
+namespace CLI {
+class App;
+}
+void artAddCommand(CLI::App& app);
+bool artCommandParsed();
+int artCommandRun(const std::string& folder);
+int commandArtList(const std::string& data, bool json);
+int commandArtExport(const std::string& data, const std::string& tiles, const std::string& outDir,
+                     const std::string& sheet);
+int commandArtImport(const std::string& data, const std::vector<std::string>& pictures, int32_t firstTile,
+                     const art::ImportOptions& options);

@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kaftool [-C DIR] COMMAND ... (info, dump, build, render, check, tween, rff); "
-                               "kaftool COMMAND --help";
+constexpr const char* kUsage =
+    "usage: kaftool [-C DIR] COMMAND ... (info, dump, build, render, check, tween, rff, art); "
+    "kaftool COMMAND --help";
 
 // A wrong first word says so and lists the commands, where the command line
 // parser only says that a command is required. "" when the command line
@@ -119,8 +120,12 @@ try {
     remove->add_option("ARCHIVE", archive)->required();
     remove->add_option("NAME", names, "NAME.TYPE or NAME")->required();
 
+    artAddCommand(app);
+
+    bool art = false;
     try {
         app.parse(argc, argv);
+        art = artCommandParsed();
         if (add->parsed() && id >= 0 && files.size() != 1)
             throw CLI::ValidationError("--id", "--id gives one FILE its number");
         if (rend->parsed() && render.pngDir.empty() && render.sheet.empty() && render.gif.empty())
@@ -144,6 +149,8 @@ try {
         return kExitProblem;
     }
     render.data = folder;
+    if (art)
+        return artCommandRun(folder);
     if (info->parsed())
         return commandInfo(file, json);
     if (dump->parsed())

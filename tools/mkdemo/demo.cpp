@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "art/picture.h"
 #include "artwriter/artwriter.h"
 #include "gfx/pcx.h"
 #include "mkdemo/anims.h"
@@ -105,6 +106,17 @@ bool writeTiles(const std::string& dir, const TileSet& set)
         // flashes and sparks glow: drawn brighter than their surroundings
         if ((t >= kTileFlashSmall && t < kTileSmoke) || t >= kTileSpark)
             shades[t] = -8;
+    }
+    // The true-colour pictures of a few tiles, for the README's walk through
+    // an import.
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "/art", ec);
+    for (const SourcePicture& s : set.sources) {
+        std::vector<uint8_t> png;
+        const std::string path = dir + "/art/" + s.file;
+        ok = report(art::encodeRgbaPng(s.width, s.height, s.rgba.data(), &png) && artwriter::writeBytes(path, png),
+                    path) &&
+             ok;
     }
     ok = report(artwriter::writeSurfaceFile(dir + "/SURFACE.DAT", surface), dir + "/SURFACE.DAT") && ok;
     ok = report(artwriter::writeVoxelFile(dir + "/VOXEL.DAT", voxels), dir + "/VOXEL.DAT") && ok;

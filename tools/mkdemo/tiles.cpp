@@ -29,6 +29,25 @@ struct Builder {
     {
         set.tiles.resize(kTileCountUsed);
         set.names.resize(kTileCountUsed);
+        set.sources.resize(3);
+    }
+
+    // Keeps the picture a tile is made from in source slot n (each slot has
+    // one job, so the jobs need no lock).
+    const Image& source(size_t n, const char* file, int tile, const Image& image)
+    {
+        SourcePicture& s = set.sources[n];
+        s.file = file;
+        s.tile = tile;
+        s.width = image.width;
+        s.height = image.height;
+        for (size_t i = 0; i < image.rgb.size(); i++) {
+            const Colour c = image.rgb[i];
+            for (float v : {c.r, c.g, c.b})
+                s.rgba.push_back(uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f));
+            s.rgba.push_back(image.covered[i] ? 255 : 0);
+        }
+        return image;
     }
 
     void put(int number, const Indexed& picture, int xoffset, int yoffset, const std::string& name, int32_t anim = 0)
@@ -426,7 +445,8 @@ TileSet buildTiles(const Palette& pal)
     for (int i = 0; i < 4; i++)
         job([&b, i] {
             // the last one dies away
-            Indexed f = quantize(muzzleFlash(40 + i * 4, 7, 11 + i, 1.0f, i == 3 ? 0.6f : 1.0f), b.q, 6);
+            const Image flash = muzzleFlash(40 + i * 4, 7, 11 + i, 1.0f, i == 3 ? 0.6f : 1.0f);
+            Indexed f = quantize(i == 0 ? b.source(0, "flash.png", kTileFlashSmall, flash) : flash, b.q, 6);
             b.put(kTileFlashSmall + i, f, 0, 0, "pistol flash " + std::to_string(i + 1),
                   i == 0 ? animation(2, kOscillate, 2) : 0);
         });
@@ -439,7 +459,8 @@ TileSet buildTiles(const Palette& pal)
         });
     for (int i = 0; i < 6; i++) {
         job([&b, i] {
-            Indexed s = quantize(smokePuff(24 + i * 8, i / 5.0f, 91), b.q, 12);
+            const Image puff = smokePuff(24 + i * 8, i / 5.0f, 91);
+            Indexed s = quantize(i == 0 ? b.source(1, "smoke.png", kTileSmoke, puff) : puff, b.q, 12);
             b.put(kTileSmoke + i, s, 0, 0, "smoke " + std::to_string(i + 1), i == 0 ? animation(5, kForward, 4) : 0);
         });
         job([&b, i] {
@@ -465,7 +486,8 @@ TileSet buildTiles(const Palette& pal)
     job([&b] { b.put(kTileMuzzleLight, muzzleLight(b.q), 0, 0, "muzzle light"); });
     for (int i = 0; i < 8; i++)
         job([&b, i] {
-            Indexed s = quantize(sparkBurst(47, i / 7.0f, 200), b.q, 4);
+            const Image burst = sparkBurst(47, i / 7.0f, 200);
+            Indexed s = quantize(i == 0 ? b.source(2, "sparks.png", kTileSpark, burst) : burst, b.q, 4);
             b.put(kTileSpark + i, s, 0, 0, "sparks " + std::to_string(i + 1), i == 0 ? animation(7, kForward, 2) : 0);
         });
 

@@ -55,9 +55,19 @@ enum TileNumber {
 constexpr int kTilesPerFile = 256;
 constexpr int kTileCountUsed = 268;
 
+// The true-colour picture a tile was made from, for artists to import
+// again: RGBA row by row, alpha 0 where the picture shows nothing.
+struct SourcePicture {
+    std::string file;  // under art/ of the demo folder
+    int tile = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 struct TileSet {
     std::vector<artwriter::Tile> tiles;  // by number; unused numbers have no size
     std::vector<std::string> names;      // what each tile shows, for the contact sheet
+    std::vector<SourcePicture> sources;  // of the first pistol flash, smoke puff and sparks
 };
 
 TileSet buildTiles(const Palette& pal);
