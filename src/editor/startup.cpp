@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "config/config.h"
 #include "editor/document.h"
@@ -139,6 +140,9 @@ void startUp(const CommandLine& line)
     tioPrint("Engaging sound subsystem...");
     if (fileExists(gSoundsRFF))
         sndInit();
+    const std::string soundOff = *sndOffReason() ? std::string("Sound is off: ") + sndOffReason() : "";
+    if (!soundOff.empty())
+        tioPrint("%s", soundOff.c_str());
 
     // 16-18: graphics, fonts, background.
     tioPrint("Engaging graphics subsystem...");
@@ -152,6 +156,8 @@ void startUp(const CommandLine& line)
     pFont2 = lockFont("FONT2");
     if (gShowBackground)
         loadBackground();
+    if (!soundOff.empty())
+        scrSetMessage(soundOff.c_str());
 
     // 19-20: the animation.
     gDocument.newAnimation(gDefaultOriginX, gDefaultOriginY);

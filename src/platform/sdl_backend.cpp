@@ -185,11 +185,11 @@ public:
     void tickerSetRate(int ratePerSecond) override { ticker_.setRate(ratePerSecond); }
     void tickerStop() override { ticker_.stop(); }
 
-    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate, std::string* noDevice) override
     {
         audioClose();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+            *noDevice = std::string("no audio device (") + SDL_GetError() + ")";
             return false;
         }
         mix_ = mix;
@@ -203,7 +203,7 @@ public:
         want.userdata = this;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ == 0) {
-            std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+            *noDevice = std::string("no audio device (") + SDL_GetError() + ")";
             return false;
         }
         if (obtainedRate)

@@ -184,6 +184,8 @@ inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 class EditorRun : public ::testing::Test {
 protected:
     fs::path folder;
+    // Variables set for the runs besides those Streams sets.
+    std::vector<std::pair<std::string, std::string>> env;
 
     void SetUp() override
     {
@@ -223,13 +225,16 @@ protected:
     RunResult Finish(pid_t pid) { return testrun::Finish(pid, Streams()); }
 
     // A run's output and errors go to files in the folder, its recovery
-    // files to the folder's own state folder, never the user's.
+    // files and the user's settings to the folder's own state and config
+    // folders, never the user's.
     testrun::RunSetup Streams() const
     {
         testrun::RunSetup setup;
         setup.out = folder / "stdout.txt";
         setup.err = folder / "stderr.txt";
-        setup.env = {{"XDG_STATE_HOME", (folder / "state").string()}};
+        setup.env = {{"XDG_STATE_HOME", (folder / "state").string()},
+                     {"XDG_CONFIG_HOME", (folder / "config").string()}};
+        setup.env.insert(setup.env.end(), env.begin(), env.end());
         return setup;
     }
 
