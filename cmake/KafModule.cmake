@@ -1,4 +1,4 @@
-# kaf_module(NAME DEPS lib...): the static library kaf_NAME from src/NAME/*.cpp.
+#kaf_module(NAME DEPS lib...) : the static library kaf_NAME from src / NAME/*.cpp.
 # Include paths are rooted at src/, so code writes #include "services/error.h".
 # Static libraries may depend on each other in cycles (the engine calls hooks
 # that the tile module supplies); CMake repeats them on the link line.
@@ -40,8 +40,8 @@ function(kaf_test name)
     kaf_program_path(launcher test_${name})
     set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} -0 ${launcher})
   endif()
-  # The editor's recovery files of test runs stay in the build folder.
-  set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+  # The editor's recovery files and user settings of test runs stay in the build folder.
+  set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
   if(T_DEMO)
     target_compile_definitions(test_${name} PRIVATE KAF_DEMO_DIR="${KAF_TEST_DEMO_DIR}")
     list(APPEND properties FIXTURES_REQUIRED demo)

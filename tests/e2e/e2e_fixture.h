@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,28 @@ protected:
         return png;
     }
 };
+
+// Makes a folder that its owner cannot write into, as far as this user can:
+// immutable for root, read-only for others. false when neither holds.
+inline bool MakeUnwritable(const fs::path& dir)
+{
+    fs::create_directories(dir);
+    if (geteuid() == 0)
+        std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
+    else
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path probe = dir / "probe";
+    bool writable = static_cast<bool>(std::ofstream(probe));
+    fs::remove(probe);
+    return !writable;
+}
+
+inline void MakeWritable(const fs::path& dir)
+{
+    if (geteuid() == 0)
+        std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
+    fs::permissions(dir, fs::perms::owner_all);
+}
 
 // Counts of each palette index in a region of a snapshot (x0..x1-1, y0..y1-1).
 inline int CountColour(const IndexedPng& png, int x0, int y0, int x1, int y1, uint8_t colour)
