@@ -1,4 +1,4 @@
-#kaf_module(NAME DEPS lib...) : the static library kaf_NAME from src / NAME/*.cpp.
+# kaf_module(NAME DEPS lib...): the static library kaf_NAME from src/NAME/*.cpp.
 # Include paths are rooted at src/, so code writes #include "services/error.h".
 # Static libraries may depend on each other in cycles (the engine calls hooks
 # that the tile module supplies); CMake repeats them on the link line.
