@@ -142,6 +142,7 @@ quit_editor
 cmp -s "$work/KAFEDIT.orig" "$work/data/KAFEDIT.CNF" || fail "KAFEDIT.CNF was written"
 # 4:3 opens at twice 640 x 480, which fits nine tenths of the screen. This
 # start finds no audio device: sound is off, and the editor says why.
+# shellcheck disable=SC2034  # read by start_program
 audio_driver=none-such
 start_editor
 audio_driver=
