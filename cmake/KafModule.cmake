@@ -47,8 +47,9 @@ function(kaf_test name)
     kaf_program_path(launcher test_${name})
     set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} -0 ${launcher})
   endif()
-  # The editor's recovery files of test runs stay in the build folder.
-  set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state")
+  # The editor's recovery files and user settings of test runs stay in the build folder.
+  set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"
+      ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/test-config")
   if(T_DEMO)
     target_compile_definitions(test_${name} PRIVATE KAF_DEMO_DIR="${KAF_TEST_DEMO_DIR}")
     list(APPEND properties FIXTURES_REQUIRED demo)

@@ -76,8 +76,9 @@ ended() {
 
 # start_xvfb [WxH]     starts a virtual X server (screen 1600x1200 unless
 #                      given) on a free display, sets xvfb_pid, exports DISPLAY
-#                      and XDG_STATE_HOME as $work/state (the editor's
-#                      recovery files stay out of the user's home)
+#                      and XDG_STATE_HOME and XDG_CONFIG_HOME as $work/state
+#                      and $work/config (the editor's recovery files and
+#                      settings stay out of the user's home)
 # shellcheck disable=SC2120  # the size is optional
 start_xvfb() {
     # The server chooses a free display and writes its number to fd 3.
@@ -86,7 +87,8 @@ start_xvfb() {
     wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
     DISPLAY=":$(head -n 1 "$work/display")"
     XDG_STATE_HOME="$work/state"
-    export DISPLAY XDG_STATE_HOME
+    XDG_CONFIG_HOME="$work/config"
+    export DISPLAY XDG_STATE_HOME XDG_CONFIG_HOME
 }
 
 # start_program ARG... starts the program with the arguments in the

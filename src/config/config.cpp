@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "config/kb.h"
+#include "config/user_settings.h"
 #include "platform/platform.h"
 #include "services/debug.h"
 
@@ -320,6 +321,24 @@ void CONFIG_SetupJoystick(int32_t handle)
     SCRIPT_GetNumber(handle, "Controls", "EnableRudder", &CONTROL_RudderEnabled);
 }
 
+namespace {
+
+// The [Editor] section of a store: the setup file's (the starting values) or
+// the user's settings file's.
+void readEditorSettings(int32_t handle)
+{
+    SCRIPT_GetNumber(handle, "Editor", "OnionSkin", &gOnionSkin);
+    if (gOnionSkin < 0 || gOnionSkin > 2)
+        gOnionSkin = 0;
+    SCRIPT_GetBool(handle, "Editor", "Timeline", &gShowTimeline);
+    SCRIPT_GetBool(handle, "Editor", "WholeScaling", &gWholeScaling);
+    SCRIPT_GetBool(handle, "Editor", "Fullscreen", &gFullscreen);
+    SCRIPT_GetBool(handle, "Editor", "TrueAspect", &gTrueAspect);
+    SCRIPT_GetBool(handle, "Editor", "StatusBand", &gStatusBand);
+}
+
+}  // namespace
+
 void CONFIG_ReadStore(int32_t handle)
 {
     SCRIPT_GetNumber(handle, "Screen Setup", "ScreenMode", &ScreenMode);
@@ -389,14 +408,7 @@ void CONFIG_ReadStore(int32_t handle)
     SCRIPT_GetBool(handle, "Options", "SuperGib", &gSuperGib);
     SCRIPT_GetBool(handle, "Options", "SlopeTilting", &gSlopeTilting);
 
-    SCRIPT_GetNumber(handle, "Editor", "OnionSkin", &gOnionSkin);
-    if (gOnionSkin < 0 || gOnionSkin > 2)
-        gOnionSkin = 0;
-    SCRIPT_GetBool(handle, "Editor", "Timeline", &gShowTimeline);
-    SCRIPT_GetBool(handle, "Editor", "WholeScaling", &gWholeScaling);
-    SCRIPT_GetBool(handle, "Editor", "Fullscreen", &gFullscreen);
-    SCRIPT_GetBool(handle, "Editor", "TrueAspect", &gTrueAspect);
-    SCRIPT_GetBool(handle, "Editor", "StatusBand", &gStatusBand);
+    readEditorSettings(handle);
 }
 
 void CONFIG_ReadSetup()
@@ -413,6 +425,20 @@ void CONFIG_ReadSetup()
     if (scripthandle < 0)
         SCRIPT_Fatal("%s", message);
     CONFIG_ReadStore(scripthandle);
+    CONFIG_ReadUserSettings();
+}
+
+void CONFIG_ReadUserSettings()
+{
+    std::string error;
+    int32_t handle = userSettingsLoad(&error);
+    if (handle < 0) {
+        if (!error.empty())
+            reportFailure(error);
+        return;
+    }
+    readEditorSettings(handle);
+    SCRIPT_Free(handle);
 }
 
 namespace {
@@ -450,14 +476,29 @@ bool myCONFIG_WriteSetup()
 
 bool CONFIG_WriteEditorSetup()
 {
-    return writeBack([](int32_t handle) {
-        SCRIPT_PutNumber(handle, "Editor", "OnionSkin", gOnionSkin);
-        SCRIPT_PutBoolean(handle, "Editor", "Timeline", gShowTimeline != 0);
-        SCRIPT_PutBoolean(handle, "Editor", "WholeScaling", gWholeScaling != 0);
-        SCRIPT_PutBoolean(handle, "Editor", "Fullscreen", gFullscreen != 0);
-        SCRIPT_PutBoolean(handle, "Editor", "TrueAspect", gTrueAspect != 0);
-        SCRIPT_PutBoolean(handle, "Editor", "StatusBand", gStatusBand != 0);
-    });
+    // The user's file keeps what else it holds (comments, other sections);
+    // one that no longer reads is reported and written afresh.
+    std::string error;
+    int32_t handle = userSettingsLoad(&error);
+    if (!error.empty())
+        reportFailure(error);
+    if (handle < 0)
+        handle = SCRIPT_LoadBuffer("", 0, "kafedit.ini", &error);
+    if (handle < 0) {
+        reportFailure(error);
+        return false;
+    }
+    SCRIPT_PutNumber(handle, "Editor", "OnionSkin", gOnionSkin);
+    SCRIPT_PutBoolean(handle, "Editor", "Timeline", gShowTimeline != 0);
+    SCRIPT_PutBoolean(handle, "Editor", "WholeScaling", gWholeScaling != 0);
+    SCRIPT_PutBoolean(handle, "Editor", "Fullscreen", gFullscreen != 0);
+    SCRIPT_PutBoolean(handle, "Editor", "TrueAspect", gTrueAspect != 0);
+    SCRIPT_PutBoolean(handle, "Editor", "StatusBand", gStatusBand != 0);
+    bool saved = userSettingsSave(handle, &error);
+    SCRIPT_Free(handle);
+    if (!saved)
+        reportFailure(error);
+    return saved;
 }
 
 ConfigReportHook CONFIG_SetReportHook(ConfigReportHook hook)

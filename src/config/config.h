@@ -84,7 +84,10 @@ extern uint8_t gSuperGib;
 extern uint8_t gSlopeTilting;  // default 1
 
 // [Editor]: how the editor shows the animation and its window, kept between
-// runs. A setup file without the section reads as the defaults (all 0).
+// runs in the user's settings file (user_settings.h), not in the data
+// folder's setup file. While the user's file does not exist yet, an [Editor]
+// section of the setup file gives the starting values; without either they
+// are the defaults (all 0).
 extern int32_t gOnionSkin;     // "OnionSkin": 0 off, 1 the frame before, 2 before and after
 extern uint8_t gShowTimeline;  // "Timeline": the strip of frames at the bottom of the view
 extern uint8_t gWholeScaling;  // "WholeScaling": whole-number scaling only, else fit the window
@@ -98,9 +101,13 @@ extern int32_t scripthandle;
 // The game functions, by number.
 extern const char* const gamefunctions[kNumGameFunctions];
 
-// Fills every setting from the setup file and maps the controls. A missing or
-// malformed file is a fatal error.
+// Fills every setting from the setup file and maps the controls, then reads
+// the user's settings (CONFIG_ReadUserSettings). A missing or malformed setup
+// file is a fatal error.
 void CONFIG_ReadSetup();
+// The [Editor] settings from the user's settings file, when it exists; one
+// that does not read is reported (the report hook) and leaves them as they are.
+void CONFIG_ReadUserSettings();
 // Reads every setting from a loaded store (steps after loading the file).
 void CONFIG_ReadStore(int32_t handle);
 
@@ -109,8 +116,9 @@ void CONFIG_ReadStore(int32_t handle);
 // this fails: the file is left as it was, the report hook gets the message
 // and the result is false.
 bool myCONFIG_WriteSetup();
-// Writes the [Editor] settings into the setup file in the same way, keeping
-// the rest of it.
+// Writes the [Editor] settings into the user's settings file (made, with its
+// folder, when missing), keeping the rest of that file; the setup file is
+// left alone. A failure is reported as for myCONFIG_WriteSetup.
 bool CONFIG_WriteEditorSetup();
 
 // Receives the message of a failed write-back, on one line (line feeds inside

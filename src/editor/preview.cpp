@@ -70,6 +70,10 @@ void playSound(int id, int range, int priority, uint8_t quiet)
     (void)priority;  // carried in the record for the game; the editor plays every sound alike
     // Said even when quiet: the preview's silence then has its reason on the
     // message line once the edit loop shows it again.
+    if (*sndOffReason()) {
+        scrSetMessage((std::string("Sound is off: ") + sndOffReason()).c_str());
+        return;
+    }
     if (FXDevice < 0) {
         showMessage("Sound disabled (FXDevice = %d)!", FXDevice);
         return;

@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "services/atomic_file.h"
+#include "services/file.h"
 #include "services/gameclock.h"
 
 namespace {
@@ -94,25 +95,6 @@ std::string animationPath(const char* typed)
     const std::string name = kafDiskName(typed, ".KAF", disk) ? platResolveName(disk) : std::string(typed);
     fs::path path = fs::weakly_canonical(fs::absolute(name), error);
     return error ? fs::absolute(name).lexically_normal().string() : path.string();
-}
-
-// The folder and the ones above it, those made here with mode 0700.
-bool makeFolder(const std::string& folder, std::string* error)
-{
-    std::string prefix;
-    for (const fs::path& part : fs::path(folder)) {
-        prefix = (fs::path(prefix) / part).string();
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            *error = prefix + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *error = folder + ": " + std::strerror(errno ? errno : ENOTDIR);
-        return false;
-    }
-    return true;
 }
 
 bool exists(const std::string& path)
@@ -184,7 +166,7 @@ bool writeRecovery(Editor& ed, std::string* error)
         *error = files.image + " holds earlier unsaved changes; move it away";
         return false;
     }
-    if (!makeFolder(recoveryFolder(), error) || !writeFiles(ed, files, error))
+    if (!FileMakeFolder(recoveryFolder(), error) || !writeFiles(ed, files, error))
         return false;
     ed.recovery.written = files;
     ed.recovery.writtenRevision = ed.document.revision();

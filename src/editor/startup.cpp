@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "config/config.h"
 #include "editor/document.h"
@@ -136,6 +137,9 @@ void startUp(Editor& ed, const CommandLine& line)
     tioPrint("Engaging sound subsystem...");
     if (fileExists(gSoundsRFF))
         sndInit();
+    const std::string soundOff = *sndOffReason() ? std::string("Sound is off: ") + sndOffReason() : "";
+    if (!soundOff.empty())
+        tioPrint("%s", soundOff.c_str());
 
     // 16-18: graphics, fonts, background.
     tioPrint("Engaging graphics subsystem...");
@@ -149,6 +153,8 @@ void startUp(Editor& ed, const CommandLine& line)
     pFont2 = lockFont("FONT2");
     if (gShowBackground)
         loadBackground();
+    if (!soundOff.empty())
+        scrSetMessage(soundOff.c_str());
 
     // 19-20: the animation.
     ed.document.newAnimation(gDefaultOriginX, gDefaultOriginY);

@@ -50,7 +50,9 @@ public:
     virtual void tickerSetRate(int ratePerSecond) = 0;
     virtual void tickerStop() = 0;
 
-    virtual bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) = 0;
+    // On failure, *noDevice says why when there is no audio device at all
+    // (left empty for other failures).
+    virtual bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate, std::string* noDevice) = 0;
     virtual void audioClose() = 0;
     virtual void audioLock() = 0;
     virtual void audioUnlock() = 0;

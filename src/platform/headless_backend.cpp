@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -119,9 +121,14 @@ public:
     }
     void tickerStop() override { tickerRunning_ = false; }
 
-    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate, std::string* noDevice) override
     {
         audioClose();
+        const char* noAudio = std::getenv("KAF_HEADLESS_NO_AUDIO");
+        if (noAudio && *noAudio && std::strcmp(noAudio, "0") != 0) {
+            *noDevice = "no audio device (KAF_HEADLESS_NO_AUDIO is set)";
+            return false;
+        }
         if (!wavFile_.empty() && !wav_.open(wavFile_, rate)) {
             std::fprintf(stderr, "cannot write %s\n", wavFile_.c_str());
             return false;

@@ -31,6 +31,7 @@ struct PlatState {
     bool pointerKnown = false;
     int pointerX = 0, pointerY = 0;  // window pixels
     bool quitRequested = false;
+    std::string audioNoDevice;  // why the latest audio open found no device
 
     // The program's settings: they outlive the backend until platShutdown.
     PlatDisplaySettings settings;
@@ -51,6 +52,7 @@ struct PlatState {
         wheel = 0;
         pointerKnown = false;
         quitRequested = false;
+        audioNoDevice.clear();
     }
     void reset()
     {
@@ -443,9 +445,14 @@ void platTickerStop()
 
 bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate)
 {
+    state.audioNoDevice.clear();
     if (!state.backend || rate <= 0 || !mix)
         return false;
-    return state.backend->audioOpen(rate, mix, user, obtainedRate);
+    return state.backend->audioOpen(rate, mix, user, obtainedRate, &state.audioNoDevice);
+}
+std::string platAudioNoDevice()
+{
+    return state.audioNoDevice;
 }
 void platAudioClose()
 {

@@ -211,10 +211,15 @@ void platTickerStop();
 // on the audio thread (sdl) or inside platDisplayPresent (headless, in virtual
 // time, at the requested rate: rate x elapsed virtual time frames per flip,
 // fractions carried). sdl may grant another rate; *obtainedRate tells which.
-// Returns false when there is no audio device (sdl) or the WAV file cannot be
-// created (headless). Opening again closes the previous device first.
+// Returns false when there is no audio device (sdl; headless when the
+// environment variable KAF_HEADLESS_NO_AUDIO is set to anything but "" or "0",
+// as a machine without a sound card) or the WAV file cannot be created
+// (headless). Opening again closes the previous device first.
+// platAudioNoDevice tells, after an open that failed for want of a device,
+// why ("no audio device (...)"); it is "" after any other open.
 using PlatMixCallback = void (*)(int16_t* stereo, int frames, void* user);
 bool platAudioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate);
+std::string platAudioNoDevice();
 void platAudioClose();
 void platAudioLock();  // keeps the mixing callback from running
 void platAudioUnlock();

@@ -23,7 +23,8 @@
 // side of each) releases the mouse, as does the window losing focus. While
 // the program asks for the absolute pointer, nothing is captured: the
 // pointer's place and the buttons are passed on as they come. The wheel
-// counts in every state.
+// counts in every state. While the mouse is captured, the window title ends
+// in " - Ctrl+Alt releases the mouse".
 //
 // Pacing: an unchanged frame is not presented again; such a flip waits for the
 // next ticker tick (at most 1/120 s) so that an idle program does not spin a
@@ -114,7 +115,7 @@ public:
         if (!window_)
             return;
         if (settings.title != before.title)
-            SDL_SetWindowTitle(window_, settings.title.c_str());
+            SDL_SetWindowTitle(window_, shownTitle().c_str());
         if (settings.fullscreen != before.fullscreen &&
             SDL_SetWindowFullscreen(window_, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             std::fprintf(stderr, "SDL fullscreen: %s\n", SDL_GetError());
@@ -185,11 +186,11 @@ public:
     void tickerSetRate(int ratePerSecond) override { ticker_.setRate(ratePerSecond); }
     void tickerStop() override { ticker_.stop(); }
 
-    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate) override
+    bool audioOpen(int rate, PlatMixCallback mix, void* user, int* obtainedRate, std::string* noDevice) override
     {
         audioClose();
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+            *noDevice = std::string("no audio device (") + SDL_GetError() + ")";
             return false;
         }
         mix_ = mix;
@@ -203,7 +204,7 @@ public:
         want.userdata = this;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ == 0) {
-            std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+            *noDevice = std::string("no audio device (") + SDL_GetError() + ")";
             return false;
         }
         if (obtainedRate)
@@ -354,8 +355,16 @@ private:
             return;
         captured_ = on;
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        if (window_)
+            SDL_SetWindowTitle(window_, shownTitle().c_str());
         if (!on)
             releaseButtons();
+    }
+
+    // The program's title, and while the mouse is captured how to let it go.
+    std::string shownTitle() const
+    {
+        return captured_ ? settings_.title + " - Ctrl+Alt releases the mouse" : settings_.title;
     }
 
     static void releaseButtons()

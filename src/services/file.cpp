@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,4 +124,22 @@ bool AddExtension(char* path, size_t size, const char* ext)
 bool ChangeExtension(char* path, size_t size, const char* ext)
 {
     return replaceExtension(path, size, extensionStart(path), ext);
+}
+
+bool FileMakeFolder(const std::string& folder, std::string* error)
+{
+    std::string prefix;
+    for (const std::filesystem::path& part : std::filesystem::path(folder)) {
+        prefix = (std::filesystem::path(prefix) / part).string();
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = prefix + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = folder + ": " + std::strerror(errno ? errno : ENOTDIR);
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // On a POSIX file descriptor the caller opened and positioned: true when
 // exactly count bytes were transferred. They neither open, seek nor close.
@@ -19,6 +20,11 @@ int FileOpenRead(const char* path);
 bool FileLoad(const char* name, void* buffer, uint32_t count);
 // true when the file was created (or truncated) and all count bytes written.
 bool FileSave(const char* name, const void* buffer, uint32_t count);
+
+// Makes the folder and those above it that are missing, with mode 0700 (for
+// the user's own files: settings, recovery files). true when the folder is
+// there afterwards; false with the failing path and its reason in *error.
+bool FileMakeFolder(const std::string& folder, std::string* error);
 
 // Extensions include their leading dot (".KAF"). A path splits into drive,
 // folder (either separator, / or \), name and extension, the extension being

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
+#include "platform/platform.h"
 #include "resource/resource.h"
 #include "services/debug.h"
 #include "services/error.h"
@@ -27,9 +29,28 @@ struct SoundState {
     DICTNODE* hSong = nullptr;       // the song playing
     const uint8_t* pSong = nullptr;  // its locked data; null when no song plays
     int32_t songSize = 0;
+    std::string offReason;  // why there is no sound although the setup asks for it
 };
 
 SoundState gSnd;
+
+bool effectsOff()
+{
+    return FXDevice < 0 || !gSnd.offReason.empty();
+}
+
+bool musicOff()
+{
+    return MusicDevice < 0 || !gSnd.offReason.empty();
+}
+
+// A device that failed for want of any audio output turns sound off for the
+// run instead of ending it; true when that is why it failed.
+bool offForWantOfDevice()
+{
+    gSnd.offReason = platAudioNoDevice();
+    return !gSnd.offReason.empty();
+}
 
 // Releases the channel's sample. Only for a channel whose voice no longer plays.
 void releaseSample(SAMPLE2D& channel)
@@ -83,6 +104,8 @@ void initSoundDevice()
     if (result != FX_Ok)
         ThrowError("%s", FX_ErrorString(result));
     result = FX_Init(FXDevice, NumVoices, NumChannels, NumBits, MixRate);
+    if (result == FX_DeviceFailed && offForWantOfDevice())
+        return;
     if (result != FX_Ok)
         ThrowError("%s", FX_ErrorString(result));
     FX_SetVolume(FXVolume);
@@ -91,9 +114,11 @@ void initSoundDevice()
 
 void initMusicDevice()
 {
-    if (MusicDevice < 0)
+    if (musicOff())
         return;
     int32_t result = MUSIC_Init(MusicDevice, MidiPort);
+    if (result == MUSIC_DeviceFailed && offForWantOfDevice())
+        return;
     if (result != MUSIC_Ok)
         ThrowError("%s", MUSIC_ErrorString(result));
     DICTNODE* hTimbre = gSysRes.Lookup("GMTIMBRE", "TMB");
@@ -174,7 +199,7 @@ void SoundCallback(uint32_t value)
 
 void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop)
 {
-    if (FXDevice < 0)
+    if (effectsOff())
         return;
     dassert(channel >= -1 && channel < kMaxChannels);
     DICTNODE* hEffect = gSoundRes.Lookup(static_cast<uint32_t>(id), "SFX");
@@ -223,7 +248,7 @@ void sndStartSample(int32_t id, int32_t volume, int32_t channel, bool loop)
 
 void sndStartSample(const char* name, int32_t volume, int32_t channel)
 {
-    if (FXDevice < 0 || !name || !*name)
+    if (effectsOff() || !name || !*name)
         return;
     dassert(channel >= -1 && channel < kMaxChannels);
     SAMPLE2D& chan = takeChannel(channel);
@@ -264,7 +289,7 @@ void sndProcess()
 
 void sndPlaySong(const char* name, bool loop)
 {
-    if (MusicDevice < 0)
+    if (musicOff())
         return;
     if (gSnd.pSong)
         sndStopSong();
@@ -298,7 +323,7 @@ void sndPlaySong(const char* name, bool loop)
 
 void sndStopSong()
 {
-    if (MusicDevice < 0 || !gSnd.pSong)
+    if (musicOff() || !gSnd.pSong)
         return;
     MUSIC_StopSong();
     gSysRes.Unlock(gSnd.hSong);
@@ -309,14 +334,14 @@ void sndStopSong()
 
 bool sndIsSongPlaying()
 {
-    if (MusicDevice < 0)
+    if (musicOff())
         return false;
     return MUSIC_SongPlaying();
 }
 
 void sndFadeSong(int32_t milliseconds)
 {
-    if (MusicDevice < 0)
+    if (musicOff())
         return;
     MUSIC_FadeVolume(0, milliseconds);
 }
@@ -335,6 +360,7 @@ void sndSetMusicVolume(int32_t volume)
 
 void sndInit()
 {
+    gSnd.offReason.clear();
     initSoundDevice();
     initMusicDevice();
     if (!gSnd.termRegistered) {
@@ -359,4 +385,9 @@ void sndTerm()
 bool sndIsActive()
 {
     return gSnd.sndActive != 0;
+}
+
+const char* sndOffReason()
+{
+    return gSnd.offReason.c_str();
 }

@@ -52,11 +52,18 @@ EffectRecord sndReadEffect(const uint8_t* data, int32_t size, SFXHEADER* header,
 
 // Starts the effects and music devices from the settings, registers sndTerm
 // for program exit and opens gSoundRes on gSoundsRFF with its loose *.RAW
-// files. A device that cannot be set up is a fatal error.
+// files. A device that cannot be set up is a fatal error, except when the
+// machine has no audio output at all (no sound card, a remote session, a
+// container): then the run goes on without effects and music, and
+// sndOffReason says why.
 void sndInit();
 // Stops the song and shuts the devices down (when sndInit ran).
 void sndTerm();
 bool sndIsActive();
+// Why the latest sndInit left sound off although the setup asks for it
+// ("no audio device (...)"); "" when sound is on or off by the setup
+// (FXDevice and MusicDevice -1).
+const char* sndOffReason();
 
 // Channel 31 down to 0, the first without a sample; a fatal error when none.
 SAMPLE2D* FindChannel();

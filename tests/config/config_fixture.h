@@ -41,6 +41,9 @@ protected:
         char pattern[] = "/tmp/kaf-config-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        // The user's settings file of each test is its own, beside the folder.
+        configHome_ = folder_.string() + "-home";
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         oldFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         SCRIPT_Reset();
@@ -53,6 +56,7 @@ protected:
     {
         std::filesystem::current_path(oldFolder_);
         std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(configHome_);
         SCRIPT_Reset();
         CONFIG_ResetSettings();
         errReset();
@@ -86,6 +90,7 @@ protected:
 
     std::filesystem::path folder_;
     std::filesystem::path oldFolder_;
+    std::filesystem::path configHome_;  // XDG_CONFIG_HOME of the test
 };
 
 // Loads text as a store; fails the test on a load error.

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "config/user_settings.h"
 #include "config_fixture.h"
 #include "services/key.h"
 
@@ -331,43 +332,72 @@ TEST_F(WriteBack, AddsTheSetupSectionOrTheFileWhenMissing)
     EXPECT_EQ(readFile("KAFEDIT.CNF"), setup);
 }
 
-TEST_F(WriteBack, TheEditorSectionIsAddedThenUpdatedAndReadsBack)
+TEST_F(WriteBack, TheEditorSettingsGoToTheUsersFileAndReadBack)
 {
-    // A setup file of the old form: no [Editor] section, every setting of it
-    // at its default.
-    const std::string old = "[Setup]\r\nGlobalShade = 8\r\n[Options]\r\nDetail = 2\r\n";
-    writeFile("KAFEDIT.CNF", old);
+    // The setup file's [Editor] section gives the starting values while the
+    // user's file does not exist; it is never written for them.
+    const std::string setup = "[Setup]\r\nGlobalShade = 8\r\n[Editor]\r\nOnionSkin = 1\r\nStatusBand = 1\r\n";
+    writeFile("KAFEDIT.CNF", setup);
     CONFIG_ReadSetup();
     EXPECT_EQ(gShade, 8);
-    EXPECT_EQ(gOnionSkin, 0);
-    const uint8_t off[] = {gShowTimeline, gWholeScaling, gFullscreen, gTrueAspect, gStatusBand};
-    for (uint8_t setting : off)
-        EXPECT_EQ(setting, 0);
+    EXPECT_EQ(gOnionSkin, 1);
+    EXPECT_EQ(gStatusBand, 1);
+    EXPECT_EQ(gShowTimeline, 0);
 
+    const std::filesystem::path user = configHome_ / "kafedit" / "kafedit.ini";
+    EXPECT_EQ(userSettingsPath(), user.string());
     gOnionSkin = 2;
     gShowTimeline = 1;
     gTrueAspect = 1;
     ASSERT_TRUE(CONFIG_WriteEditorSetup());
-    EXPECT_EQ(readFile("KAFEDIT.CNF"), old + "[Editor]\r\nOnionSkin = 2\r\nTimeline = 1\r\nWholeScaling = 0\r\n"
-                                             "Fullscreen = 0\r\nTrueAspect = 1\r\nStatusBand = 0\r\n");
-    // Writing back the view settings (global shade, background) leaves the section alone, and the next one
-    // updates it in place.
-    gShade = 9;
-    ASSERT_TRUE(myCONFIG_WriteSetup());
-    gOnionSkin = 0;
-    gFullscreen = gWholeScaling = gStatusBand = 1;
-    ASSERT_TRUE(CONFIG_WriteEditorSetup());
-    EXPECT_EQ(gReports, 0);
+    EXPECT_EQ(readFile("KAFEDIT.CNF"), setup);
+    EXPECT_EQ(readFile(user), "[Editor]\nOnionSkin = 2\nTimeline = 1\nWholeScaling = 0\nFullscreen = 0\n"
+                              "TrueAspect = 1\nStatusBand = 1\n");
+    for (const std::filesystem::path& folder : {configHome_, configHome_ / "kafedit"})
+        EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << folder;
+    EXPECT_EQ(listing(), "KAFEDIT.CNF ");
 
+    // The user's file wins over the setup file from now on, and keeps what
+    // else the user wrote into it.
+    writeFile(user, "[Editor]\n; mine\nOnionSkin = 0\nFullscreen = 1\n");
     CONFIG_ResetSettings();
     CONFIG_ReadSetup();
-    EXPECT_EQ(gShade, 9);
     EXPECT_EQ(gOnionSkin, 0);
-    EXPECT_EQ(gShowTimeline, 1);
-    EXPECT_EQ(gWholeScaling, 1);
     EXPECT_EQ(gFullscreen, 1);
-    EXPECT_EQ(gTrueAspect, 1);
-    EXPECT_EQ(gStatusBand, 1);
+    EXPECT_EQ(gStatusBand, 1);  // not in the user's file: the starting value
+    gWholeScaling = 1;
+    ASSERT_TRUE(CONFIG_WriteEditorSetup());
+    EXPECT_EQ(readFile(user), "[Editor]\n; mine\nOnionSkin = 0\nFullscreen = 1\nTimeline = 0\nWholeScaling = 1\n"
+                              "TrueAspect = 0\nStatusBand = 1\n");
+    EXPECT_EQ(readFile("KAFEDIT.CNF"), setup);
+    EXPECT_EQ(gReports, 0);
+
+    // One that no longer reads is reported, leaves the settings and is
+    // written afresh.
+    writeFile(user, "[Editor]\nOnionSkin 2\n");
+    CONFIG_ResetSettings();
+    CONFIG_SetReportHook(rememberReport);
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gReports, 1);
+    EXPECT_EQ(gOnionSkin, 1);
+    ASSERT_TRUE(CONFIG_WriteEditorSetup());
+    EXPECT_EQ(readFile(user).rfind("[Editor]\nOnionSkin = 1\n", 0), 0u) << readFile(user);
+}
+
+TEST_F(WriteBack, WithoutAHomeTheEditorSettingsAreReportedUnsaved)
+{
+    writeFile("KAFEDIT.CNF", "[Setup]\r\nGlobalShade = 8\r\n");
+    unsetenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", "relative/home", 1);  // relative paths are not taken
+    EXPECT_EQ(userSettingsPath(), "");
+    EXPECT_FALSE(CONFIG_WriteEditorSetup());
+    EXPECT_EQ(gReported, "no folder for the user's settings (neither XDG_CONFIG_HOME nor HOME is set)");
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(listing(), "KAFEDIT.CNF ");
 }
 
 TEST_F(SetupFile, EditorKeysMissingOrOutOfRangeTakeTheirDefaults)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,8 @@ inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 class EditorRun : public ::testing::Test {
 protected:
     fs::path folder;
+    // Variables set for the runs besides those Streams sets.
+    std::vector<std::pair<std::string, std::string>> env;
 
     void SetUp() override
     {
@@ -223,13 +226,16 @@ protected:
     RunResult Finish(pid_t pid) { return testrun::Finish(pid, Streams()); }
 
     // A run's output and errors go to files in the folder, its recovery
-    // files to the folder's own state folder, never the user's.
+    // files and the user's settings to the folder's own state and config
+    // folders, never the user's.
     testrun::RunSetup Streams() const
     {
         testrun::RunSetup setup;
         setup.out = folder / "stdout.txt";
         setup.err = folder / "stderr.txt";
-        setup.env = {{"XDG_STATE_HOME", (folder / "state").string()}};
+        setup.env = {{"XDG_STATE_HOME", (folder / "state").string()},
+                     {"XDG_CONFIG_HOME", (folder / "config").string()}};
+        setup.env.insert(setup.env.end(), env.begin(), env.end());
         return setup;
     }
 
@@ -240,6 +246,28 @@ protected:
         return png;
     }
 };
+
+// Makes a folder that its owner cannot write into, as far as this user can:
+// immutable for root, read-only for others. false when neither holds.
+inline bool MakeUnwritable(const fs::path& dir)
+{
+    fs::create_directories(dir);
+    if (geteuid() == 0)
+        std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
+    else
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path probe = dir / "probe";
+    bool writable = static_cast<bool>(std::ofstream(probe));
+    fs::remove(probe);
+    return !writable;
+}
+
+inline void MakeWritable(const fs::path& dir)
+{
+    if (geteuid() == 0)
+        std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
+    fs::permissions(dir, fs::perms::owner_all);
+}
 
 // Counts of each palette index in a region of a snapshot (x0..x1-1, y0..y1-1).
 inline int CountColour(const IndexedPng& png, int x0, int y0, int x1, int y1, uint8_t colour)

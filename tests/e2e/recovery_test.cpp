@@ -178,28 +178,6 @@ TEST_F(RecoveryRun, ADamagedFileIsRefusedAndLeftAsItIs)
     EXPECT_GT(CountColour(Snap("refused.png"), 0, 38, 640, 50, 46), 0);
 }
 
-// Makes a folder that its owner cannot write into, as far as this user can:
-// immutable for root, read-only for others. false when neither holds.
-bool MakeUnwritable(const fs::path& dir)
-{
-    fs::create_directories(dir);
-    if (geteuid() == 0)
-        std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
-    else
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    const fs::path probe = dir / "probe";
-    bool writable = static_cast<bool>(std::ofstream(probe));
-    fs::remove(probe);
-    return !writable;
-}
-
-void MakeWritable(const fs::path& dir)
-{
-    if (geteuid() == 0)
-        std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
-    fs::permissions(dir, fs::perms::owner_all);
-}
-
 TEST_F(RecoveryRun, AStateFolderThatCannotBeWrittenKeepsTheEditorRunning)
 {
     WriteKaf(folder / "ANIM.KAF", *NewKaf(2, 5));

@@ -100,6 +100,42 @@ TEST_F(StartupRun, FatalErrorsDuringStartUpReportAndEndWithStatusOne)
     EXPECT_NE(run.out.find("KAFEDIT.CNF does not exist"), std::string::npos) << run.out;
 }
 
+TEST_F(StartupRun, WithoutAnAudioDeviceTheEditorStartsWithSoundOff)
+{
+    RffWriter sounds;
+    sounds.add("BEEP", "RAW", 0, 0, std::vector<uint8_t>(100, 200));
+    ASSERT_TRUE(sounds.write((folder / "SOUNDS.RFF").string()));
+    WriteFile(folder / "KAFEDIT.CNF", "[Sound Setup]\nFXDevice = 0\nMusicDevice = -1\n"
+                                      "[Setup]\nShowBackground = 0\n");
+    env = {{"KAF_HEADLESS_NO_AUDIO", "1"}};
+    // The start-up message stands for 360 ticks; F10 after it says the same.
+    RunResult run = Start("wait 3\nsnap start.png\nwait 200\nsnap later.png\nkey F10\nwait 2\nsnap f10.png\n"
+                          "key Esc\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string line = "Sound is off: no audio device (KAF_HEADLESS_NO_AUDIO is set)\n";
+    const size_t at = run.out.find(line);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(line, at + 1), std::string::npos) << "said more than once";
+    EXPECT_LT(at, run.out.find("Engaging graphics subsystem..."));
+
+    IndexedPng start = Snap("start.png"), later = Snap("later.png"), f10 = Snap("f10.png");
+    EXPECT_GT(CountColour(start, 10, 40, 500, 48, 46), 100);
+    EXPECT_EQ(CountColour(later, 0, 38, 640, 50, 46), 0);
+    for (int y = 38; y < 50; y++)
+        for (int x = 0; x < 640; x++)
+            ASSERT_EQ(start.at(x, y), f10.at(x, y)) << "the message line at " << x << ", " << y;
+
+    // With the devices off in the setup, nothing is said.
+    env.clear();
+    WriteFile(folder / "KAFEDIT.CNF", "[Sound Setup]\nFXDevice = -1\nMusicDevice = -1\n"
+                                      "[Setup]\nShowBackground = 0\n");
+    env = {{"KAF_HEADLESS_NO_AUDIO", "1"}};
+    run = Start("wait 3\nsnap start.png\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Sound is off"), std::string::npos) << run.out;
+    EXPECT_EQ(CountColour(Snap("start.png"), 0, 38, 640, 50, 46), 0);
+}
+
 TEST_F(StartupRun, TheScriptRunningOutEndsWithStatusFour)
 {
     RunResult run = Start("key =\n");

@@ -51,19 +51,43 @@ TEST_F(ViewSettingsRun, SettingsAreWrittenBackAndReadByTheNextRun)
     const std::string before = ReadFile(folder / "KAFEDIT.CNF");
     RunResult run = Start("key N\nkey Tab\nkey B\nkey F12\nkey LShift+F11\nkey F11\nkey F11\nwait 2\nkey Esc\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string setup = ReadFile(folder / "KAFEDIT.CNF");
-    // The old file's lines stay (written in the store's own form), the
-    // section comes after them.
-    EXPECT_NE(setup.find("[Setup]\r\nShowBackground = 0\r\nGlobalShade = 0\r\n"), std::string::npos) << setup;
-    EXPECT_NE(setup.find("[Editor]\r\nOnionSkin = 1\r\nTimeline = 1\r\nWholeScaling = 1\r\nFullscreen = 0\r\n"
-                         "TrueAspect = 1\r\nStatusBand = 1\r\n"),
-              std::string::npos)
-        << setup;
-    EXPECT_EQ(setup.find("[Editor]"), setup.rfind("["));
+    // The data folder's setup file stays byte for byte; the user's file
+    // holds the settings.
+    EXPECT_EQ(ReadFile(folder / "KAFEDIT.CNF"), before);
+    EXPECT_EQ(ReadFile(folder / "config" / "kafedit" / "kafedit.ini"),
+              "[Editor]\nOnionSkin = 1\nTimeline = 1\nWholeScaling = 1\nFullscreen = 0\nTrueAspect = 1\n"
+              "StatusBand = 1\n");
 
     // The next run starts with them: the onion skin's mark and the band.
     run = Start("wait 2\nsnap next.png\nkey Esc\n");
     ASSERT_EQ(run.status, 0) << run.err;
+    IndexedPng next = Snap("next.png");
+    EXPECT_GT(CountColour(next, 392, 22, 560, 31, kOnionMark), 20);
+    EXPECT_GT(CountColour(next, 300, 6, 640, 52, kBandColour), 1000);
+}
+
+TEST_F(ViewSettingsRun, AReadOnlyDataFolderStillKeepsTheSettings)
+{
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    for (const char* name : {"GLOOM.RFF", "GUI.RFF", "TILES000.ART", "KAFEDIT.CNF"})
+        fs::copy_file(folder / name, data / name);
+    WriteBandShadeTable(data);
+    if (!MakeUnwritable(data)) {
+        MakeWritable(data);
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    }
+    const std::string before = ReadFile(data / "KAFEDIT.CNF");
+    auto run = [&](const std::string& script) {
+        WriteFile(folder / "script.txt", script);
+        return Exec({KAFEDIT_PATH, "-C", data.string(), "--headless", "--script", (folder / "script.txt").string()});
+    };
+    RunResult first = run("key B\nkey N\nwait 2\nkey Esc\n");
+    RunResult second = run("wait 2\nsnap " + (folder / "next.png").string() + "\nkey Esc\n");
+    MakeWritable(data);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(ReadFile(data / "KAFEDIT.CNF"), before);
     IndexedPng next = Snap("next.png");
     EXPECT_GT(CountColour(next, 392, 22, 560, 31, kOnionMark), 20);
     EXPECT_GT(CountColour(next, 300, 6, 640, 52, kBandColour), 1000);

@@ -7,7 +7,12 @@
 #     keeps to whole-number scaling, a narrow window shows it across;
 #   - with the timeline open (Tab) a click on a cell goes to that frame (the
 #     saved file shows which frame Alt+Del then deleted);
-#   - the settings are written to KAFEDIT.CNF and the next start shows them;
+#   - a click captures the mouse and the title says that Ctrl+Alt releases
+#     it, until Ctrl+Alt does;
+#   - the settings are written to the user's kafedit.ini (KAFEDIT.CNF stays
+#     as it was) and the next start shows them;
+#   - without an audio device (SDL_AUDIODRIVER naming none) the editor starts
+#     with sound off and says why;
 #   - F11 fills the screen under a window manager (openbox), as on a desktop.
 # KAF_SHOTS_DIR=DIR keeps the screenshots there.
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox are missing.
@@ -70,12 +75,20 @@ picture_at() {
         fail "$1: the picture is at $box in the bordered shot, expected ${4}x${5}+$(($2 + 1))+$(($3 + 1))"
 }
 
+settings="$XDG_CONFIG_HOME/kafedit/kafedit.ini"
 setting_is() {
-    grep -q "^$1 = $2" "$work/data/KAFEDIT.CNF" || fail "KAFEDIT.CNF does not hold $1 = $2"
+    grep -q "^$1 = $2" "$settings" || fail "$settings does not hold $1 = $2"
 }
+
+cp "$work/data/KAFEDIT.CNF" "$work/KAFEDIT.orig"
 
 # ---- a 1280 x 800 window -------------------------------------------------------
 start_editor
+title_is "FIRE.KAF - KAF Animation Editor"
+# A click captures the mouse; the title tells how to let it go.
+x xdotool mousemove --window "$window" 640 400 click 1
+title_is "FIRE.KAF - KAF Animation Editor - Ctrl+Alt releases the mouse"
+key ctrl+alt
 title_is "FIRE.KAF - KAF Animation Editor"
 shot window_1280x800
 picture_at window_1280x800 0 0 1280 800
@@ -127,8 +140,14 @@ setting_is OnionSkin 1
 setting_is Timeline 0
 key F12
 quit_editor
-# 4:3 opens at twice 640 x 480, which fits nine tenths of the screen.
+cmp -s "$work/KAFEDIT.orig" "$work/data/KAFEDIT.CNF" || fail "KAFEDIT.CNF was written"
+# 4:3 opens at twice 640 x 480, which fits nine tenths of the screen. This
+# start finds no audio device: sound is off, and the editor says why.
+# shellcheck disable=SC2034  # read by start_program
+audio_driver=none-such
 start_editor
+audio_driver=
+grep -q "^Sound is off: no audio device (" "$work/out.txt" || fail "no word of the sound being off: $(cat "$work/out.txt")"
 shot restart43
 picture_at restart43 0 0 1280 960
 key F12 n
@@ -148,4 +167,5 @@ picture_at fullscreen43_1920x1080 240 0 1440 1080
 key Tab F12 F11
 setting_is Fullscreen 0
 quit_editor
+cmp -s "$work/KAFEDIT.orig" "$work/data/KAFEDIT.CNF" || fail "KAFEDIT.CNF was written"
 echo "comfort window test passed"

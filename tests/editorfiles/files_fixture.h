@@ -91,8 +91,9 @@ protected:
         char pattern[] = "/tmp/kaf-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        // Recovery files, too, stay in the test's folder.
+        // Recovery files and the user's settings, too, stay in the test's folder.
         setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
         oldFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         CONFIG_ResetSettings();

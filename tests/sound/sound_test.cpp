@@ -473,6 +473,56 @@ TEST_F(SoundTest, MusicDeviceThatCannotStartIsFatal)
         "No General MIDI sound font found|built without a MIDI synthesizer");
 }
 
+// In a process of its own: sound started on a machine without audio, for
+// each setting of the devices. Exits 0 when each turned out as it should.
+[[noreturn]] void startWithoutAudioDevice()
+{
+    sndTerm();
+    setenv("KAF_HEADLESS_NO_AUDIO", "1", 1);
+    PlatOptions options;
+    options.backend = PlatBackend::Headless;
+    platInit(options);
+    const char* const kNoDevice = "no audio device (KAF_HEADLESS_NO_AUDIO is set)";
+    struct Case {
+        int32_t fx, music;
+        const char* reason;
+    } cases[] = {
+        {0, -1, kNoDevice},
+        {-1, haveMusic() ? 0 : -1, haveMusic() ? kNoDevice : ""},
+        {-1, -1, ""},  // off by the setup: no reason to give
+    };
+    for (const Case& c : cases) {
+        FXDevice = c.fx;
+        MusicDevice = c.music;
+        sndInit();
+        if (std::string(sndOffReason()) != c.reason || !sndIsActive() || mixOutputRate() != 0) {
+            std::fprintf(stderr, "FXDevice %d MusicDevice %d: \"%s\"\n", c.fx, c.music, sndOffReason());
+            std::exit(3);
+        }
+        if (*c.reason) {
+            // Every sound call does nothing, as with the devices at -1.
+            FXDevice = MusicDevice = 0;
+            sndStartSample(kFlat, -1, -1, false);
+            sndStartSample("FLAT", 100, 3);
+            sndPlaySong("SONG1", false);
+            for (const SAMPLE2D& chan : Channel)
+                if (chan.sample)
+                    std::exit(4);
+            if (sndIsSongPlaying())
+                std::exit(5);
+        }
+        sndTerm();
+    }
+    std::exit(0);
+}
+
+TEST_F(SoundTest, WithoutAnAudioDeviceSoundIsOffAndTheRunGoesOn)
+{
+    EXPECT_EXIT(startWithoutAudioDevice(), ::testing::ExitedWithCode(0), "");
+}
+
+// An output that is there but fails (here a WAV file that cannot be written)
+// stays fatal; only a machine without audio runs on without sound.
 TEST_F(SoundTest, EffectsDeviceThatCannotStartIsFatal)
 {
     EXPECT_FATAL(
