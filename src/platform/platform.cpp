@@ -94,6 +94,7 @@ bool platInit(const PlatOptions& options)
 void platShutdown()
 {
     shutdownBackend();
+    platWatchStop();
     state.reset();
 }
 
