@@ -96,6 +96,7 @@ bool platInit(const PlatOptions& options)
 void platShutdown()
 {
     shutdownBackend();
+    platWatchStop();
     state.reset();
 }
 

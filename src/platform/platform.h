@@ -265,3 +265,38 @@ struct PlatDirEntry {
 std::vector<PlatDirEntry> platListDir(const std::string& pattern);
 // Milliseconds of a monotonic clock (for benchmarks and pacing only).
 uint64_t platMillis();
+
+// ---- folder watcher (file change notices) ------------------------------------
+// One folder at a time is watched for files that change on disk (inotify, so
+// Linux only; the same under both backends, and without platInit, so that
+// headless runs see changes too). A file counts as changed when it is
+// written and closed, created, deleted, has its attributes changed, or is
+// renamed into or out of the folder (a file replaced by renaming a new one
+// onto its name, as the atomic writer and most editors save, counts once under
+// its name). Sub-folders and what happens inside them are not watched.
+//
+// platWatchFolder starts watching folder ("" = the current folder; resolved
+// as platResolveName does), ending any watch before; false (with a line on
+// standard error) when the folder cannot be watched. platWatchStop ends the
+// watch (platShutdown does too); safe to repeat.
+bool platWatchFolder(const std::string& folder);
+void platWatchStop();
+// Whether a watch runs: false before platWatchFolder, after platWatchStop and
+// once the folder itself was deleted or renamed (a line on standard error).
+bool platWatching();
+// The names (no folder, case as on disk, sorted, each once) of the files that
+// changed since the watch started or the previous poll; never blocks. A name
+// may be of a file that no longer exists (deleted, or a temporary renamed
+// away). When the system lost events (its queue overflowed) every file of the
+// folder is named. Empty while nothing is watched.
+std::vector<std::string> platWatchPoll();
+// Leaves the program's own write out of the polls: called right after the
+// program wrote the file at path (a file of the watched folder, its name
+// resolved as platResolveName does), it records the file's identity (device,
+// inode, size, modification and change times). A poll names that file again
+// only once the file on disk is no longer the one recorded (another program
+// wrote, replaced or deleted it), and then forgets the record. Events before
+// or after the call count the same, so the call may come before or after the
+// events of the write are read. Paths outside the watched folder, and calls
+// while nothing is watched, are ignored.
+void platWatchIgnoreOwnWrite(const std::string& path);

@@ -30,8 +30,47 @@ constexpr const char* kSurfaceFile = "SURFACE.DAT";
 constexpr const char* kVoxelFile = "VOXEL.DAT";
 constexpr const char* kShadeFile = "SHADE.DAT";
 
+// What tells one version of a file from another (see tileReloadArt).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = (int64_t)st.st_ctim.tv_sec * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+FileStamp stampOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? stampOf(st) : FileStamp{};
+}
+
+// A tile's entries in the engine's tables.
+struct TileEntry {
+    int16_t width = 0, height = 0;
+    int32_t anim = 0;
+};
+
 struct TileState {
     CACHENODE tileNode[kMaxTiles];
+    // A tile locked while its file was reloaded keeps its pixels and entries
+    // until it is unlocked or purged; then it takes the file's entries.
+    uint8_t stale[kMaxTiles];
+    TileEntry fileEntry[kMaxTiles];
+    FileStamp artStamp[kMaxTileFiles];  // each file as it was opened
     int32_t hTileFile[kMaxTileFiles];
     int32_t tileStart[kMaxTileFiles];
     int32_t tileEnd[kMaxTileFiles];
@@ -45,11 +84,13 @@ struct TileState {
     void reset()
     {
         std::memset(tileNode, 0, sizeof(tileNode));
+        std::memset(stale, 0, sizeof(stale));
         for (int i = 0; i < kMaxTileFiles; i++) {
             hTileFile[i] = -1;
             tileStart[i] = tileEnd[i] = 0;
             tileFileDirty[i] = 0;
             artPath[i].clear();
+            artStamp[i] = FileStamp{};
         }
         nTileFiles = 0;
         artLoaded = 0;
@@ -136,7 +177,7 @@ void loadAttributeFile(const char* name, void* table, uint32_t size)
 }
 
 // Opens the ART files and fills the engine's tables from their headers; the
-// cache starts empty.
+// cache starts empty but for locked tiles, whose pixels stay.
 void openArtFiles()
 {
     std::memset(tilesizx, 0, sizeof(tilesizx));
@@ -155,6 +196,8 @@ void openArtFiles()
         if (fd < 0)
             break;
         ts.artPath[i] = path;
+        struct stat st;
+        ts.artStamp[i] = ::fstat(fd, &st) == 0 ? stampOf(st) : FileStamp{};
         if (readArtHeader(i, fd)) {
             ts.hTileFile[i] = fd;
         } else {
@@ -168,9 +211,49 @@ void openArtFiles()
 
     for (int t = 0; t < kMaxTiles; t++) {
         CalcPicsiz(t, tilesizx[t], tilesizy[t]);
-        waloff[t] = nullptr;
-        ts.tileNode[t].ptr = nullptr;
+        if (ts.tileNode[t].lockCount == 0) {
+            waloff[t] = nullptr;
+            ts.tileNode[t].ptr = nullptr;
+        }
     }
+}
+
+// The open file that holds the tile, or -1.
+int32_t fileHolding(int32_t nTile)
+{
+    for (int32_t i = 0; i < ts.nTileFiles; i++) {
+        if (ts.hTileFile[i] != -1 && nTile >= ts.tileStart[i] && nTile <= ts.tileEnd[i])
+            return i;
+    }
+    return -1;
+}
+
+TileEntry entryOf(int32_t nTile)
+{
+    return {tilesizx[nTile], tilesizy[nTile], picanm[nTile]};
+}
+
+void setEntry(int32_t nTile, const TileEntry& entry)
+{
+    tilesizx[nTile] = entry.width;
+    tilesizy[nTile] = entry.height;
+    picanm[nTile] = entry.anim;
+    CalcPicsiz(nTile, entry.width, entry.height);
+}
+
+// A stale tile whose pixels are gone takes its file's entries.
+void dropStale(int32_t nTile)
+{
+    if (!ts.stale[nTile])
+        return;
+    ts.stale[nTile] = 0;
+    setEntry(nTile, ts.fileEntry[nTile]);
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The attribute files into their tables; voxels are -1 unless VOXEL.DAT
@@ -376,6 +459,12 @@ void tileUnlockTile(int32_t nTile)
 {
     CACHENODE* node = nodeOf(nTile);
     waloff[nTile] = nullptr;
+    if (node->lockCount == 1 && ts.stale[nTile]) {
+        // Its file changed while it was locked: the file's version from now on.
+        Resource::Flush(node);
+        dropStale(nTile);
+        return;
+    }
     if (node->lockCount > 0 && --node->lockCount == 0)
         Resource::AddMRU(node);
 }
@@ -417,6 +506,7 @@ void tilePurgeTile(int32_t nTile)
         Resource::Flush(node);
         dassert(node->ptr == NULL);
     }
+    dropStale(nTile);
 }
 
 void tilePurgeAll()
@@ -505,6 +595,72 @@ bool tileSaveArtInfo()
             ok = false;
     }
     return saveAttributeFiles() && ok;
+}
+
+std::vector<std::string> tileReloadArt()
+{
+    if (!ts.artLoaded)
+        return {};
+    // Which numbered files differ from the ones opened: replaced, rewritten,
+    // gone, or a new one past the last.
+    const int32_t oldCount = ts.nTileFiles;
+    std::vector<uint8_t> fileChanged(kMaxTileFiles, 0);
+    std::vector<std::string> changed;
+    for (int32_t i = 0; i < oldCount; i++) {
+        if (stampOf(ts.artPath[i]) != ts.artStamp[i]) {
+            fileChanged[i] = 1;
+            std::string now = platResolveName(artName(i, "ART"));
+            changed.push_back(fileNameOf(stampOf(now).exists ? now : ts.artPath[i]));
+        }
+    }
+    if (oldCount < kMaxTileFiles) {
+        std::string path = platResolveName(artName(oldCount, "ART"));
+        int fd = FileOpenRead(path.c_str());
+        if (fd >= 0) {
+            ::close(fd);
+            fileChanged[oldCount] = 1;
+            changed.push_back(fileNameOf(path));
+        }
+    }
+    if (changed.empty())
+        return changed;
+
+    // Tiles whose entries outlive the reload: locked ones (their pixels are
+    // in use) and those of files with unsaved changes that did not change on
+    // disk. Every other tile's pixels leave the cache.
+    std::vector<std::pair<int32_t, TileEntry>> kept;
+    std::vector<uint8_t> wasInChangedFile(kMaxTiles, 0);
+    bool anyDirty = false;
+    for (int32_t t = 0; t < kMaxTiles; t++) {
+        const int32_t file = fileHolding(t);
+        wasInChangedFile[t] = file >= 0 && fileChanged[file];
+        const bool unsaved = file >= 0 && !fileChanged[file] && ts.tileFileDirty[file];
+        anyDirty = anyDirty || unsaved;
+        if (ts.tileNode[t].lockCount > 0 || unsaved)
+            kept.emplace_back(t, entryOf(t));
+        else
+            tilePurgeTile(t);
+    }
+    for (int32_t i = 0; i < oldCount; i++) {
+        if (fileChanged[i])
+            ts.tileFileDirty[i] = 0;  // the file on disk wins
+    }
+
+    tileTerm();
+    openArtFiles();
+    for (const auto& [t, entry] : kept) {
+        const int32_t file = fileHolding(t);
+        if (ts.tileNode[t].lockCount > 0 && (wasInChangedFile[t] || (file >= 0 && fileChanged[file]))) {
+            ts.stale[t] = 1;
+            ts.fileEntry[t] = entryOf(t);
+        }
+        setEntry(t, entry);
+    }
+    if (!anyDirty)
+        loadAttributeTables();
+    for (const std::string& name : changed)
+        dprintf("%s changed on disk: tiles reloaded\n", name.c_str());
+    return changed;
 }
 
 uint8_t tileGetSurfType(int32_t hit)

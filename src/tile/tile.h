@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -61,6 +63,24 @@ bool tileSaveArt();
 // keep every tile's size; the pixels and what follows them stay), then the
 // attribute files. false when a file could not be saved.
 bool tileSaveArtInfo();
+// Reads the set again when its ART files changed on disk (another program
+// wrote, replaced, deleted or added one): the engine's tile tables (sizes,
+// animation words, file offsets) and the attribute tables are read as
+// tileInit read them, and the cache drops every unlocked tile's pixels, so
+// the next draw reads the new ones. Returns the names of the ART files that
+// changed (no folder, case as on disk, in number order; a deleted file by
+// its old name); empty when none did, and then nothing is read or dropped.
+// The set's own saves are not changes: they open the files again.
+//
+// What stays valid: a locked tile keeps its pixels (pointers into them stay
+// good) and its entries while it is locked; when its file changed, it takes
+// the file's entries and pixels at its last unlock or a purge. A file with
+// changes not yet saved that did not change on disk keeps its tiles' entries
+// and its mark, and the attribute tables then stay as they are; a changed
+// file's unsaved changes are dropped (the file on disk wins; a caller that
+// would keep them asks before). The picker's lists hold tile numbers only
+// and stay as they are.
+std::vector<std::string> tileReloadArt();
 // Surface kind of what a hit code names (4000h floor, 6000h ceiling of a
 // sector, 8000h wall, C000h sprite, index in the low 13 bits); 0 otherwise.
 uint8_t tileGetSurfType(int32_t hit);
