@@ -1,5 +1,6 @@
 // rotatesprite against SDL2's software renderer on the same 128 x 128 sprite
-// jobs (1:1, zoomed 2:1, turned by 30 degrees, translucent), and one full
+// jobs (1:1, zoomed 2:1, turned by 30 degrees, translucent, quarter, three
+// quarter and half turns), and one full
 // 8-layer KAF::Draw at 640 x 400 against the floor of clearing the screen and
 // copying the drawn pixel count. Ratios are printed after the runs.
 #include <benchmark/benchmark.h>
@@ -88,6 +89,9 @@ const Job kJobs[] = {
     {"zoomed 2:1", 131072, 0, false, 4 * kSize* kSize},
     {"rotated 30", 65536, kAngle30, false, kSize* kSize},
     {"translucent", 65536, 0, true, kSize* kSize},
+    {"quarter turn", 65536, 512, false, kSize* kSize},
+    {"3/4 turn", 65536, 1536, false, kSize* kSize},
+    {"half turn", 65536, 1024, false, kSize* kSize},
 };
 
 void BM_rotatesprite(benchmark::State& state)
@@ -266,8 +270,9 @@ void BM_background(benchmark::State& state)
     state.SetLabel(shade ? "shaded" : "unshaded");
 }
 
-BENCHMARK(BM_rotatesprite)->DenseRange(0, 3);
-BENCHMARK(BM_sdlSoftware)->DenseRange(0, 3);
+constexpr int kLastJob = (int)std::size(kJobs) - 1;
+BENCHMARK(BM_rotatesprite)->DenseRange(0, kLastJob);
+BENCHMARK(BM_sdlSoftware)->DenseRange(0, kLastJob);
 BENCHMARK(BM_kafDraw);
 BENCHMARK(BM_kafFloor);
 BENCHMARK(BM_clearview);
@@ -301,7 +306,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-12s %12s %12s %8s\n", "job", "engine Gpx/s", "SDL2 Gpx/s", "ratio");
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i <= kLastJob; i++) {
         std::string n = std::to_string(i);
         double ours = reporter.rate["BM_rotatesprite/" + n], theirs = reporter.rate["BM_sdlSoftware/" + n];
         if (ours > 0 && theirs > 0)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "gui/blink.h"
@@ -75,6 +76,7 @@ void report(const char* done, const char* what)
 void undoStart()
 {
     undoForget();
+    gHistory.setByteLimit(size_t(gUndoMemory) << 20);
     gDocument.setWatcher(&gHistory);
 }
 
