@@ -5,7 +5,7 @@
 // the one before, so each is converted, uploaded, scaled and presented.
 // Needs an X display; present_bench.sh starts Xvfb at each size and runs
 // this with SDL's software renderer and its default one.
-//   DISPLAY=:N bench_present FRAMES GOAL_MS
+//   DISPLAY=:N bench_present FRAMES GOAL_MS   (a goal of 0: none)
 #include <time.h>
 
 #include <cstdio>
@@ -69,9 +69,12 @@ int main(int argc, char** argv)
     platShutdown();
     const double perFrame = spent / frames;
     const char* driver = std::getenv("SDL_RENDER_DRIVER");
-    std::printf(
-        "%-9s window %4d x %4d, picture %4d x %4d: %6.2f ms of processor time per frame (goal: at most %.0f ms)%s\n",
-        driver ? driver : "default", view.windowWidth, view.windowHeight, view.picture.w, view.picture.h, perFrame,
-        goal, perFrame <= goal ? "" : "  -- missed");
-    return perFrame <= goal ? 0 : 1;
+    const bool met = goal <= 0 || perFrame <= goal;
+    char goalText[64] = "no goal: shown for comparison";
+    if (goal > 0)
+        std::snprintf(goalText, sizeof goalText, "goal: at most %.0f ms", goal);
+    std::printf("%-9s window %4d x %4d, picture %4d x %4d: %6.2f ms of processor time per frame (%s)%s\n",
+                driver ? driver : "default", view.windowWidth, view.windowHeight, view.picture.w, view.picture.h,
+                perFrame, goalText, met ? "" : "  -- missed");
+    return met ? 0 : 1;
 }
