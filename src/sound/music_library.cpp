@@ -77,6 +77,7 @@ MusicState gMusic;
 struct FluidLibrary {
     void* handle = nullptr;
     bool tried = false;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, not an expression
 #define KAF_FLUID_POINTER(name) decltype(&::name) name = nullptr;
     KAF_FLUID_FUNCTIONS(KAF_FLUID_POINTER)
 #undef KAF_FLUID_POINTER
