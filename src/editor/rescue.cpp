@@ -40,7 +40,9 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
 bool rescueWrite(const char* name)
 {
     int32_t size = gDocument.prepareSave();
-    return atomicWriteFile(name, &gDocument.record(), static_cast<size_t>(size), nullptr) == AtomicWriteResult::Saved;
+    // A side file: a link in its place is replaced, never written through.
+    return atomicWriteFile(name, &gDocument.record(), static_cast<size_t>(size), nullptr, AtomicLinks::Replace) ==
+           AtomicWriteResult::Saved;
 }
 
 bool rescueUnsavedChanges()

@@ -45,12 +45,9 @@ int commandBuild(const std::string& in, const std::string& out)
 {
     std::vector<uint8_t> text;
     std::string error;
-    if (!readWholeFile(in, kMaxJsonBytes, &text, &error)) {
-        reportError(in, "cannot be read: " + error);
-        return kExitProblem;
-    }
-    if (text.size() > kMaxJsonBytes) {
-        reportError(in, "is too long for the JSON form of an animation");
+    bool tooLarge = false;
+    if (!readWholeFile(in, kMaxJsonBytes, &text, &error, &tooLarge)) {
+        reportError(in, tooLarge ? "is too long for the JSON form of an animation" : "cannot be read: " + error);
         return kExitProblem;
     }
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
