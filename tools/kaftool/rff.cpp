@@ -84,7 +84,7 @@ bool readArchive(const std::string& path, Archive* archive, bool mayBeMissing = 
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        reportError(path, "is not a file");
+        reportError(path, "is not a regular file");
         return false;
     }
     if (!Resource::heap)
