@@ -160,5 +160,44 @@ TEST_F(OutsideRecoveryRun, TheAutosaveRefusesALinkInThePlaceOfARecoveryFile)
     EXPECT_GT(CountColour(Snap("refused.png"), 0, 38, 640, 50, 46), 0);
 }
 
+// Out of memory ends the run through the fatal path: its message, and the
+// rescue of unsaved changes.
+TEST_F(OutsideFilesRun, OutOfMemoryAtStartUpIsAFatalErrorWithItsMessage)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    WriteFile(folder / "script.txt", "wait 3\nkey Esc\n");
+    RunResult run = Exec({"/bin/sh", "-c",
+                          "ulimit -v 200000 && exec '" + std::string(KAFEDIT_PATH) + "' -C '" + folder.string() +
+                              "' --headless --script '" + (folder / "script.txt").string() + "'"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Out of memory!"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
+}
+
+TEST_F(OutsideFilesRun, OutOfMemoryWhileEditingRescuesTheUnsavedChanges)
+{
+    // The change keeps a copy of the record for undo; the autosave's copy of
+    // it is the allocation that fails.
+    WriteKaf(folder / "ANIM.KAF", *NewKaf(2, 5));
+    testrun::RunSetup setup = Streams();
+    setup.env.push_back({"LD_PRELOAD", FAIL_CALLS_PATH});
+    setup.env.push_back({"KAF_FAIL_MALLOC_SIZE", std::to_string(sizeof(KAF))});
+    setup.env.push_back({"KAF_FAIL_MALLOC_AFTER", "1"});
+    setup.timeout = 60;
+    WriteFile(folder / "script.txt", "key =\nwait 1850\n");
+    RunResult run = testrun::Finish(testrun::Spawn({KAFEDIT_PATH, "-C", folder.string(), "--headless", "--script",
+                                                    (folder / "script.txt").string(), "ANIM"},
+                                                   setup),
+                                    setup);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("Out of memory!"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Unsaved changes were written to ANIM.SAV"), std::string::npos) << run.out;
+    KAF k;
+    ASSERT_TRUE(ReadKaf(folder / "ANIM.SAV", &k));
+    EXPECT_EQ(k.ticksPerFrame, 6);
+}
+
 }  // namespace
 }  // namespace e2e

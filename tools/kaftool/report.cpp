@@ -83,6 +83,7 @@ void reportInstallErrorHandler()
 {
     std::atexit(checkStandardOutput);
     errSetHandler(fatalErrorHandler);
+    errCatchOutOfMemory();
     SCRIPT_SetFatalHook(setupFatalHook);
 }
 
