@@ -1,6 +1,7 @@
 // Writing the animation out when the editor cannot go on.
 #include "editor/rescue.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,13 +55,14 @@ bool rescueUnsavedChanges()
     gRescue.written = true;
     char name[kRescueNameSize];
     rescueName(gDocument.name(), name);
-    if (rescueWrite(name))
+    const bool rescued = rescueWrite(name);
+    if (rescued)
         std::printf("Unsaved changes were written to %s\n", name);
     else
-        std::printf("Unsaved changes could not be written to %s\n", name);
+        std::printf("Unsaved changes could not be written to %s: %s\n", name, std::strerror(errno));
     const std::string recovery = recoveryWriteNow();
     if (!recovery.empty())
-        std::printf("and to the recovery file %s\n", recovery.c_str());
+        std::printf("%s to the recovery file %s\n", rescued ? "and" : "They were written", recovery.c_str());
     std::fflush(stdout);
     return true;
 }
