@@ -2,9 +2,7 @@
  * full or immutable file system would, where the tests (run as root) cannot
  * make it so.
  *   KAF_FAIL_RENAME_TO=SUFFIX  rename() onto a name ending in SUFFIX fails (EPERM)
- *   KAF_FAIL_LINK=1            link() fails (EXDEV, as across file systems)
- *   KAF_FAIL_MALLOC_SIZE=N     malloc(N) fails (ENOMEM), as with no memory left,
- *   KAF_FAIL_MALLOC_AFTER=K    after the first K such calls have succeeded */
+ *   KAF_FAIL_LINK=1            link() fails (EXDEV, as across file systems) */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -28,25 +26,6 @@ int rename(const char* from, const char* to)
     if (!real)
         real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     return real(from, to);
-}
-
-extern void* __libc_malloc(size_t size);
-
-void* malloc(size_t size)
-{
-    /* Read once: getenv does not allocate, but keeps this cheap. */
-    static long failing = -1, spared = 0;
-    if (failing < 0) {
-        const char* text = getenv("KAF_FAIL_MALLOC_SIZE");
-        const char* after = getenv("KAF_FAIL_MALLOC_AFTER");
-        failing = text && *text ? atol(text) : 0;
-        spared = after && *after ? atol(after) : 0;
-    }
-    if (failing > 0 && size == (size_t)failing && spared-- <= 0) {
-        errno = ENOMEM;
-        return NULL;
-    }
-    return __libc_malloc(size);
 }
 
 int link(const char* from, const char* to)

@@ -178,11 +178,14 @@ TEST_F(OutsideFilesRun, OutOfMemoryAtStartUpIsAFatalErrorWithItsMessage)
 
 TEST_F(OutsideFilesRun, OutOfMemoryWhileEditingRescuesTheUnsavedChanges)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator cannot be made to fail from outside";
+#endif
     // The change keeps a copy of the record for undo; the autosave's copy of
     // it is the allocation that fails.
     WriteKaf(folder / "ANIM.KAF", *NewKaf(2, 5));
     testrun::RunSetup setup = Streams();
-    setup.env.push_back({"LD_PRELOAD", FAIL_CALLS_PATH});
+    setup.env.push_back({"LD_PRELOAD", FAIL_MALLOC_PATH});
     setup.env.push_back({"KAF_FAIL_MALLOC_SIZE", std::to_string(sizeof(KAF))});
     setup.env.push_back({"KAF_FAIL_MALLOC_AFTER", "1"});
     setup.timeout = 60;
