@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/frame_range.h"
 #include "editor/layout.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
@@ -78,6 +80,19 @@ int32_t nextTranslucency(int32_t flags)
 
 }  // namespace
 
+bool editLayerInUse(const Editor& ed)
+{
+    const std::optional<MarkedRange> range = rangeFrames(ed);
+    return range ? rangeHasLayerInUse(ed, *range) : ed.document.currentLayerInUse();
+}
+
+const TILE_FRAME* editLayerToAsk(const Editor& ed)
+{
+    if (const std::optional<MarkedRange> range = rangeFrames(ed))
+        return rangeLayerToAsk(ed, *range);
+    return ed.document.currentLayerInUse() ? &ed.document.currentLayer() : nullptr;
+}
+
 bool editMayCreateFrameHere(Editor& ed)
 {
     return ed.document.position().frame != ed.document.record().nFrames || mayGrow(ed.document.canAddFrame());
@@ -85,6 +100,10 @@ bool editMayCreateFrameHere(Editor& ed)
 
 void editChangeLayerInUse(Editor& ed, const std::function<void(TILE_FRAME&)>& edit)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeChangeLayers(ed, *range, edit);
+        return;
+    }
     if (!ed.document.currentLayerInUse())
         return;
     TILE_FRAME layer = ed.document.currentLayer();
@@ -222,6 +241,10 @@ void editDeleteLayerEverywhere(Editor& ed, int)
 
 void editDeleteFrame(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeDeleteFrames(ed, *range);
+        return;
+    }
     if (ed.document.deleteFrame(ed.document.position().frame))
         ed.document.markModified();
 }
@@ -233,6 +256,10 @@ void editClearLayer(Editor& ed, int)
 
 void editChooseTile(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeChooseTile(ed, *range);
+        return;
+    }
     if (!editMayCreateFrameHere(ed))
         return;
     const EditPosition at = ed.document.position();
@@ -265,8 +292,16 @@ void editChooseTile(Editor& ed, int)
 
 void editAskLayerY(Editor& ed, int dir)
 {
-    if (!ed.document.currentLayerInUse()) {
+    if (!editLayerInUse(ed)) {
         editMoveVertically(ed, dir);
+        return;
+    }
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        int y = rangeLayerToAsk(ed, *range)->y;
+        if (AskNumberBox("Tile Y position", y, &y)) {
+            rangeChangeLayers(ed, *range, [y](TILE_FRAME& layer) { layer.y = y; });
+            message("Tile Y position is now %d.", y);
+        }
         return;
     }
     TILE_FRAME layer = ed.document.currentLayer();
@@ -279,8 +314,12 @@ void editAskLayerY(Editor& ed, int dir)
 void editMoveVertically(Editor& ed, int dir)
 {
     const KAF& k = ed.document.record();
-    if (ed.loop.keys.oHeld || !ed.document.currentLayerInUse()) {
+    const std::optional<MarkedRange> range = rangeFrames(ed);
+    if (ed.loop.keys.oHeld || !editLayerInUse(ed)) {
         SetOrigin(ed, k.originX, int64_t(k.originY) + dir, ed.loop.keys.ctrl);
+    } else if (range) {
+        rangeChangeLayers(ed, *range, [dir](TILE_FRAME& layer) { layer.y = addClamped(layer.y, dir); });
+        return;
     } else {
         TILE_FRAME layer = ed.document.currentLayer();
         layer.y = addClamped(layer.y, dir);
@@ -291,6 +330,16 @@ void editMoveVertically(Editor& ed, int dir)
 
 void editAskLayerX(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        // Over a range, the layers in use only (as every range command).
+        const TILE_FRAME* shown = rangeLayerToAsk(ed, *range);
+        int x = shown != nullptr ? shown->x : 0;
+        if (shown != nullptr && AskNumberBox("Tile X position", x, &x)) {
+            rangeChangeLayers(ed, *range, [x](TILE_FRAME& layer) { layer.x = x; });
+            message("Tile X position is now %d.", x);
+        }
+        return;
+    }
     // Also on an empty layer, unlike the y position (see editMoveHorizontally).
     TILE_FRAME layer = ed.document.currentLayer();
     layer.x = GetNumberBox("Tile X position", layer.x, layer.x);
@@ -304,8 +353,12 @@ void editAskLayerX(Editor& ed, int)
 void editMoveHorizontally(Editor& ed, int dir)
 {
     const KAF& k = ed.document.record();
+    const std::optional<MarkedRange> range = rangeFrames(ed);
     if (ed.loop.keys.oHeld) {
         SetOrigin(ed, int64_t(k.originX) + dir, k.originY, ed.loop.keys.ctrl);
+    } else if (range) {
+        rangeChangeLayers(ed, *range, [dir](TILE_FRAME& layer) { layer.x = addClamped(layer.x, dir); });
+        return;
     } else {
         TILE_FRAME layer = ed.document.currentLayer();
         layer.x = addClamped(layer.x, dir);
@@ -382,6 +435,7 @@ void editSave(Editor& ed, int)
 
 void editLoad(Editor& ed, int)
 {
+    rangeClear(ed);
     if (!editMayLeave(ed))
         return;
     // Saved or given up: the animation being left needs no recovery file.
@@ -429,7 +483,12 @@ void editApplyMouse(Editor& ed, const EditKeys& keys)
         SetOrigin(ed, int64_t(k.originX) + dx, int64_t(k.originY) + dy, keys.ctrl);
     } else {
         SetBlinkOff();
-        if (ed.document.currentLayerInUse()) {
+        if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+            rangeChangeLayers(ed, *range, [dx, dy](TILE_FRAME& layer) {
+                layer.x = addClamped(layer.x, dx);
+                layer.y = addClamped(layer.y, dy);
+            });
+        } else if (ed.document.currentLayerInUse()) {
             TILE_FRAME layer = ed.document.currentLayer();
             layer.x = addClamped(layer.x, dx);
             layer.y = addClamped(layer.y, dy);

@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/frame_range.h"
 #include "editor/keymap.h"
 #include "editor/layer_panel.h"
 #include "editor/layout.h"
@@ -241,7 +242,7 @@ void editDrawPass(Editor& ed, int retraces)
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
         drawFrameView(ed, k, at, frame, layer);
-        statusDrawMarks(viewOnionSkin(), ed.view.layers);
+        statusDrawMarks(viewOnionSkin(), ed.view.layers, statusRangeMark(ed));
     }
     if (viewTimelineShown())
         timelineDraw(ed);

@@ -11,7 +11,7 @@ namespace {
 
 // The free stretch of the second status line starts after the longest mute
 // text (" MUTE:SAME PRI " ends at x = 377) and ends before "TICKS:" (567).
-constexpr int kMarksX = 392, kMarksY = 22;
+constexpr int kMarksX = 392, kMarksY = 22, kMarksEnd = 567;
 constexpr int kPitch = 7;  // as the status texts
 constexpr int kMarkGap = 14;
 // The status lines take rows 10 to 30, the message line rows 40 to 48.
@@ -41,17 +41,19 @@ std::string statusLayersMark(const LayerVisibility& layers)
     return mark.empty() ? mark : "HIDE " + mark;
 }
 
-void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers)
+void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers, const std::string& range)
 {
     int x = kMarksX;
-    const std::string onion = statusOnionMark(skin);
-    if (!onion.empty()) {
-        myGfxDrawText(x, kMarksY, gStdColor[10], onion.c_str(), pFont1, kPitch);
-        x += myGfxGetTextLen(onion.c_str(), pFont1, kPitch) + kMarkGap;
-    }
-    const std::string hidden = statusLayersMark(layers);
-    if (!hidden.empty())
-        myGfxDrawText(x, kMarksY, gStdColor[13], hidden.c_str(), pFont1, kPitch);
+    auto draw = [&x](const std::string& mark, int colour) {
+        const int width = myGfxGetTextLen(mark.c_str(), pFont1, kPitch);
+        if (mark.empty() || x + width > kMarksEnd)
+            return;
+        myGfxDrawText(x, kMarksY, colour, mark.c_str(), pFont1, kPitch);
+        x += width + kMarkGap;
+    };
+    draw(range, gStdColor[11]);
+    draw(statusOnionMark(skin), gStdColor[10]);
+    draw(statusLayersMark(layers), gStdColor[13]);
 }
 
 void statusDrawBand()

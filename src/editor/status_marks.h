@@ -1,5 +1,6 @@
 // What the status lines show beyond their fixed texts, in the space the
-// second line leaves free between the mute mode and the ticks: a mark while
+// second line leaves free between the mute mode and the ticks: the marked
+// range of frames ("RANGE 3-8", frame_range.h), a mark while
 // the onion skin is on ("ONION -1", or "ONION -1+1" with the frame after),
 // and the layers the view hides ("HIDE 25") or shows alone ("SOLO 3"). And
 // the dark band behind the status and message lines, drawn while its
@@ -14,8 +15,9 @@
 std::string statusOnionMark(OnionSkin skin);
 std::string statusLayersMark(const LayerVisibility& layers);
 
-// Both marks at their place on the second status line.
-void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers);
+// The marks at their place on the second status line, the range's (its
+// text, "" for none) first; a mark that would run into the ticks is left out.
+void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers, const std::string& range = "");
 // The band: the rows of the status and message lines, across the screen,
 // darkened through shade table 0 (black where there is none).
 void statusDrawBand();

@@ -34,7 +34,8 @@ void closeStep(Editor& ed)
         return;
     const KAF& k = ed.document.record();
     const bool originMoved = k.originX != ed.undo.originX || k.originY != ed.undo.originY;
-    ed.history.endStep(ed.document.position(), originMoved ? kOriginChange : ed.undo.change);
+    const char* name = ed.undo.named != nullptr ? ed.undo.named : ed.undo.change;
+    ed.history.endStep(ed.document.position(), originMoved ? kOriginChange : name);
     ed.undo = UndoState{};
 }
 
@@ -94,6 +95,17 @@ void undoBeginStep(Editor& ed, const char* change)
 {
     closeStep(ed);
     openStep(ed, change, false);
+}
+
+void undoNameStep(Editor& ed, const std::string& name)
+{
+    if (ed.history.stepOpen())
+        ed.undo.named = ed.stepNames.kept.insert(name).first->c_str();
+}
+
+const char* undoStepChange(const Editor& ed)
+{
+    return ed.history.stepOpen() ? ed.undo.change : nullptr;
 }
 
 void undoMouse(Editor& ed, bool leftDown)
