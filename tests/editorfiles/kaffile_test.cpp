@@ -8,6 +8,7 @@
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/kaffile.h"
+#include "editor/recovery.h"
 #include "gui/file_box.h"
 #include "files_fixture.h"
 
@@ -500,6 +501,29 @@ TEST_F(KafFileTest, TheNameBoxesListTheFolderAndChooseFromIt)
         EXPECT_NE(LoadAs(editor), LoadAsResult::Cancelled);
         EXPECT_STREQ(editor.document.name(), c.loaded);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The recovery question names the file and the autosave's local time, with
+// the day when that was not today.
+TEST(RecoveryQuestion, NamesTheFileAndTheTimeOfTheAutosave)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    char today[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%dT21:14:05Z", std::gmtime(&now));
+    EXPECT_EQ(recoveryQuestion("FIRE.KAF", today), "Recover unsaved changes of FIRE.KAF from 21:14?");
+    EXPECT_EQ(recoveryQuestion("", "2001-03-04T05:06:07Z"),
+              "Recover unsaved changes of the unnamed animation from Mar 04 05:06?");
+    EXPECT_EQ(recoveryQuestion("FIRE.KAF", "garbled"), "Recover unsaved changes of FIRE.KAF?");
+    EXPECT_EQ(recoveryQuestion(std::string(50, 'a') + ".KAF", ""),
+              "Recover unsaved changes of ..." + std::string(33, 'a') + ".KAF?");
+    unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
