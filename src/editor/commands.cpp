@@ -272,6 +272,10 @@ void editChooseTile(Editor& ed, int)
             // picker is then cancelled.
             layer = ed.document.layer(at.frame - 1, at.layer);
             start = layer.id;
+            // A copy of an empty layer would have no size: it starts at the
+            // tile's own, as a layer of the first frame does.
+            if (layer.id <= 0)
+                layer.zoom = kFullZoom;
             layer.id = 0;
         } else {
             layer.zoom = kFullZoom;
@@ -438,11 +442,12 @@ void editLoad(Editor& ed, int)
     rangeClear(ed);
     if (!editMayLeave(ed))
         return;
-    // Saved or given up: the animation being left needs no recovery file.
-    recoveryRemove(ed);
-    LoadAs(ed);
-    recoveryOffer(ed);
+    // Esc in the name box cancels the whole load: the animation stays with
+    // its changes, its history and its recovery file.
+    if (LoadAs(ed) == LoadAsResult::Cancelled)
+        return;
     ed.document.setPosition(EditPosition{});
+    recoveryOffer(ed);
 }
 
 void editPlay(Editor& ed, int loop)

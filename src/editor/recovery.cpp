@@ -18,6 +18,7 @@
 #include "anim/kaf.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editloop.h"
 #include "editor/editor_context.h"
 #include "editor/kaffile.h"
 #include "editor/undo.h"
@@ -245,7 +246,47 @@ void takeRecovery(Editor& ed, const RecoveryFiles& files, const std::vector<uint
                     (kafDiskName(ed.document.name(), ".KAF", disk) ? disk : ed.document.name()) + ".");
 }
 
+// The "saved" time of the record, as written; "" when it cannot be read.
+std::string savedTime(const RecoveryFiles& files)
+{
+    std::vector<uint8_t> text;
+    if (!readFile(files.record, kRecordMaxSize, &text))
+        return "";
+    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto saved = record.is_object() ? record.find("saved") : record.end();
+    return saved != record.end() && saved->is_string() ? saved->get<std::string>() : "";
+}
+
 }  // namespace
+
+std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc)
+{
+    // The end of a long name is what tells animations apart.
+    constexpr size_t kMaxShown = 40;
+    std::string name = fileName.empty() ? "the unnamed animation" : fileName;
+    if (name.size() > kMaxShown)
+        name = "..." + name.substr(name.size() - (kMaxShown - 3));
+    std::string question = "Recover unsaved changes of " + name;
+    std::tm utc{};
+    int second = 0;
+    if (std::sscanf(savedUtc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &second) == 6) {
+        utc.tm_year -= 1900;
+        utc.tm_mon -= 1;
+        utc.tm_sec = second;
+        const std::time_t when = timegm(&utc);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{}, today{};
+        localtime_r(&when, &local);
+        localtime_r(&now, &today);
+        // The day too when it was not today.
+        const bool sameDay = local.tm_year == today.tm_year && local.tm_yday == today.tm_yday;
+        char text[32];
+        std::strftime(text, sizeof text, sameDay ? " from %H:%M" : " from %b %d %H:%M", &local);
+        question += text;
+    }
+    return question + "?";
+}
 
 std::string recoveryFolder()
 {
@@ -316,7 +357,14 @@ bool recoveryOffer(Editor& ed)
         showMessage("Recovery file " + files.image + " is damaged (" + problem + "); it is left in place.");
         return false;
     }
-    switch (GetYesNoBox("Recover unsaved changes?", true)) {
+    // Asked over the view of the animation as it was loaded; both pages
+    // (the screen may flip between two) show it first.
+    editDrawPass(ed);
+    editDrawPass(ed);
+    char disk[kKafNameSize];
+    const bool named = ed.document.name()[0] != '\0' && kafDiskName(ed.document.name(), ".KAF", disk);
+    const std::string question = recoveryQuestion(named ? disk : "", savedTime(files));
+    switch (GetYesNoBox(question.c_str(), true)) {
     case mrYes:
     case mrOk: takeRecovery(ed, files, bytes); return true;
     case mrNo: removeFiles(files); return false;

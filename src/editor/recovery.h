@@ -63,9 +63,15 @@ struct RecoveryState {
 void recoveryPass(Editor&);
 // After the document's file was loaded (or could not be): when a recovery file
 // of the animation is newer than its file, or the file is missing, asks
-// "Recover unsaved changes?". Yes takes it (marked modified), No removes it;
+// "Recover unsaved changes of NAME from HH:MM?" over the view of the
+// animation. Yes takes it (marked modified), No removes it;
 // a damaged one is refused with a message. true when the changes were taken.
 bool recoveryOffer(Editor&);
+// The question that offers a recovery file: the animation's file name ("":
+// the unnamed animation) and the autosave's time, savedUtc as the record
+// holds it ("2024-05-06T19:14:00Z"), in local time, with the day when it is
+// not today. "Recover unsaved changes of FIRE.KAF from 21:14?"
+std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc);
 // The animation's changes are saved or given up: its recovery files (and the
 // ones this run wrote under an earlier name) go.
 void recoveryRemove(Editor&);

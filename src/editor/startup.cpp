@@ -17,6 +17,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "editor/rescue.h"
 #include "editor/undo.h"
@@ -162,10 +163,16 @@ void startUp(Editor& ed, const CommandLine& line)
     // file as named (also when it is missing), or for the unnamed animation.
     if (!line.file.empty()) {
         std::snprintf(ed.document.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
-        const bool loaded = LoadKAF(ed);
-        if (!recoveryOffer(ed) && !loaded) {
-            LoadAs(ed);
+        if (kafNoSuchFile(ed.document.name())) {
+            // A name for a file to come: the animation starts empty under it.
+            char disk[kKafNameSize], text[kMessageBufferSize];
+            kafDiskName(ed.document.name(), ".KAF", disk);
+            std::snprintf(text, sizeof text, "New animation %s", disk);
+            scrSetMessage(text);
             recoveryOffer(ed);
+        } else if (const bool loaded = LoadKAF(ed); !recoveryOffer(ed) && !loaded) {
+            if (LoadAs(ed) != LoadAsResult::Cancelled)
+                recoveryOffer(ed);
         }
     } else {
         recoveryOffer(ed);

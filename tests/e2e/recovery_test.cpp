@@ -124,8 +124,8 @@ TEST_F(RecoveryRun, NotOfferedOverAFileSavedSince)
 
 TEST_F(RecoveryRun, AMissingFileAndTheUnnamedAnimationAreRecoveredToo)
 {
-    // NEW.KAF does not exist: the name box comes, Enter tries it again.
-    LeaveRecovery("key Enter\nkey =\nkey =\n", {"NEW"});
+    // NEW.KAF does not exist: a new animation of that name.
+    LeaveRecovery("key =\nkey =\n", {"NEW"});
     RunResult run = Start("key Y\nkey F2\nkey Esc\n", {"NEW"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     KAF k;
