@@ -250,7 +250,8 @@ void takeRecovery(Editor& ed, const RecoveryFiles& files, const std::vector<uint
 std::string savedTime(const RecoveryFiles& files)
 {
     std::vector<uint8_t> text;
-    if (!readFile(files.record, kRecordMaxSize, &text))
+    std::string why;
+    if (!readFile(files.record, kRecordMaxSize, &text, &why))
         return "";
     Json record = Json::parse(text.begin(), text.end(), nullptr, false);
     auto saved = record.is_object() ? record.find("saved") : record.end();

@@ -97,9 +97,9 @@ TEST_F(RangeRun, CtrlWChoosesTheEasingThatWUses)
 
 TEST_F(RangeRun, F3ClearsTheRange)
 {
-    // The load box cancelled (which goes back to frame 1): Right on frame 4
-    // then moves its layer alone.
-    const KAF s = RunAndRead(*Frames(5), "key K\nkey 2\nkey 2\nkey F3\nwait 2\nkey Esc\nkey 2\nkey 2\nkey 2\n"
+    // The load box cancelled (which keeps the animation and the frame
+    // shown): Right on frame 4 then moves its layer alone.
+    const KAF s = RunAndRead(*Frames(5), "key K\nkey 2\nkey 2\nkey F3\nwait 2\nkey Esc\nkey 2\n"
                                          "key Right\nkey F2\nkey Esc\n");
     for (int f = 0; f < 5; f++)
         EXPECT_EQ(s.frames[f].layers[0].x, f == 3 ? 4 : f == 2 ? 0 : f) << f;
