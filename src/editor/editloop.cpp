@@ -242,6 +242,8 @@ void editDrawPass(Editor& ed, int retraces)
     } else {
         drawFrameView(ed, k, at, frame, layer);
         statusDrawMarks(viewOnionSkin(), ed.view.layers);
+        if (at.frame < k.nFrames)
+            statusDrawLayerFlags(layer);
     }
     if (viewTimelineShown())
         timelineDraw(ed);

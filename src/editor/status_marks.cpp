@@ -2,6 +2,7 @@
 #include "editor/status_marks.h"
 
 #include "editor/editor.h"
+#include "editor/layer_panel.h"
 #include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int kMarksX = 392, kMarksY = 22;
 constexpr int kPitch = 7;  // as the status texts
 constexpr int kMarkGap = 14;
+constexpr int kMarksRight = 560;  // the flags end here, a gap before "TICKS:"
 // The status lines take rows 10 to 30, the message line rows 40 to 48.
 constexpr int kBandTop = 6, kBandBottom = 52;
 constexpr int kBandShade = 40;  // of the 64 rows of a shade table
@@ -52,6 +54,20 @@ void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers)
     const std::string hidden = statusLayersMark(layers);
     if (!hidden.empty())
         myGfxDrawText(x, kMarksY, gStdColor[13], hidden.c_str(), pFont1, kPitch);
+}
+
+std::string statusLayerFlagsMark(const TILE_FRAME& layer)
+{
+    const std::string mark = layerFlagsMark(layer.flags);
+    return layer.id > 0 && mark != layerFlagsMark(0) ? mark : "";
+}
+
+void statusDrawLayerFlags(const TILE_FRAME& layer)
+{
+    const std::string mark = statusLayerFlagsMark(layer);
+    if (!mark.empty())
+        myGfxDrawText(kMarksRight - myGfxGetTextLen(mark.c_str(), pFont1, kPitch), kMarksY, gStdColor[14],
+                      mark.c_str(), pFont1, kPitch);
 }
 
 void statusDrawBand()

@@ -1,13 +1,15 @@
 // What the status lines show beyond their fixed texts, in the space the
 // second line leaves free between the mute mode and the ticks: a mark while
 // the onion skin is on ("ONION -1", or "ONION -1+1" with the frame after),
-// and the layers the view hides ("HIDE 25") or shows alone ("SOLO 3"). And
+// and the layers the view hides ("HIDE 25") or shows alone ("SOLO 3"), and
+// at its end the current layer's flags ("X.T1."). And
 // the dark band behind the status and message lines, drawn while its
 // setting is on.
 #pragma once
 
 #include <string>
 
+#include "anim/kaf.h"
 #include "editor/view_settings.h"
 
 // The marks' texts ("" for none).
@@ -16,6 +18,11 @@ std::string statusLayersMark(const LayerVisibility& layers);
 
 // Both marks at their place on the second status line.
 void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers);
+// The current layer's flags as the layer panel writes them ("X.T1C"), at the
+// end of the free stretch, so that X, Y, T and Alt+C show what they did; ""
+// (nothing drawn) for a layer not in use or without flags.
+std::string statusLayerFlagsMark(const TILE_FRAME& layer);
+void statusDrawLayerFlags(const TILE_FRAME& layer);
 // The band: the rows of the status and message lines, across the screen,
 // darkened through shade table 0 (black where there is none).
 void statusDrawBand();
