@@ -66,8 +66,8 @@ void statusDrawLayerFlags(const TILE_FRAME& layer)
 {
     const std::string mark = statusLayerFlagsMark(layer);
     if (!mark.empty())
-        myGfxDrawText(kMarksRight - myGfxGetTextLen(mark.c_str(), pFont1, kPitch), kMarksY, gStdColor[14],
-                      mark.c_str(), pFont1, kPitch);
+        myGfxDrawText(kMarksRight - myGfxGetTextLen(mark.c_str(), pFont1, kPitch), kMarksY, gStdColor[14], mark.c_str(),
+                      pFont1, kPitch);
 }
 
 void statusDrawBand()

@@ -79,7 +79,7 @@ MODAL_RESULT ShowModal(Container* dialog)
     while (dialog->isModal) {
         clockNextPass();
         UpdateBlinkClock(gFrameTicks);
-        Mouse::Read(gFrameTicks);
+        mouse.read(gFrameTicks);
         GEVENT event;
         GetEvent(&event);
         if (HandleLoopKey(event, &desktop, dialog))

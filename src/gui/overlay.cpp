@@ -47,7 +47,7 @@ void runOverlay(Overlay& overlay)
     for (;;) {
         clockNextPass();
         UpdateBlinkClock(gFrameTicks);
-        Mouse::Read(gFrameTicks);
+        mouse.read(gFrameTicks);
         if (!overlay.key(keyGet(), keyReadModifiers().mask()))
             break;
         restore(saved);

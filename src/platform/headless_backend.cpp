@@ -277,7 +277,7 @@ private:
     PlatDisplaySettings settings_;
     int screenWidth_ = 0, screenHeight_ = 0;  // 0 while no screen is open
     int windowWidth_ = 0, windowHeight_ = 0;  // the modelled window when not fullscreen
-    bool captured_ = true;  // see mouseCaptured
+    bool captured_ = true;                    // see mouseCaptured
 
     int flipTicks_ = 2;
     std::string scriptFile_, scriptText_, wavFile_;

@@ -140,6 +140,13 @@ MouseLoopScope::MouseLoopScope() : wasAbsolute_(platMouseAbsolute())
     dropPendingInput();
 }
 
+void MouseLoopScope::read(int32_t ticks) const
+{
+    if (!platMouseAbsolute() && !platMouseCaptured())
+        platMouseSetAbsolute(true);
+    Mouse::Read(ticks);
+}
+
 MouseLoopScope::~MouseLoopScope()
 {
     dropPendingInput();

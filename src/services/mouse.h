@@ -49,6 +49,10 @@ public:
     MouseLoopScope(const MouseLoopScope&) = delete;
     MouseLoopScope& operator=(const MouseLoopScope&) = delete;
 
+    // The loop's poll (Mouse::Read); a mouse let go while the loop runs
+    // (Ctrl+Alt) turns to the absolute pointer from here on.
+    void read(int32_t ticks) const;
+
 private:
     bool wasAbsolute_;
 };

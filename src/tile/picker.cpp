@@ -354,8 +354,8 @@ struct PickSession {
     PickCursor cursor;
     bool done;
     int32_t result;
-    bool leftWasDown;   // the left button as the last pass saw it
-    bool mouseMoved;    // the captured mouse moved or clicked since the picker opened
+    bool leftWasDown;  // the left button as the last pass saw it
+    bool mouseMoved;   // the captured mouse moved or clicked since the picker opened
 };
 
 int32_t selectedTile(const PickSession& pick)
@@ -476,9 +476,9 @@ void drawPointedTile(const PickSession& pick)
 
 // The wheel scrolls the rows; a press of the left button on a cell chooses
 // its tile as Enter does.
-void applyMouse(PickSession& pick)
+void applyMouse(PickSession& pick, const MouseLoopScope& mouse)
 {
-    Mouse::Read(gFrameTicks);
+    mouse.read(gFrameTicks);
     const int steps = platMouseReadWheel();
     if (steps != 0) {
         pickWheel(steps, &pick.cursor, pick.grid, tileIndexCount);
@@ -535,7 +535,7 @@ int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
         const uint8_t key = keyGet();
         keyRunCommand(kPickKeys, pick, key, keyReadModifiers().mask());
         if (!pick.done)
-            applyMouse(pick);
+            applyMouse(pick, mouse);
         if (pick.done)
             return pick.result;
         pick.cursor.top = pickScroll(pick.cursor.top, pick.cursor.selected, pick.grid);
