@@ -242,7 +242,8 @@ void editDrawPass(Editor& ed, int retraces)
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
         drawFrameView(ed, k, at, frame, layer);
-        statusDrawMarks(viewOnionSkin(), ed.view.layers, statusRangeMark(ed));
+        statusDrawMarks(viewOnionSkin(), ed.view.layers, statusRangeMark(ed),
+                        at.frame < k.nFrames ? statusLayerFlagsMark(layer) : "");
     }
     if (viewTimelineShown())
         timelineDraw(ed);

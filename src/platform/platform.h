@@ -185,6 +185,16 @@ int platMouseReadWheel();
 // every button; the next click captures the mouse again.
 void platMouseSetAbsolute(bool on);
 bool platMouseAbsolute();
+// Whether the mouse is captured: its motion is relative and the system's
+// pointer is hidden. sdl: after a click into the window, until Ctrl+Alt or
+// the window losing focus lets it go, and never while the absolute pointer
+// is on; headless: after the script's mouse command, until its pointer
+// command (the start counts as captured).
+bool platMouseCaptured();
+// Input that a loop left behind never reaches the next one: the motion
+// counters and the wheel steps not yet read are dropped, and a button held
+// now is reported as up until it has been released.
+void platMouseDropInput();
 // The pointer's screen pixel, mapped through the current view (scaling,
 // black bars, aspect, fullscreen). False, leaving x and y alone, when the
 // absolute pointer is off, the pointer is outside the picture (on a black

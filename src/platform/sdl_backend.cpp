@@ -244,6 +244,8 @@ public:
         return platLayoutView(width_, height_, w, h, settings_.scaling, settings_.aspect);
     }
 
+    bool mouseCaptured() override { return captured_; }
+
     void setAbsolutePointer(bool on) override
     {
         absolute_ = on;

@@ -65,7 +65,17 @@ TEST(LayerPanel, RowsShowEveryValueAndTheFlagsAsMarks)
     layer.shade = -7;
     layer.pal = 14;
     layer.flags = kLayerFlipY | kLayerTranslucent;
-    EXPECT_EQ(layerPanelRow(layer, 2), "3   12   -40    25   64 1920   -7  14 .YT1.");
+    EXPECT_EQ(layerPanelRow(layer, 2), "3   12   -40    25   64   x0.50 1920  337.5   -7  14 .YT1.");
+    // The status line shows the same letters for a layer in use with flags.
+    EXPECT_EQ(statusLayerFlagsMark(layer), ".YT1.");
+    EXPECT_EQ(statusLayerFlagsMark(Layer(12, 0, 0)), "");
+    TILE_FRAME unused{};
+    unused.flags = kLayerFlipX;
+    EXPECT_EQ(statusLayerFlagsMark(unused), "");
+    EXPECT_EQ(layerZoomFactor(65536), "x1.00");
+    EXPECT_EQ(layerZoomFactor(98304), "x1.50");
+    EXPECT_EQ(layerAngleDegrees(512), "90.0");
+    EXPECT_EQ(layerAngleDegrees(0), "0.0");
     EXPECT_EQ(layerPanelRow(TILE_FRAME{}, 7), "8    -");
 }
 
