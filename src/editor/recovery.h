@@ -57,7 +57,8 @@ struct RecoveryState {
 
 // ---- in the editor, on gDocument ------------------------------------------------------
 
-// One pass of the edit loop at gFrameClock: writes the recovery file when
+// One pass of any loop at gFrameClock (start-up sets it as the pass work of
+// clockNextPass): writes the recovery file when
 // it is due. A failure says "Autosave failed: ..." once and is tried again
 // 30 seconds later.
 void recoveryPass(Editor&);

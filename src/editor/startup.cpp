@@ -191,6 +191,16 @@ void shutDown(Editor& ed)
     std::exit(unsaved ? 1 : 0);
 }
 
+// The autosave runs in every loop's pass (the edit loop, the dialogs, the
+// picker, the preview, the key help and the sound chooser), on the editor
+// that start-up registered.
+void autosaveOnPass()
+{
+    Editor* ed = rescueRegistered();
+    if (ed != nullptr && ed->document.attached())
+        recoveryPass(*ed);
+}
+
 }  // namespace
 
 const char* commandLineUsage()
@@ -305,9 +315,11 @@ int kafeditMain(int argc, char** argv)
     Editor ed;
     platSetEndHandler(endOnSignal);
     rescueArmAtExit(ed, true);
+    clockSetPassWork(autosaveOnPass);
 
     startUp(ed, line);
     EditLoop(ed);
+    clockSetPassWork(nullptr);
     rescueArmAtExit(ed, false);
     shutDown(ed);
     rescueRegister(nullptr);

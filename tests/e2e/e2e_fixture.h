@@ -184,6 +184,7 @@ inline bool ReadKaf(const fs::path& path, KAF* k, size_t* size = nullptr)
 class EditorRun : public ::testing::Test {
 protected:
     fs::path folder;
+    std::vector<std::pair<std::string, std::string>> extraEnv;  // more variables for the runs
 
     void SetUp() override
     {
@@ -230,6 +231,7 @@ protected:
         setup.out = folder / "stdout.txt";
         setup.err = folder / "stderr.txt";
         setup.env = {{"XDG_STATE_HOME", (folder / "state").string()}};
+        setup.env.insert(setup.env.end(), extraEnv.begin(), extraEnv.end());
         return setup;
     }
 
