@@ -175,7 +175,7 @@ void shutDown(Editor& ed)
     errSetHandler(ed.startup.prevErrorHandler);
 }
 
-// SIGTERM, SIGHUP or SIGINT, noticed at a page flip of whatever loop runs (the
+// A signal that ends a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, ...), noticed at a page flip of whatever loop runs (the
 // edit loop, a dialog, the picker, the preview): the editor ends at once, as
 // after a fatal error, with unsaved changes written to the rescue file first.
 // Nobody is there to answer "Save Changes?" during a shutdown.
@@ -197,8 +197,10 @@ void shutDown(Editor& ed)
 void autosaveOnPass()
 {
     Editor* ed = rescueRegistered();
-    if (ed != nullptr && ed->document.attached())
-        recoveryPass(*ed);
+    if (ed == nullptr || !ed->document.attached())
+        return;
+    rescuePrepare(*ed);
+    recoveryPass(*ed);
 }
 
 }  // namespace
@@ -316,10 +318,12 @@ int kafeditMain(int argc, char** argv)
     platSetEndHandler(endOnSignal);
     rescueArmAtExit(ed, true);
     clockSetPassWork(autosaveOnPass);
+    platSetCrashHandler(rescueOnCrash);
 
     startUp(ed, line);
     EditLoop(ed);
     clockSetPassWork(nullptr);
+    platSetCrashHandler(nullptr);
     rescueArmAtExit(ed, false);
     shutDown(ed);
     rescueRegister(nullptr);

@@ -62,6 +62,7 @@ struct PlatState {
         streamEmpty = nullptr;
         codeByName = nullptr;
         platSetEndHandler(nullptr);
+        platSetCrashHandler(nullptr);
     }
 };
 
