@@ -21,6 +21,7 @@
 // (damaged, or the question left with Esc) is never written over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,10 @@ struct RecoveryFiles {
 // The recovery files of the animation named typed ("": the animation
 // without a name, in the current folder). false without a folder.
 bool recoveryFilesFor(const char* typed, RecoveryFiles* files);
+
+// A recovery file's record (size bytes of JSON text) that belongs to the
+// animation at the absolute path animation; why not, in *problem.
+bool recoveryRecordMatches(const uint8_t* text, size_t size, const std::string& animation, std::string* problem);
 
 // Autosave's state in the editor.
 struct RecoveryState {
