@@ -260,8 +260,9 @@ void editChooseTile(Editor& ed, int)
     // empty, it stays as it was.
     if (newLayer && layer.id != 0)
         layer.zoom = kFullZoom;
-    // Whatever changed is the step of this command, marked modified.
-    if (std::memcmp(&layer, &before, sizeof layer) == 0)
+    // Whatever changed is the step of this command, marked modified. On the
+    // place of a new frame, no tile makes no frame and changes nothing.
+    if (std::memcmp(&layer, &before, sizeof layer) == 0 || (layer.id == 0 && at.frame >= ed.document.record().nFrames))
         return;
     setCurrentLayer(ed, layer);
     if (layer.id != 0)
