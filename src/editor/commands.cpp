@@ -263,8 +263,10 @@ void editChooseTile(Editor& ed, int)
     if (!editMayCreateFrameHere(ed))
         return;
     const EditPosition at = ed.document.position();
-    TILE_FRAME layer = ed.document.currentLayer();
+    const TILE_FRAME before = ed.document.currentLayer();
+    TILE_FRAME layer = before;
     int start;
+    bool newLayer = false;
     if (layer.id <= 0) {
         if (at.frame > 0) {
             // The new layer takes the place, zoom, angle, flags, shade and
@@ -278,18 +280,25 @@ void editChooseTile(Editor& ed, int)
                 layer.zoom = kFullZoom;
             layer.id = 0;
         } else {
-            layer.zoom = kFullZoom;
+            newLayer = true;
             start = 0;
         }
     } else {
         start = layer.id;
     }
     layer.id = tilePick(start, layer.id, kPickNoMap);
+    // A layer of the first frame gets the full zoom with its tile; left
+    // empty, it stays as it was.
+    if (newLayer && layer.id != 0)
+        layer.zoom = kFullZoom;
+    // Whatever changed is the step of this command, marked modified. On the
+    // place of a new frame, no tile makes no frame and changes nothing.
+    if (std::memcmp(&layer, &before, sizeof layer) == 0 || (layer.id == 0 && at.frame >= ed.document.record().nFrames))
+        return;
     setCurrentLayer(ed, layer);
-    if (layer.id != 0) {
+    if (layer.id != 0)
         ed.document.createFrame(at.frame);
-        ed.document.markModified();
-    }
+    ed.document.markModified();
 }
 
 // ---- placement --------------------------------------------------------------------------

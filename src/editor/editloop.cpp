@@ -294,7 +294,6 @@ void EditLoop(Editor& ed)
         PassResult result = editCommandPass(ed);
         if (result == PassResult::Leave)
             break;
-        recoveryPass(ed);
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
     // Left with nothing unsaved, or with the changes given up.

@@ -42,8 +42,10 @@ int64_t covered(std::span<const FRAMEINFO> frames, int originX, int originY, con
             if (layer.id <= 0)
                 continue;
             const FrameBox b = layerBox(layer, originX, originY);
-            const int64_t w = std::min<int64_t>(b.right + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
-            const int64_t h = std::min<int64_t>(b.bottom + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
+            const int64_t w =
+                std::min<int64_t>(int64_t(b.right) + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
+            const int64_t h =
+                std::min<int64_t>(int64_t(b.bottom) + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
             if (w > 0 && h > 0)
                 area += w * h;
         }

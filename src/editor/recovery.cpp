@@ -190,16 +190,8 @@ bool readRecovery(const RecoveryFiles& files, std::vector<uint8_t>* image, std::
         *problem = "its record " + files.record + " cannot be read: " + why;
         return false;
     }
-    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
-    auto file = record.is_object() ? record.find("file") : record.end();
-    if (record.is_discarded() || !record.is_object() || file == record.end() || !file->is_string()) {
-        *problem = "its record is damaged";
+    if (!recoveryRecordMatches(text.data(), text.size(), files.animation, problem))
         return false;
-    }
-    if (jsonText(file->get_ref<const std::string&>()) != jsonText(files.animation)) {
-        *problem = "it belongs to " + file->get_ref<const std::string&>();
-        return false;
-    }
     if (!readFile(files.image, sizeof(KAF), image, &why)) {
         *problem = "it cannot be read whole: " + why;
         return false;
@@ -312,6 +304,25 @@ bool recoveryFilesFor(const char* typed, RecoveryFiles* files)
     const std::string base = folder + "/" + readableStem(files->animation, typed[0] != '\0') + "-" + hash;
     files->image = base + ".KAF";
     files->record = base + ".json";
+    return true;
+}
+
+bool recoveryRecordMatches(const uint8_t* text, size_t size, const std::string& animation, std::string* problem)
+{
+    if (size > kRecordMaxSize) {
+        *problem = "its record is damaged";
+        return false;
+    }
+    Json record = Json::parse(text, text + size, nullptr, false);
+    auto file = record.is_object() ? record.find("file") : record.end();
+    if (record.is_discarded() || !record.is_object() || file == record.end() || !file->is_string()) {
+        *problem = "its record is damaged";
+        return false;
+    }
+    if (jsonText(file->get_ref<const std::string&>()) != jsonText(animation)) {
+        *problem = "it belongs to " + file->get_ref<const std::string&>();
+        return false;
+    }
     return true;
 }
 

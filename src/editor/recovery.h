@@ -21,6 +21,7 @@
 // (damaged, or the question left with Esc) is never written over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,10 @@ struct RecoveryFiles {
 // without a name, in the current folder). false without a folder.
 bool recoveryFilesFor(const char* typed, RecoveryFiles* files);
 
+// A recovery file's record (size bytes of JSON text) that belongs to the
+// animation at the absolute path animation; why not, in *problem.
+bool recoveryRecordMatches(const uint8_t* text, size_t size, const std::string& animation, std::string* problem);
+
 // Autosave's state in the editor.
 struct RecoveryState {
     bool pending = false;  // changes that no recovery file holds yet
@@ -57,7 +62,8 @@ struct RecoveryState {
 
 // ---- in the editor, on its document ------------------------------------------------------
 
-// One pass of the edit loop at gFrameClock: writes the recovery file when
+// One pass of any loop at gFrameClock (start-up sets it as the pass work of
+// clockNextPass): writes the recovery file when
 // it is due. A failure says "Autosave failed: ..." once and is tried again
 // 30 seconds later.
 void recoveryPass(Editor&);

@@ -188,7 +188,7 @@ void shutDown(Editor& ed)
     errSetHandler(ed.startup.prevErrorHandler);
 }
 
-// SIGTERM, SIGHUP or SIGINT, noticed at a page flip of whatever loop runs (the
+// A signal that ends a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, ...), noticed at a page flip of whatever loop runs (the
 // edit loop, a dialog, the picker, the preview): the editor ends at once, as
 // after a fatal error, with unsaved changes written to the rescue file first.
 // Nobody is there to answer "Save Changes?" during a shutdown.
@@ -202,6 +202,18 @@ void shutDown(Editor& ed)
     platShutdown();
     std::fflush(stdout);
     std::exit(unsaved ? 1 : 0);
+}
+
+// The autosave runs in every loop's pass (the edit loop, the dialogs, the
+// picker, the preview, the key help and the sound chooser), on the editor
+// that start-up registered.
+void autosaveOnPass()
+{
+    Editor* ed = rescueRegistered();
+    if (ed == nullptr || !ed->document.attached())
+        return;
+    rescuePrepare(*ed);
+    recoveryPass(*ed);
 }
 
 }  // namespace
@@ -318,9 +330,13 @@ int kafeditMain(int argc, char** argv)
     Editor ed;
     platSetEndHandler(endOnSignal);
     rescueArmAtExit(ed, true);
+    clockSetPassWork(autosaveOnPass);
+    platSetCrashHandler(rescueOnCrash);
 
     startUp(ed, line);
     EditLoop(ed);
+    clockSetPassWork(nullptr);
+    platSetCrashHandler(nullptr);
     rescueArmAtExit(ed, false);
     shutDown(ed);
     rescueRegister(nullptr);

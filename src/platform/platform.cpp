@@ -66,6 +66,7 @@ struct PlatState {
         streamEmpty = nullptr;
         codeByName = nullptr;
         platSetEndHandler(nullptr);
+        platSetCrashHandler(nullptr);
     }
 };
 

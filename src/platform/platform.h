@@ -56,15 +56,24 @@ PlatBackend platBackend();
 void platSetKeyHandler(void (*handler)(uint8_t byte));
 void platSetTimerHandler(void (*handler)());
 void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name));
-// Ending on a signal: with a handler registered, SIGTERM, SIGHUP and SIGINT no
-// longer end the process at once (a signal the process was started to ignore
-// stays ignored). The signal handler only notes the signal; the end handler
+// Ending on a signal: with a handler registered, SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGPWR no longer end the process at
+// once (a signal the process was started to ignore stays ignored), and
+// SIGPIPE and SIGXFSZ are ignored (the write fails with EPIPE or EFBIG). The signal handler only notes the signal; the end handler
 // is called with its number on the main line at the next page flip or event
 // pump (also while the screen is closed), once, and is expected to end the
 // process. null puts the signals' previous actions back, as platShutdown
 // does. The sdl backend leaves these signals to this (SDL does not turn them
 // into a quit request); closing the window still asks to quit.
 void platSetEndHandler(void (*handler)(int signal));
+// A crash: SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT. With a handler
+// registered, it is called inside the signal handler, where it may make only
+// async-signal-safe calls (open, write, rename, close, ...); then the
+// signal's default action is put back and the signal raised again, so the
+// process ends as the signal ends it (with a core dump where they are on).
+// Called once. null puts the signals' previous actions back, as platShutdown
+// does.
+void platSetCrashHandler(void (*handler)(int signal));
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
