@@ -17,6 +17,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/file_identity.h"
 #include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "editor/rescue.h"
@@ -169,12 +170,15 @@ void startUp(Editor& ed, const CommandLine& line)
             kafDiskName(ed.document.name(), ".KAF", disk);
             std::snprintf(text, sizeof text, "New animation %s", disk);
             scrSetMessage(text);
+            // A file another editor saves under the name meanwhile is asked about.
+            kafRecordFileIdentity(ed);
             recoveryOffer(ed);
         } else if (const bool loaded = LoadKAF(ed); !recoveryOffer(ed) && !loaded) {
             if (LoadAs(ed) != LoadAsResult::Cancelled)
                 recoveryOffer(ed);
         }
     } else {
+        kafRecordFileIdentity(ed);
         recoveryOffer(ed);
     }
 }
