@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/recovery_lock.h"
+
 struct Editor;
 
 // 30 seconds of the 120 Hz clock.
@@ -38,6 +40,7 @@ struct RecoveryFiles {
     std::string animation;  // the absolute path of the animation's file, or of the data folder
     std::string image;      // the recovery file: a KAF image
     std::string record;     // its record
+    std::string lock;       // the lock a running editor holds on the pair (recovery_lock.h)
 };
 // The recovery files of the animation named typed ("": the animation
 // without a name, in the current folder). false without a folder.
@@ -58,6 +61,8 @@ struct RecoveryState {
     uint64_t writtenRevision = 0;
     // A recovery file offered and not taken: it stays as it was found.
     std::string kept;
+    // The lock of the pair this run wrote or took over.
+    RecoveryLock lock;
 };
 
 // ---- in the editor, on its document ------------------------------------------------------
@@ -71,7 +76,9 @@ void recoveryPass(Editor&);
 // of the animation is newer than its file, or the file is missing, asks
 // "Recover unsaved changes of NAME from HH:MM?" over the view of the
 // animation. Yes takes it (marked modified), No removes it;
-// a damaged one is refused with a message. true when the changes were taken.
+// a damaged one is refused with a message, and one that another running
+// editor holds is neither offered nor removed ("The recovery file of NAME is
+// in use by another editor."). true when the changes were taken.
 bool recoveryOffer(Editor&);
 // The question that offers a recovery file: the animation's file name ("":
 // the unnamed animation) and the autosave's time, savedUtc as the record
@@ -79,9 +86,13 @@ bool recoveryOffer(Editor&);
 // not today. "Recover unsaved changes of FIRE.KAF from 21:14?"
 std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc);
 // The animation's changes are saved or given up: its recovery files (and the
-// ones this run wrote under an earlier name) go.
+// ones this run wrote under an earlier name) go, unless another running
+// editor holds them.
 void recoveryRemove(Editor&);
 // The editor ends with unsaved changes (a signal, a fatal error, exit()):
 // writes them to the recovery file now. The file's name, or "" when it could
 // not be written.
 std::string recoveryWriteNow(Editor&);
+// At start-up: the temporaries that killed autosaves left in the state
+// folder go, those of pairs that no running editor holds.
+void recoveryCleanFolder();

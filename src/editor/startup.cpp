@@ -158,6 +158,8 @@ void startUp(Editor& ed, const CommandLine& line)
     if (!soundOff.empty())
         scrSetMessage(soundOff.c_str());
 
+    // Temporaries that killed autosaves left, of pairs no running editor holds.
+    recoveryCleanFolder();
     // 19-20: the animation.
     ed.document.newAnimation(gDefaultOriginX, gDefaultOriginY);
     // Changes a run that did not end normally left are offered for the
