@@ -169,6 +169,8 @@ bool writeRecovery(Editor& ed, std::string* error)
     case RecoveryLock::Take::Failed: *error = files.lock + ": " + std::strerror(errno); return false;
     }
     if (files.image == ed.recovery.kept && exists(files.image)) {
+        // Not this run's to hold: another editor may offer it.
+        ed.recovery.lock.release();
         *error = files.image + " holds earlier unsaved changes; move it away";
         return false;
     }

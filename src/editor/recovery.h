@@ -18,7 +18,9 @@
 // The files go when the animation is saved, when its changes are given up
 // (No to "Save Changes?") and when the editor is left with nothing unsaved;
 // any other end leaves them. A recovery file that is offered and not taken
-// (damaged, or the question left with Esc) is never written over.
+// (damaged, or the question left with Esc) is never written over. A pair
+// that another running editor holds (its lock, recovery_lock.h) is neither
+// offered, written nor removed here.
 #pragma once
 
 #include <cstddef>

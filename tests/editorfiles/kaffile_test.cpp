@@ -270,7 +270,7 @@ TEST_F(KafFileTest, ASaveAsksBeforeReplacingAFileChangedOnDisk)
         std::filesystem::remove("WALK.BAK");
         if (c.existsAtLoad)
             WriteFile("WALK.KAF", mine);
-        std::strcpy(editor.document.nameBuffer(), "WALK");
+        std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", "WALK");
         LoadKAF(editor);
         MakeFrames(2, 7);
         editor.document.markModified();
