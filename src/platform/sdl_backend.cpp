@@ -32,6 +32,7 @@
 // about 60 per second.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -165,6 +166,19 @@ public:
         draw();
         SDL_RenderPresent(renderer_);
         pumpEvents();
+    }
+
+    void waitEvent(const PlatFrame& frame, int timeoutMs) override
+    {
+        const int timeout = std::max(timeoutMs, 0);
+        SDL_Event event;
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+        else if (SDL_WaitEventTimeout(&event, timeout))
+            handleEvent(event);
+        pumpEvents();
+        if (exposed_)
+            present(frame, true);
     }
 
     void waitRetrace() override
