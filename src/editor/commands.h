@@ -1,6 +1,6 @@
 // The edit loop's commands: navigation, frames and layers, placement,
 // timing, files, playback and quitting, and the mouse. Each works on
-// gDocument at its position, with the modifier state of the pass; keymap.cpp
+// the editor's document at its position, with the modifier state of the pass; keymap.cpp
 // binds them to keys (the property commands are in properties.h, the Q
 // commands in editor_files.h). arg is the entry's argument in the key table.
 #pragma once

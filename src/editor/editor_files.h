@@ -7,7 +7,7 @@
 
 struct Editor;
 
-// Animation files. SaveKAF saves gDocument under its name (false when it
+// Animation files. SaveKAF saves the editor's document under its name (false when it
 // could not); LoadKAF loads the file of that name into it (false when it
 // cannot be opened or read); SaveAs and LoadAs ask for a name first;
 // ChangeAcknowledge asks "Save Changes?" and answers whether the caller may

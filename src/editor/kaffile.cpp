@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -125,10 +126,16 @@ bool SaveKAF(Editor& ed)
     case AtomicWriteResult::ReadOnly:
         showMessage("Error creating KAF file: %s is read-only", fileName.c_str());
         return false;
+    // The system's reason after the message: a full disk, a folder in the
+    // way, a file that may not be replaced.
     case AtomicWriteResult::NotAFile:
-    case AtomicWriteResult::CreateFailed: scrSetMessage("Error creating KAF file"); return false;
+    case AtomicWriteResult::CreateFailed:
+        showMessage("Error creating KAF file: %s", std::strerror(errno));
+        return false;
     case AtomicWriteResult::WriteFailed:
-    case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
+    case AtomicWriteResult::ReplaceFailed:
+        showMessage("Error writing KAF file: %s", std::strerror(errno));
+        return false;
     }
     ed.document.clearModified();
     undoSaved(ed);

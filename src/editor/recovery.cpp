@@ -11,8 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -119,19 +117,18 @@ std::string utcNow()
     return text;
 }
 
-bool readFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes)
+// Only a regular file of at most limit bytes, and not through a link.
+bool readFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad() && bytes->size() <= limit;
+    FileInput read = FileReadInput(path.c_str(), static_cast<int64_t>(limit), bytes, FileLinks::Refuse);
+    *why = read.reason();
+    return read.ok();
 }
 
 std::string atomicFailure(const std::string& path, AtomicWriteResult result)
 {
     if (result == AtomicWriteResult::NotAFile)
-        return path + " is not a file";
+        return path + (errno == ELOOP ? " is a symbolic link; not written through it" : " is not a file");
     return path + ": " + std::strerror(errno);
 }
 
@@ -140,14 +137,15 @@ bool writeFiles(Editor& ed, const RecoveryFiles& files, std::string* error)
 {
     Json record = {{"file", files.animation}, {"name", ed.document.name()}, {"saved", utcNow()}};
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    AtomicWriteResult result = atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr);
+    AtomicWriteResult result =
+        atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr, AtomicLinks::Refuse);
     if (result != AtomicWriteResult::Saved) {
         *error = atomicFailure(files.record, result);
         return false;
     }
     auto image = std::make_unique<KAF>(ed.document.record());
     const int32_t size = image->PrepareSave();
-    result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr);
+    result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr, AtomicLinks::Refuse);
     if (result != AtomicWriteResult::Saved) {
         *error = atomicFailure(files.image, result);
         return false;
@@ -186,8 +184,9 @@ void removeFiles(const RecoveryFiles& files)
 bool readRecovery(const RecoveryFiles& files, std::vector<uint8_t>* image, std::string* problem)
 {
     std::vector<uint8_t> text;
-    if (!readFile(files.record, kRecordMaxSize, &text)) {
-        *problem = "its record " + files.record + " cannot be read";
+    std::string why;
+    if (!readFile(files.record, kRecordMaxSize, &text, &why)) {
+        *problem = "its record " + files.record + " cannot be read: " + why;
         return false;
     }
     Json record = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -200,8 +199,8 @@ bool readRecovery(const RecoveryFiles& files, std::vector<uint8_t>* image, std::
         *problem = "it belongs to " + file->get_ref<const std::string&>();
         return false;
     }
-    if (!readFile(files.image, sizeof(KAF), image)) {
-        *problem = "it cannot be read whole";
+    if (!readFile(files.image, sizeof(KAF), image, &why)) {
+        *problem = "it cannot be read whole: " + why;
         return false;
     }
     // Exactly what the autosave writes: a version 2 image of whole frames.

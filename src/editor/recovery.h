@@ -55,13 +55,13 @@ struct RecoveryState {
     std::string kept;
 };
 
-// ---- in the editor, on gDocument ------------------------------------------------------
+// ---- in the editor, on its document ------------------------------------------------------
 
 // One pass of the edit loop at gFrameClock: writes the recovery file when
 // it is due. A failure says "Autosave failed: ..." once and is tried again
 // 30 seconds later.
 void recoveryPass(Editor&);
-// After gDocument's file was loaded (or could not be): when a recovery file
+// After the document's file was loaded (or could not be): when a recovery file
 // of the animation is newer than its file, or the file is missing, asks
 // "Recover unsaved changes?". Yes takes it (marked modified), No removes it;
 // a damaged one is refused with a message. true when the changes were taken.

@@ -1,6 +1,7 @@
 // Writing the animation out when the editor cannot go on.
 #include "editor/rescue.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,9 @@ void rescueName(const char* typed, char (&name)[kRescueNameSize])
 bool rescueWrite(Editor& ed, const char* name)
 {
     int32_t size = ed.document.prepareSave();
-    return atomicWriteFile(name, &ed.document.record(), static_cast<size_t>(size), nullptr) == AtomicWriteResult::Saved;
+    // A side file: a link in its place is replaced, never written through.
+    return atomicWriteFile(name, &ed.document.record(), static_cast<size_t>(size), nullptr, AtomicLinks::Replace) ==
+           AtomicWriteResult::Saved;
 }
 
 bool rescueUnsavedChanges(Editor& ed)
@@ -51,13 +54,14 @@ bool rescueUnsavedChanges(Editor& ed)
     ed.rescue.written = true;
     char name[kRescueNameSize];
     rescueName(ed.document.name(), name);
-    if (rescueWrite(ed, name))
+    const bool rescued = rescueWrite(ed, name);
+    if (rescued)
         std::printf("Unsaved changes were written to %s\n", name);
     else
-        std::printf("Unsaved changes could not be written to %s\n", name);
+        std::printf("Unsaved changes could not be written to %s: %s\n", name, std::strerror(errno));
     const std::string recovery = recoveryWriteNow(ed);
     if (!recovery.empty())
-        std::printf("and to the recovery file %s\n", recovery.c_str());
+        std::printf("%s to the recovery file %s\n", rescued ? "and" : "They were written", recovery.c_str());
     std::fflush(stdout);
     return true;
 }

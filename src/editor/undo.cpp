@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -65,6 +66,7 @@ void report(const char* done, const char* what)
 void undoStart(Editor& ed)
 {
     undoForget(ed);
+    ed.history.setByteLimit(size_t(gUndoMemory) << 20);
     ed.document.setWatcher(&ed.history);
 }
 

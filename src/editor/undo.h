@@ -1,4 +1,4 @@
-// Undo and redo in the editor: the editor's history of gDocument, where its
+// Undo and redo in the editor: the editor's history of its document, where its
 // steps begin and end, and the undo and redo commands.
 //
 // A step is one action of the user: a key command of the edit loop or the
@@ -24,13 +24,13 @@ struct UndoState {
     int32_t originX = 0, originY = 0;
 };
 
-// The history watches gDocument and starts empty, the record as it stands
+// The history watches the document and starts empty, the record as it stands
 // taken as saved.
 void undoStart(Editor&);
-// gDocument holds another animation (loaded, or recovered with savedHere
+// The document holds another animation (loaded, or recovered with savedHere
 // false): the history starts empty.
 void undoForget(Editor&, bool savedHere = true);
-// gDocument was just saved: this state is the one the file holds.
+// The document was just saved: this state is the one the file holds.
 void undoSaved(Editor&);
 
 // The key of a pass, before it is carried out: a command that changes the

@@ -123,8 +123,10 @@ void platWaitEvent(int timeoutMs);
 //          black bars beside it. It stays sharp: the screen is first scaled
 //          by whole numbers (nearest neighbour) to the smallest size that
 //          covers the window's picture, then once smoothly (linear) down to
-//          it. A window of a whole multiple of the picture shows it
-//          pixel-exact.
+//          it, without a picture larger than the window in between (where a
+//          GPU renderer would need one, the first step takes the factor
+//          rounded down along that axis). A window of a whole multiple of
+//          the picture shows it pixel-exact.
 //   Whole  whole-number factors only, every screen pixel an equal block of
 //          window pixels (pixel-exact captures); centred, black around it. A
 //          window smaller than the screen shows it as Fit does.

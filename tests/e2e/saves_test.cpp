@@ -218,6 +218,27 @@ TEST_F(SavesRun, ALinkedFileIsSavedWhereTheLinkLeads)
     EXPECT_TRUE(Temporaries(folder / "shared").empty());
 }
 
+TEST_F(SavesRun, ABackupOrRescueThatIsALinkIsReplacedNotWrittenThrough)
+{
+    // Side files belong beside the animation: a link in their place, even
+    // one leading out of the folder, is replaced and what it led to is kept.
+    WriteFile(folder / "OUTSIDE.KAF", "keep");
+    WriteKaf(folder / "SIDE.KAF", *Marked(2, 5));
+    fs::create_symlink("OUTSIDE.KAF", folder / "SIDE.BAK");
+    fs::create_symlink("OUTSIDE.KAF", folder / "SIDE.SAV");
+    pid_t pid = Spawn("wait 2\nkey =\nkey F2\nwait 2\nkey =\nwait 2\nsnap ready.png\nwait 10000000\n", {"SIDE"});
+    ASSERT_TRUE(WaitForFile(folder / "ready.png"));
+    kill(pid, SIGTERM);
+    RunResult run = Finish(pid);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(ReadFile(folder / "OUTSIDE.KAF"), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder / "SIDE.BAK"));
+    EXPECT_FALSE(fs::is_symlink(folder / "SIDE.SAV"));
+    EXPECT_EQ(TicksOf(folder / "SIDE.BAK"), 5);
+    EXPECT_EQ(TicksOf(folder / "SIDE.KAF"), 6);
+    EXPECT_EQ(TicksOf(folder / "SIDE.SAV"), 7);
+}
+
 TEST_F(SavesRun, ANameFoundUnderAnotherCaseIsSavedThere)
 {
     WriteKaf(folder / "ANIM.KAF", *Marked(2, 5));

@@ -203,7 +203,7 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(Message(), "Error writing KAF file");
+    EXPECT_EQ(Message(), "Error writing KAF file: File too large");
     EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");  // no backup made, no temporary file left
     EXPECT_EQ(ReadFile("KEEP.KAF"), old);
@@ -211,15 +211,24 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     // A folder that does not exist.
     std::strcpy(editor.document.nameBuffer(), "NOWHERE/KEEP");
     EXPECT_FALSE(SaveKAF(editor));
-    EXPECT_EQ(Message(), "Error creating KAF file");
+    EXPECT_EQ(Message(), "Error creating KAF file: No such file or directory");
     EXPECT_TRUE(editor.document.isModified());
 
     // A folder of the name is not moved aside.
     std::filesystem::create_directory("DIR.KAF");
     std::strcpy(editor.document.nameBuffer(), "DIR");
     EXPECT_FALSE(SaveKAF(editor));
-    EXPECT_EQ(Message(), "Error creating KAF file");
+    EXPECT_EQ(Message(), "Error creating KAF file: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory("DIR.KAF"));
+    std::filesystem::remove("DIR.KAF");
+
+    // A backup name that is a folder: the reason is the backup's.
+    ASSERT_TRUE(SaveKAF(editor));  // DIR.KAF, now that the folder is gone
+    std::filesystem::create_directory("DIR.BAK");
+    editor.document.markModified();
+    EXPECT_FALSE(SaveKAF(editor));
+    EXPECT_EQ(Message(), "Error creating KAF file: Is a directory");
+    std::filesystem::remove("DIR.BAK");
     std::filesystem::remove("DIR.KAF");
 
     // A name that does not fit once ".KAF" is added.
