@@ -14,6 +14,7 @@
 #include "editor/clipboard.h"
 #include "editor/commands.h"
 #include "editor/document.h"
+#include "editor/editloop.h"
 #include "editor/frame_range.h"
 #include "editor/history.h"
 #include "editor/layer_panel.h"
@@ -31,6 +32,7 @@ struct Editor {
     History history;         // its undo history (undo.h ties it to the loops)
     UndoState undo;          // the step that is open
     EditLoopState loop;      // the edit loop's pass
+    EditScreenState screen;  // what the edit loop's screen shows, and the pictures kept for it
     ViewState view;          // the layer panel and the hidden and solo layers
     Clipboard clipboard;     // a frame and a layer, once copied
     RecoveryState recovery;  // autosave

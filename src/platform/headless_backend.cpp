@@ -106,6 +106,8 @@ public:
         stepScript(frame);
     }
 
+    // A flip of the same frame, so time and the script move as they always do.
+    void waitEvent(const PlatFrame& frame, int) override { present(frame, false); }
     void waitRetrace() override {}
     void pumpEvents() override {}
 
