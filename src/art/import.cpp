@@ -1,6 +1,9 @@
 #include "art/import.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace art {
 
@@ -124,6 +127,33 @@ bool pictureToTile(const Picture& p, const PaletteMatcher& matcher, const Import
     t.tile.pixels = tileColumns(p.width, p.height, rows);
     *out = std::move(t);
     return true;
+}
+
+bool importPictureFile(const std::string& path, const PaletteMatcher& matcher, const ImportOptions& options,
+                       std::vector<ImportedTile>* tiles, std::string* error)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while (bytes.size() <= kMaxPictureFileBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool failed = std::ferror(file);
+    const int code = errno;
+    std::fclose(file);
+    if (failed) {
+        *error = std::string("cannot be read: ") + (code == EISDIR ? "is a folder" : std::strerror(code));
+        return false;
+    }
+    if (bytes.size() > kMaxPictureFileBytes) {
+        *error = "larger than 512 MiB";
+        return false;
+    }
+    return importPicture(bytes.data(), bytes.size(), matcher, options, tiles, error);
 }
 
 bool importPicture(const uint8_t* data, size_t size, const PaletteMatcher& matcher, const ImportOptions& options,

@@ -231,7 +231,7 @@ void editClearLayer(Editor& ed, int)
     editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer = TILE_FRAME{}; });
 }
 
-void editChooseTile(Editor& ed, int)
+void editSetLayerTile(Editor& ed, const std::function<int32_t(int32_t start, int32_t current)>& choose)
 {
     if (!editMayCreateFrameHere(ed))
         return;
@@ -253,12 +253,17 @@ void editChooseTile(Editor& ed, int)
     } else {
         start = layer.id;
     }
-    layer.id = tilePick(start, layer.id, kPickNoMap);
+    layer.id = choose(start, layer.id);
     setCurrentLayer(ed, layer);
     if (layer.id != 0) {
         ed.document.createFrame(at.frame);
         ed.document.markModified();
     }
+}
+
+void editChooseTile(Editor& ed, int)
+{
+    editSetLayerTile(ed, [](int32_t start, int32_t current) { return tilePick(start, current, kPickNoMap); });
 }
 
 // ---- placement --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "anim/kaf.h"
 #include "config/config.h"
 #include "editor/commands.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -293,6 +294,7 @@ void EditLoop(Editor& ed)
         if (result == PassResult::Leave)
             break;
         recoveryPass(ed);
+        diskWatchPass(ed);
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
     // Left with nothing unsaved, or with the changes given up.

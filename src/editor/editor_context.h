@@ -12,7 +12,9 @@
 
 #include "editor/clipboard.h"
 #include "editor/commands.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
+#include "editor/external_edit.h"
 #include "editor/history.h"
 #include "editor/layer_panel.h"
 #include "editor/onion.h"
@@ -38,6 +40,8 @@ struct Editor {
     ClickState clicks;       // the left button's press and where it went
     StartupState startup;    // what start-up changed and shutdown puts back
     RescueState rescue;      // the rescue file of this run
+    DiskWatchState disk;     // the data folder's watch and what changed on disk
+    ExternalEditState externalEdit;  // the tile open in the image editor
 
     Editor() = default;
     Editor(const Editor&) = delete;

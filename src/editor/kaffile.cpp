@@ -16,6 +16,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -119,6 +120,10 @@ bool SaveKAF(Editor& ed)
         return false;
     }
 
+    if (!diskMayReplace(ed, fileName)) {
+        scrSetMessage("Not saved");
+        return false;
+    }
     int32_t size = ed.document.prepareSave();
     switch (atomicWriteFile(fileName.c_str(), &ed.document.record(), static_cast<size_t>(size), backupName.c_str())) {
     case AtomicWriteResult::Saved: break;
@@ -130,6 +135,7 @@ bool SaveKAF(Editor& ed)
     case AtomicWriteResult::WriteFailed:
     case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
     }
+    diskSaved(ed, fileName, backupName);
     ed.document.clearModified();
     undoSaved(ed);
     recoveryRemove(ed);
@@ -139,6 +145,7 @@ bool SaveKAF(Editor& ed)
 
 bool LoadKAF(Editor& ed)
 {
+    ed.disk.keptOverDisk = false;
     ed.document.clearModified();
     undoForget(ed);
     ed.document.resetHeader(gDefaultOriginX, gDefaultOriginY);
