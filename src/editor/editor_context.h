@@ -27,20 +27,20 @@
 #include "editor/view_settings.h"
 
 struct Editor {
-    Document document;       // the animation being edited
-    History history;         // its undo history (undo.h ties it to the loops)
-    UndoState undo;          // the step that is open
-    EditLoopState loop;      // the edit loop's pass
-    ViewState view;          // the layer panel and the hidden and solo layers
-    Clipboard clipboard;     // a frame and a layer, once copied
-    RecoveryState recovery;  // autosave
-    PanelState panel;        // where the layer panel sits
-    OnionState onion;        // the ghosts' palette lookups
-    PreviewRun preview;      // the preview's run
-    ClickState clicks;       // the left button's press and where it went
-    StartupState startup;    // what start-up changed and shutdown puts back
-    RescueState rescue;      // the rescue file of this run
-    DiskWatchState disk;     // the data folder's watch and what changed on disk
+    Document document;               // the animation being edited
+    History history;                 // its undo history (undo.h ties it to the loops)
+    UndoState undo;                  // the step that is open
+    EditLoopState loop;              // the edit loop's pass
+    ViewState view;                  // the layer panel and the hidden and solo layers
+    Clipboard clipboard;             // a frame and a layer, once copied
+    RecoveryState recovery;          // autosave
+    PanelState panel;                // where the layer panel sits
+    OnionState onion;                // the ghosts' palette lookups
+    PreviewRun preview;              // the preview's run
+    ClickState clicks;               // the left button's press and where it went
+    StartupState startup;            // what start-up changed and shutdown puts back
+    RescueState rescue;              // the rescue file of this run
+    DiskWatchState disk;             // the data folder's watch and what changed on disk
     ExternalEditState externalEdit;  // the tile open in the image editor
 
     Editor() = default;

@@ -31,10 +31,10 @@ struct FileIdentity {
 FileIdentity fileIdentity(const std::string& path);
 
 struct ExternalEditState {
-    int32_t tile = 0;        // the tile being edited; 0: none
-    std::string path;        // its PNG
-    FileIdentity imported;   // the PNG as written or imported last
-    std::string madeFolder;  // a folder made under the temporary folder, removed at the end
+    int32_t tile = 0;             // the tile being edited; 0: none
+    std::string path;             // its PNG
+    FileIdentity imported;        // the PNG as written or imported last
+    std::string madeFolder;       // a folder made under the temporary folder, removed at the end
     std::vector<pid_t> programs;  // the image editors started, until they end
 
     ExternalEditState() = default;

@@ -247,8 +247,8 @@ private:
         const uint64_t end = platMillis() + uint64_t(command.count) * 1000;
         while (access(command.file.c_str(), F_OK) != 0) {
             if (platMillis() >= end)
-                scriptError(command.line, command.file + " did not appear within " + std::to_string(command.count) +
-                                              " s");
+                scriptError(command.line,
+                            command.file + " did not appear within " + std::to_string(command.count) + " s");
             usleep(5000);
         }
     }

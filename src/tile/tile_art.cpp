@@ -40,8 +40,7 @@ art::ArtTile tileArtTile(int32_t nTile)
     return tile;
 }
 
-bool tilePlaceTiles(int32_t first, const std::vector<art::ArtTile>& tiles, TilePlacement* placement,
-                    std::string* error)
+bool tilePlaceTiles(int32_t first, const std::vector<art::ArtTile>& tiles, TilePlacement* placement, std::string* error)
 {
     art::ArtSet set;
     if (!art::readArtSet(gTilesBaseName, &set, error) || !art::placeTiles(&set, first, tiles, error))
