@@ -51,14 +51,26 @@ constexpr int kBoxWidth = 320, kFieldWidth = 306, kLineHeight = 10, kShownNames 
 
 std::vector<std::string> folderPictureNames()
 {
-    std::vector<std::string> names;
+    // The folder's own pictures, then those of its sub-folders (as
+    // "art/flash.png"), one level down.
+    std::vector<std::string> names, nested;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
         const std::string name = entry.path().filename().string();
         if (isPictureName(name) && entry.is_regular_file(ec))
             names.push_back(name);
+        if (!entry.is_directory(ec) || entry.is_symlink(ec))
+            continue;
+        std::error_code inner;
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path(), inner)) {
+            const std::string fileName = file.path().filename().string();
+            if (isPictureName(fileName) && file.is_regular_file(inner))
+                nested.push_back(name + "/" + fileName);
+        }
     }
     std::sort(names.begin(), names.end());
+    std::sort(nested.begin(), nested.end());
+    names.insert(names.end(), nested.begin(), nested.end());
     return names;
 }
 

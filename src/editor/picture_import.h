@@ -16,7 +16,8 @@
 
 struct Editor;
 
-// The pictures of the data folder (.png and .gif in any case), sorted.
+// The pictures of the data folder (.png and .gif in any case), sorted, then
+// those of its sub-folders ("art/flash.png").
 std::vector<std::string> folderPictureNames();
 // The first tile number from 1 on that has no pixels, short of the last tile
 // (which holds the background picture); -1 when every one has pixels.
