@@ -72,6 +72,19 @@ bool loadable(const std::string& path)
     return kafCheckImage(bytes.data(), (int64_t)bytes.size()) == KafFileCheck::Ok;
 }
 
+// The file of the document's name, found again once the name changed (a
+// load, Save As).
+void followAnimation(Editor& ed)
+{
+    DiskWatchState& disk = ed.disk;
+    if (disk.animationName == ed.document.name())
+        return;
+    disk.animationName = ed.document.name();
+    disk.animationPath.clear();
+    animationFileName(ed, &disk.animationPath);
+    disk.animationSeen = fileIdentity(disk.animationPath);
+}
+
 void reloadAnimation(Editor& ed, const std::string& name)
 {
     const EditPosition at = ed.document.position();
@@ -86,6 +99,11 @@ void reloadAnimation(Editor& ed, const std::string& name)
 
 bool animationChanged(Editor& ed, const std::string& name, const std::string& path)
 {
+    const FileIdentity now = fileIdentity(path);
+    if (path == ed.disk.animationPath && now == ed.disk.animationSeen)
+        return false;
+    ed.disk.animationPath = path;
+    ed.disk.animationSeen = now;
     if (!loadable(path)) {
         showMessage(name + " changed on disk but cannot be loaded: the editor's version is kept");
         return false;
@@ -120,6 +138,7 @@ bool diskWatchPass(Editor& ed)
         ed.disk.started = true;
         platWatchFolder("");
     }
+    followAnimation(ed);
     const std::vector<std::string> names = platWatchPoll();
     if (names.empty())
         return changed;
@@ -161,4 +180,8 @@ void diskSaved(Editor& ed, const std::string& path, const std::string& backup)
     platWatchIgnoreOwnWrite(path);
     platWatchIgnoreOwnWrite(backup);
     ed.disk.keptOverDisk = false;
+    ed.disk.animationName = ed.document.name();
+    ed.disk.animationPath.clear();
+    animationFileName(ed, &ed.disk.animationPath);
+    ed.disk.animationSeen = fileIdentity(ed.disk.animationPath.empty() ? path : ed.disk.animationPath);
 }

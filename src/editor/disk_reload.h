@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "editor/external_edit.h"  // FileIdentity
+
 struct Editor;
 
 struct DiskWatchState {
@@ -19,6 +21,12 @@ struct DiskWatchState {
     // The open animation changed on disk and the editor's version was kept:
     // the next save asks before it replaces the file.
     bool keptOverDisk = false;
+    // The open animation's file as the editor last loaded, saved or saw it:
+    // only a file that is no longer that one has changed (a failed save may
+    // touch the file's links and times without changing it).
+    std::string animationName;  // the document's name it was found for
+    std::string animationPath;
+    FileIdentity animationSeen;
 };
 
 // Once a pass of the edit loop: the data folder's changes and the external
