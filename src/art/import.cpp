@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +26,7 @@ Picture cut(const Picture& p, int x0, int y0, int width, int height)
     c.indexed = p.indexed;
     c.colours = p.colours;
     for (int y = y0; y < y0 + height; y++) {
-        const size_t from = (size_t)y * p.width + x0;
+        const std::ptrdiff_t from = (std::ptrdiff_t)y * p.width + x0;
         c.rgb.insert(c.rgb.end(), p.rgb.begin() + from, p.rgb.begin() + from + width);
         c.alpha.insert(c.alpha.end(), p.alpha.begin() + from, p.alpha.begin() + from + width);
         if (p.indexed)

@@ -105,7 +105,7 @@ std::string pictureReport(const char* verb, int32_t first, const std::vector<art
     double error = 0;
     for (const art::ImportedTile& t : tiles)
         error += t.meanError;
-    error /= std::max<size_t>(tiles.size(), 1);
+    error /= static_cast<double>(std::max<size_t>(tiles.size(), 1));
     char text[kMessageBufferSize];
     if (tiles.size() == 1)
         std::snprintf(text, sizeof text, "Tile %d %s from %s into %s: mean colour error %.2f", (int)first, verb,

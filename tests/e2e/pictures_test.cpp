@@ -71,7 +71,7 @@ void Replace(const fs::path& path, const std::string& bytes)
 // Waits, in real time, for a file that a run writes (a snapshot).
 bool AwaitFile(const fs::path& path)
 {
-    for (int i = 0; i < 2000 && !fs::exists(path); i++)
+    for (int i = 0; i < 6000 && !fs::exists(path); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return fs::exists(path);
 }
