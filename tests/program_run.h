@@ -62,10 +62,11 @@ struct RunSetup {
     fs::path workDir;                                      // the program's current folder; empty: the test's own
     std::vector<std::pair<std::string, std::string>> env;  // variables set for the program
     void (*inChild)() = nullptr;                           // runs in the new process just before the program
+    unsigned timeout = 240;                                // seconds before SIGALRM ends the run
 };
 
 // Starts the program argv[0] (a path: no search) with the arguments; one
-// still running after 240 s is ended by SIGALRM. Status 126: the folder
+// still running after setup.timeout seconds is ended by SIGALRM. Status 126: the folder
 // could not be entered, 127: the program could not be started.
 inline pid_t Spawn(const std::vector<std::string>& argv, const RunSetup& setup)
 {
@@ -87,7 +88,7 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const RunSetup& setup)
         args.push_back(nullptr);
         if (setup.inChild)
             setup.inChild();
-        alarm(240);
+        alarm(setup.timeout);
         execv(args[0], args.data());
         _exit(127);
     }

@@ -1,7 +1,7 @@
 // rotatesprite against SDL2's software renderer on the same sprite jobs
-// (1:1, zoomed 2:1 and 1:2, turned by 30 degrees and by a quarter turn,
-// translucent, on 128 x 128 tiles, and 1:1 and the quarter turn on 32 x 32 and
-// 256 x 256 tiles too), and one full
+// (1:1, zoomed 2:1 and 1:2, turned by 30 degrees, by a quarter, three
+// quarter and half turn, translucent, on 128 x 128 tiles, and 1:1 and the
+// quarter turn on 32 x 32 and 256 x 256 tiles too), and one full
 // 8-layer KAF::Draw at 640 x 400 against the floor of clearing the screen and
 // copying the drawn pixel count. Ratios are printed after the runs.
 #include <benchmark/benchmark.h>
@@ -113,6 +113,8 @@ const Job kJobs[] = {
     {"zoomed 1:2", 128, 32768, 0, false},
     {"rotated 30", 128, 65536, kAngle30, false},
     {"quarter turn", 128, 65536, kQuarterTurn, false},
+    {"3/4 turn", 128, 65536, 1536, false},
+    {"half turn", 128, 65536, 1024, false},
     {"translucent", 128, 65536, 0, true},
     {"1:1 32px", 32, 65536, 0, false},
     {"quarter 32px", 32, 65536, kQuarterTurn, false},

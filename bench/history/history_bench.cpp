@@ -1,11 +1,14 @@
 // The undo history on a full animation (1024 frames, every layer in use):
-// how much memory 1000 single-layer moves hold (goal: at most 16 MB), and
+// how much memory 1000 single-layer moves hold (goal: at most 16 MB), what
+// 1000 steps that move every layer of every frame hold (goal: at most the
+// 64 MB bound), and
 // how long undoing and redoing a step that touches every frame takes (goal:
 // at most 1 ms each way).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -81,6 +84,31 @@ void BM_ThousandLayerMoves(benchmark::State& state)
     state.counters["heap_growth_MB"] = double(heap) / (1024 * 1024);
 }
 BENCHMARK(BM_ThousandLayerMoves)->Unit(benchmark::kMillisecond);
+
+// The worst case for memory: 1000 steps that each move every layer of all
+// 1024 frames. The history's memory bound (64 MB by default) drops the
+// oldest steps; what it holds must stay under that bound.
+void BM_ThousandAllFrameSteps(benchmark::State& state)
+{
+    size_t held = 0, kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto animation = std::make_unique<FullAnimation>();
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; i++)
+            animation->step([&] { animation->document.changeEveryLayer([&](TILE_FRAME& l) { l.x += 1 + i % 3; }); });
+        state.PauseTiming();
+        held = animation->history.bytesHeld();
+        kept = animation->history.undoCount();
+        animation.reset();
+        state.ResumeTiming();
+    }
+    const double mb = double(held) / (1024 * 1024), goal = double(History::kDefaultByteLimit) / (1024 * 1024);
+    state.counters["history_MB"] = mb;
+    state.counters["steps_kept"] = double(kept);
+    state.SetLabel((mb <= goal ? "within " : "OVER ") + std::to_string(int(goal)) + " MB goal");
+}
+BENCHMARK(BM_ThousandAllFrameSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Undo then redo of one step of the given kind, timed together: the figure
 // per iteration is one undo and one redo.

@@ -1,10 +1,9 @@
 #include "art/import.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
+
+#include "services/file.h"
 
 namespace art {
 
@@ -133,25 +132,15 @@ bool pictureToTile(const Picture& p, const PaletteMatcher& matcher, const Import
 bool importPictureFile(const std::string& path, const PaletteMatcher& matcher, const ImportOptions& options,
                        std::vector<ImportedTile>* tiles, std::string* error)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
+    // Only a regular file is read: a named pipe would hold the caller for ever.
     std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while (bytes.size() <= kMaxPictureFileBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    const bool failed = std::ferror(file);
-    const int code = errno;
-    std::fclose(file);
-    if (failed) {
-        *error = std::string("cannot be read: ") + (code == EISDIR ? "is a folder" : std::strerror(code));
+    const FileInput read = FileReadInput(path.c_str(), (int64_t)kMaxPictureFileBytes, &bytes);
+    if (read.status == FileInputStatus::TooLarge) {
+        *error = "larger than 512 MiB";
         return false;
     }
-    if (bytes.size() > kMaxPictureFileBytes) {
-        *error = "larger than 512 MiB";
+    if (!read.ok()) {
+        *error = "cannot be read: " + read.reason();
         return false;
     }
     return importPicture(bytes.data(), bytes.size(), matcher, options, tiles, error);

@@ -69,6 +69,7 @@ uint8_t gWholeScaling;
 uint8_t gFullscreen;
 uint8_t gTrueAspect;
 uint8_t gStatusBand;
+int32_t gUndoMemory;
 
 int32_t scripthandle;
 
@@ -150,6 +151,7 @@ void applyDefaults()
 
     gOnionSkin = 0;
     gShowTimeline = gWholeScaling = gFullscreen = gTrueAspect = gStatusBand = 0;
+    gUndoMemory = kDefaultUndoMemory;
 
     scripthandle = -1;
 }
@@ -335,6 +337,9 @@ void readEditorSettings(int32_t handle)
     SCRIPT_GetBool(handle, "Editor", "Fullscreen", &gFullscreen);
     SCRIPT_GetBool(handle, "Editor", "TrueAspect", &gTrueAspect);
     SCRIPT_GetBool(handle, "Editor", "StatusBand", &gStatusBand);
+    SCRIPT_GetNumber(handle, "Editor", "UndoMemory", &gUndoMemory);
+    if (gUndoMemory < 1 || gUndoMemory > kMaxUndoMemory)
+        gUndoMemory = kDefaultUndoMemory;
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ extern uint8_t gWholeScaling;  // "WholeScaling": whole-number scaling only, els
 extern uint8_t gFullscreen;    // "Fullscreen"
 extern uint8_t gTrueAspect;    // "TrueAspect": the screen shown as 4:3, else square pixels
 extern uint8_t gStatusBand;    // "StatusBand": a dark band behind the status and message lines
+// "UndoMemory": megabytes the undo history may hold (1 to 4096, else the
+// default); set in the file by hand, never written back.
+constexpr int32_t kDefaultUndoMemory = 64, kMaxUndoMemory = 4096;
+extern int32_t gUndoMemory;
 
 // The store CONFIG_ReadSetup loaded; it stays loaded for the whole run.
 extern int32_t scripthandle;

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "services/atomic_file.h"
 #include "services/debug.h"
+#include "services/file.h"
 
 namespace {
 
@@ -339,29 +340,23 @@ int32_t SCRIPT_LoadBuffer(const void* data, size_t size, const char* filename, s
 int32_t SCRIPT_Load(const char* filename, std::string* error)
 {
     std::string path = platResolveName(filename);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return SCRIPT_LoadBuffer("", 0, filename, error);
-        *error = format("Error opening %s: %s\n", filename, strerror(errno));
+    std::vector<uint8_t> bytes;
+    FileInput read = FileReadInput(path.c_str(), kScriptMaxFileSize, &bytes);
+    if (read.status == FileInputStatus::CannotOpen && read.errorCode == ENOENT)
+        return SCRIPT_LoadBuffer("", 0, filename, error);
+    if (read.status == FileInputStatus::ReadFailed) {
+        *error = format("Error reading %s: %s\n", filename, read.reason().c_str());
         return -1;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = format("Error reading %s: %s\n", filename, strerror(errno));
-            close(fd);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (read.status == FileInputStatus::CannotOpen) {
+        *error = format("Error opening %s: %s\n", filename, read.reason().c_str());
+        return -1;
     }
-    close(fd);
+    if (!read.ok()) {
+        // Not a setup file at all (a folder, a named pipe, a device, a huge file).
+        *error = format("Error opening %s: %s %s\n", filename, filename, read.reason().c_str());
+        return -1;
+    }
     return SCRIPT_LoadBuffer(bytes.data(), bytes.size(), filename, error);
 }
 

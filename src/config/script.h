@@ -28,6 +28,8 @@
 constexpr int kScriptMaxFiles = 20;      // stores loaded at a time
 constexpr size_t kScriptMaxLine = 126;   // bytes of one line
 constexpr size_t kScriptMaxString = 80;  // characters between the quotes of a string
+// A setup file longer than this is not one (it would be read whole first).
+constexpr int64_t kScriptMaxFileSize = int64_t(1) << 20;
 
 // The kit's own fatal error: prints the message and a line feed on standard
 // output and ends the program with status 1 (exit routines run). Setup
@@ -42,7 +44,9 @@ void SCRIPT_SetFatalHook(ScriptFatalHook hook);
 
 // Loads the file into a new store and returns its handle, or -1 with the
 // message in *error. The name is found case-insensitively when the exact name
-// is missing; a missing file gives an empty store.
+// is missing; a missing file gives an empty store. Only a regular file of at
+// most kScriptMaxFileSize bytes is read ("Error opening NAME: NAME is not a
+// regular file" otherwise).
 int32_t SCRIPT_Load(const char* filename, std::string* error);
 // The same from bytes in memory; filename only names the file in messages.
 int32_t SCRIPT_LoadBuffer(const void* data, size_t size, const char* filename, std::string* error);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/frame_range.h"
 #include "editor/layout.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
@@ -78,6 +80,19 @@ int32_t nextTranslucency(int32_t flags)
 
 }  // namespace
 
+bool editLayerInUse(const Editor& ed)
+{
+    const std::optional<MarkedRange> range = rangeFrames(ed);
+    return range ? rangeHasLayerInUse(ed, *range) : ed.document.currentLayerInUse();
+}
+
+const TILE_FRAME* editLayerToAsk(const Editor& ed)
+{
+    if (const std::optional<MarkedRange> range = rangeFrames(ed))
+        return rangeLayerToAsk(ed, *range);
+    return ed.document.currentLayerInUse() ? &ed.document.currentLayer() : nullptr;
+}
+
 bool editMayCreateFrameHere(Editor& ed)
 {
     return ed.document.position().frame != ed.document.record().nFrames || mayGrow(ed.document.canAddFrame());
@@ -85,6 +100,10 @@ bool editMayCreateFrameHere(Editor& ed)
 
 void editChangeLayerInUse(Editor& ed, const std::function<void(TILE_FRAME&)>& edit)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeChangeLayers(ed, *range, edit);
+        return;
+    }
     if (!ed.document.currentLayerInUse())
         return;
     TILE_FRAME layer = ed.document.currentLayer();
@@ -222,6 +241,10 @@ void editDeleteLayerEverywhere(Editor& ed, int)
 
 void editDeleteFrame(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeDeleteFrames(ed, *range);
+        return;
+    }
     if (ed.document.deleteFrame(ed.document.position().frame))
         ed.document.markModified();
 }
@@ -236,8 +259,10 @@ void editSetLayerTile(Editor& ed, const std::function<int32_t(int32_t start, int
     if (!editMayCreateFrameHere(ed))
         return;
     const EditPosition at = ed.document.position();
-    TILE_FRAME layer = ed.document.currentLayer();
+    const TILE_FRAME before = ed.document.currentLayer();
+    TILE_FRAME layer = before;
     int start;
+    bool newLayer = false;
     if (layer.id <= 0) {
         if (at.frame > 0) {
             // The new layer takes the place, zoom, angle, flags, shade and
@@ -245,24 +270,39 @@ void editSetLayerTile(Editor& ed, const std::function<int32_t(int32_t start, int
             // picker is then cancelled.
             layer = ed.document.layer(at.frame - 1, at.layer);
             start = layer.id;
+            // A copy of an empty layer would have no size: it starts at the
+            // tile's own, as a layer of the first frame does.
+            if (layer.id <= 0)
+                layer.zoom = kFullZoom;
             layer.id = 0;
         } else {
-            layer.zoom = kFullZoom;
+            newLayer = true;
             start = 0;
         }
     } else {
         start = layer.id;
     }
     layer.id = choose(start, layer.id);
+    // A layer of the first frame gets the full zoom with its tile; left
+    // empty, it stays as it was.
+    if (newLayer && layer.id != 0)
+        layer.zoom = kFullZoom;
+    // Whatever changed is the step of this command, marked modified. On the
+    // place of a new frame, no tile makes no frame and changes nothing.
+    if (std::memcmp(&layer, &before, sizeof layer) == 0 || (layer.id == 0 && at.frame >= ed.document.record().nFrames))
+        return;
     setCurrentLayer(ed, layer);
-    if (layer.id != 0) {
+    if (layer.id != 0)
         ed.document.createFrame(at.frame);
-        ed.document.markModified();
-    }
+    ed.document.markModified();
 }
 
 void editChooseTile(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeChooseTile(ed, *range);
+        return;
+    }
     editSetLayerTile(ed, [](int32_t start, int32_t current) { return tilePick(start, current, kPickNoMap); });
 }
 
@@ -270,8 +310,16 @@ void editChooseTile(Editor& ed, int)
 
 void editAskLayerY(Editor& ed, int dir)
 {
-    if (!ed.document.currentLayerInUse()) {
+    if (!editLayerInUse(ed)) {
         editMoveVertically(ed, dir);
+        return;
+    }
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        int y = rangeLayerToAsk(ed, *range)->y;
+        if (AskNumberBox("Tile Y position", y, &y)) {
+            rangeChangeLayers(ed, *range, [y](TILE_FRAME& layer) { layer.y = y; });
+            message("Tile Y position is now %d.", y);
+        }
         return;
     }
     TILE_FRAME layer = ed.document.currentLayer();
@@ -284,8 +332,12 @@ void editAskLayerY(Editor& ed, int dir)
 void editMoveVertically(Editor& ed, int dir)
 {
     const KAF& k = ed.document.record();
-    if (ed.loop.keys.oHeld || !ed.document.currentLayerInUse()) {
+    const std::optional<MarkedRange> range = rangeFrames(ed);
+    if (ed.loop.keys.oHeld || !editLayerInUse(ed)) {
         SetOrigin(ed, k.originX, int64_t(k.originY) + dir, ed.loop.keys.ctrl);
+    } else if (range) {
+        rangeChangeLayers(ed, *range, [dir](TILE_FRAME& layer) { layer.y = addClamped(layer.y, dir); });
+        return;
     } else {
         TILE_FRAME layer = ed.document.currentLayer();
         layer.y = addClamped(layer.y, dir);
@@ -296,6 +348,16 @@ void editMoveVertically(Editor& ed, int dir)
 
 void editAskLayerX(Editor& ed, int)
 {
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        // Over a range, the layers in use only (as every range command).
+        const TILE_FRAME* shown = rangeLayerToAsk(ed, *range);
+        int x = shown != nullptr ? shown->x : 0;
+        if (shown != nullptr && AskNumberBox("Tile X position", x, &x)) {
+            rangeChangeLayers(ed, *range, [x](TILE_FRAME& layer) { layer.x = x; });
+            message("Tile X position is now %d.", x);
+        }
+        return;
+    }
     // Also on an empty layer, unlike the y position (see editMoveHorizontally).
     TILE_FRAME layer = ed.document.currentLayer();
     layer.x = GetNumberBox("Tile X position", layer.x, layer.x);
@@ -309,8 +371,12 @@ void editAskLayerX(Editor& ed, int)
 void editMoveHorizontally(Editor& ed, int dir)
 {
     const KAF& k = ed.document.record();
+    const std::optional<MarkedRange> range = rangeFrames(ed);
     if (ed.loop.keys.oHeld) {
         SetOrigin(ed, int64_t(k.originX) + dir, k.originY, ed.loop.keys.ctrl);
+    } else if (range) {
+        rangeChangeLayers(ed, *range, [dir](TILE_FRAME& layer) { layer.x = addClamped(layer.x, dir); });
+        return;
     } else {
         TILE_FRAME layer = ed.document.currentLayer();
         layer.x = addClamped(layer.x, dir);
@@ -387,13 +453,15 @@ void editSave(Editor& ed, int)
 
 void editLoad(Editor& ed, int)
 {
+    rangeClear(ed);
     if (!editMayLeave(ed))
         return;
-    // Saved or given up: the animation being left needs no recovery file.
-    recoveryRemove(ed);
-    LoadAs(ed);
-    recoveryOffer(ed);
+    // Esc in the name box cancels the whole load: the animation stays with
+    // its changes, its history and its recovery file.
+    if (LoadAs(ed) == LoadAsResult::Cancelled)
+        return;
     ed.document.setPosition(EditPosition{});
+    recoveryOffer(ed);
 }
 
 void editPlay(Editor& ed, int loop)
@@ -434,7 +502,12 @@ void editApplyMouse(Editor& ed, const EditKeys& keys)
         SetOrigin(ed, int64_t(k.originX) + dx, int64_t(k.originY) + dy, keys.ctrl);
     } else {
         SetBlinkOff();
-        if (ed.document.currentLayerInUse()) {
+        if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+            rangeChangeLayers(ed, *range, [dx, dy](TILE_FRAME& layer) {
+                layer.x = addClamped(layer.x, dx);
+                layer.y = addClamped(layer.y, dy);
+            });
+        } else if (ed.document.currentLayerInUse()) {
             TILE_FRAME layer = ed.document.currentLayer();
             layer.x = addClamped(layer.x, dx);
             layer.y = addClamped(layer.y, dy);

@@ -1,6 +1,6 @@
 // The edit loop's commands: navigation, frames and layers, placement,
 // timing, files, playback and quitting, and the mouse. Each works on
-// gDocument at its position, with the modifier state of the pass; keymap.cpp
+// the editor's document at its position, with the modifier state of the pass; keymap.cpp
 // binds them to keys (the property commands are in properties.h, the Q
 // commands in editor_files.h). arg is the entry's argument in the key table.
 #pragma once
@@ -46,7 +46,15 @@ bool editMayLeave(Editor&);
 // On the place of the next frame: whether the animation can take that frame,
 // with the reason on the message line when it cannot. Elsewhere true.
 bool editMayCreateFrameHere(Editor&);
-// When the current layer is in use: edit changes it and the animation is
+// Whether the layer the commands act on is in use: the current layer, or
+// while a range is marked the current layer of some frame of it.
+bool editLayerInUse(const Editor&);
+// The layer whose values a number box starts from: the current layer when in
+// use (over a range: frame_range.h's rangeLayerToAsk), else null.
+const TILE_FRAME* editLayerToAsk(const Editor&);
+// While a range is marked: edit on the current layer of every frame of the
+// range that has it in use, as one step named for the range (frame_range.h).
+// Otherwise, when the current layer is in use: edit changes it and the animation is
 // marked modified; an empty layer is left alone.
 void editChangeLayerInUse(Editor&, const std::function<void(TILE_FRAME&)>& edit);
 // The current layer shows the tile choose returns (given the tile to start

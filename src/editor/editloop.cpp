@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/frame_range.h"
 #include "editor/keymap.h"
 #include "editor/layer_panel.h"
 #include "editor/layout.h"
@@ -242,7 +243,8 @@ void editDrawPass(Editor& ed, int retraces)
         gfxDrawText(10, 10, gStdColor[11], text, nullptr);
     } else {
         drawFrameView(ed, k, at, frame, layer);
-        statusDrawMarks(viewOnionSkin(), ed.view.layers);
+        statusDrawMarks(viewOnionSkin(), ed.view.layers, statusRangeMark(ed),
+                        at.frame < k.nFrames ? statusLayerFlagsMark(layer) : "");
     }
     if (viewTimelineShown())
         timelineDraw(ed);
@@ -293,7 +295,6 @@ void EditLoop(Editor& ed)
         PassResult result = editCommandPass(ed);
         if (result == PassResult::Leave)
             break;
-        recoveryPass(ed);
         diskWatchPass(ed);
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }

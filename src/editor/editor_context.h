@@ -10,11 +10,13 @@
 // editor's: they keep the names and places the platform gives them.
 #pragma once
 
+#include "anim/tween.h"
 #include "editor/clipboard.h"
 #include "editor/commands.h"
 #include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/external_edit.h"
+#include "editor/frame_range.h"
 #include "editor/history.h"
 #include "editor/layer_panel.h"
 #include "editor/onion.h"
@@ -40,6 +42,9 @@ struct Editor {
     ClickState clicks;               // the left button's press and where it went
     StartupState startup;            // what start-up changed and shutdown puts back
     RescueState rescue;              // the rescue file of this run
+    RangeState range;                // the range of frames K marked
+    TweenOptions tween;              // the easing and turns of W, as Ctrl+W set them
+    StepNames stepNames;             // the undo steps' names made at run time
     DiskWatchState disk;             // the data folder's watch and what changed on disk
     ExternalEditState externalEdit;  // the tile open in the image editor
 

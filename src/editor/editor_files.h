@@ -7,15 +7,19 @@
 
 struct Editor;
 
-// Animation files. SaveKAF saves gDocument under its name (false when it
+// Animation files. SaveKAF saves the editor's document under its name (false when it
 // could not); LoadKAF loads the file of that name into it (false when it
-// cannot be opened or read); SaveAs and LoadAs ask for a name first;
-// ChangeAcknowledge asks "Save Changes?" and answers whether the caller may
-// go on.
+// cannot be opened or read); SaveAs and LoadAs ask for a name first, and
+// Esc in their box changes nothing (SaveAs says "Not saved." and answers
+// false); ChangeAcknowledge asks "Save Changes?" and answers whether the
+// caller may go on. kafNoSuchFile: nothing at all is on disk under typed's
+// ".KAF" name.
+enum class LoadAsResult { Cancelled, Loaded, Failed };
 bool SaveKAF(Editor&);
 bool LoadKAF(Editor&);
 bool SaveAs(Editor&);
-bool LoadAs(Editor&);
+LoadAsResult LoadAs(Editor&);
+bool kafNoSuchFile(const char* typed);
 bool ChangeAcknowledge(Editor&);
 
 // Background pictures: loads the current picture into its tile; draws it

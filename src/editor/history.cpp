@@ -44,11 +44,18 @@ void forEachRun(std::vector<uint8_t>& runs, Visit&& visit)
 
 }  // namespace
 
-History::History(size_t limit) : limit_(std::max<size_t>(limit, 1)) {}
+History::History(size_t limit, size_t byteLimit) : limit_(std::max<size_t>(limit, 1)), byteLimit_(byteLimit) {}
+
+void History::setByteLimit(size_t byteLimit)
+{
+    byteLimit_ = byteLimit;
+    dropOldest();
+}
 
 void History::clear(bool savedHere)
 {
     steps_.clear();
+    stepBytes_ = 0;
     done_ = 0;
     dropped_ = 0;
     savedAt_ = savedHere ? std::optional<uint64_t>(0) : std::nullopt;
@@ -187,13 +194,31 @@ bool History::endStep(EditPosition at, const char* what)
 
 void History::push(Step step)
 {
+    for (size_t i = done_; i < steps_.size(); i++)
+        stepBytes_ -= footprint(steps_[i]);
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
     // A saved state among the dropped redo steps can no longer be reached.
     if (savedAt_ && *savedAt_ > dropped_ + done_)
         savedAt_.reset();
+    stepBytes_ += footprint(step);
     steps_.push_back(std::move(step));
     done_++;
-    while (steps_.size() > limit_) {
+    dropOldest();
+}
+
+void History::dropOldest()
+{
+    while (steps_.size() > limit_ || (steps_.size() > 1 && bytesHeld() > byteLimit_)) {
+        if (done_ == 0) {
+            // Every step is undone (a bound lowered after undoing): the
+            // step farthest to redo goes, so that redo stays a chain.
+            stepBytes_ -= footprint(steps_.back());
+            steps_.pop_back();
+            if (savedAt_ && *savedAt_ > dropped_ + steps_.size())
+                savedAt_.reset();
+            continue;
+        }
+        stepBytes_ -= footprint(steps_.front());
         steps_.pop_front();
         dropped_++;
         done_--;
@@ -247,8 +272,5 @@ bool History::atSavedState() const
 
 size_t History::bytesHeld() const
 {
-    size_t bytes = sizeof(*this) + before_.capacity() + frameCaptured_.capacity() / 8;
-    for (const Step& step : steps_)
-        bytes += sizeof(Step) + step.runs.capacity();
-    return bytes;
+    return sizeof(*this) + before_.capacity() + frameCaptured_.capacity() / 8 + stepBytes_;
 }

@@ -32,10 +32,16 @@ struct StepInfo {
 
 class History final : public RecordWatcher {
 public:
-    // The number of steps kept; beyond it the oldest are dropped.
+    // The number of steps kept, and the memory they may take (bytesHeld);
+    // beyond either the oldest are dropped. The newest step is kept even
+    // when it alone is larger than the memory bound.
     static constexpr size_t kDefaultLimit = 1000;
+    static constexpr size_t kDefaultByteLimit = size_t(64) << 20;
 
-    explicit History(size_t limit = kDefaultLimit);
+    explicit History(size_t limit = kDefaultLimit, size_t byteLimit = kDefaultByteLimit);
+    // A new memory bound, which drops the oldest steps at once to meet it.
+    void setByteLimit(size_t byteLimit);
+    size_t byteLimit() const { return byteLimit_; }
 
     // Forgets every step (and an open one). The record as it stands is the
     // saved state when savedHere is true; otherwise no state of the history
@@ -51,7 +57,7 @@ public:
     // history) and the position where the action ended. It is kept when the
     // record changed and the animation was marked modified since beginStep;
     // keeping it drops the steps that could have been redone and, beyond the
-    // limit, the oldest. Whether a step was kept.
+    // limits, the oldest. Whether a step was kept.
     bool endStep(EditPosition at, const char* what);
 
     // ---- moving through the history ----------------------------------------------
@@ -99,10 +105,15 @@ private:
     // The runs in which the captured bytes differ from the record now.
     std::vector<uint8_t> differences(const KAF& record, RecordPart* part) const;
     void push(Step step);
+    // Drops the oldest steps while either limit is exceeded, keeping the newest.
+    void dropOldest();
+    static size_t footprint(const Step& step) { return sizeof(Step) + step.runs.capacity(); }
     void exchange(Document& document, Step& step);
 
     size_t limit_;
+    size_t byteLimit_;
     std::deque<Step> steps_;
+    size_t stepBytes_ = 0;  // footprint of every step in steps_
     size_t done_ = 0;       // steps_[0, done_) can be undone, the rest redone
     uint64_t dropped_ = 0;  // steps dropped at the front since clear()
     // The saved state as dropped_ + done_ at the time; none when no state

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "gui/dialog.h"
+#include "gui/file_box.h"
 #include "gui/modal.h"
 #include "gui/panel.h"
 #include "platform/platform.h"
@@ -130,10 +132,16 @@ bool SaveKAF(Editor& ed)
     case AtomicWriteResult::ReadOnly:
         showMessage("Error creating KAF file: %s is read-only", fileName.c_str());
         return false;
+    // The system's reason after the message: a full disk, a folder in the
+    // way, a file that may not be replaced.
     case AtomicWriteResult::NotAFile:
-    case AtomicWriteResult::CreateFailed: scrSetMessage("Error creating KAF file"); return false;
+    case AtomicWriteResult::CreateFailed:
+        showMessage("Error creating KAF file: %s", std::strerror(errno));
+        return false;
     case AtomicWriteResult::WriteFailed:
-    case AtomicWriteResult::ReplaceFailed: scrSetMessage("Error writing KAF file"); return false;
+    case AtomicWriteResult::ReplaceFailed:
+        showMessage("Error writing KAF file: %s", std::strerror(errno));
+        return false;
     }
     diskSaved(ed, fileName, backupName);
     ed.document.clearModified();
@@ -196,15 +204,34 @@ bool LoadKAF(Editor& ed)
     return true;
 }
 
-// The box edits the name in place; cancelling it still saves (or loads)
-// under the name as it was, which is how users have long saved quickly.
-// Answered No, the question about another animation's file leaves the name
-// as it was, so that F2 does not replace that file without asking either.
+namespace {
+
+// The name boxes list the folder's animations beside the name, the open
+// one marked.
+int askName(Editor& ed, const char* title, char (&name)[kKafNameSize])
+{
+    char current[kKafNameSize] = "";
+    if (ed.document.name()[0] == '\0' || !kafDiskName(ed.document.name(), ".KAF", current))
+        current[0] = '\0';
+    return GetFileBox(title, name, sizeof name, {"*.KAF"}, current);
+}
+
+}  // namespace
+
+// Esc in the box writes nothing: the changes stay unsaved. Answered No, the
+// question about another animation's file leaves the name as it was, so
+// that F2 does not replace that file without asking either.
 bool SaveAs(Editor& ed)
 {
     char ownName[kKafNameSize];
     std::memcpy(ownName, ed.document.name(), sizeof ownName);
-    GetStringBox("Save As", ed.document.nameBuffer());
+    char name[kKafNameSize];
+    std::memcpy(name, ownName, sizeof name);
+    if (!askName(ed, "Save As", name)) {
+        scrSetMessage("Not saved.");
+        return false;
+    }
+    std::memcpy(ed.document.nameBuffer(), name, sizeof name);
     if (!mayOverwrite(ed, ownName)) {
         std::memcpy(ed.document.nameBuffer(), ownName, sizeof ownName);
         return false;
@@ -212,10 +239,26 @@ bool SaveAs(Editor& ed)
     return SaveKAF(ed);
 }
 
-bool LoadAs(Editor& ed)
+// Esc in the box leaves everything as it was. Once a name is given another
+// animation takes this one's place, loaded or not, so the recovery files of
+// this one go first (under its own name).
+LoadAsResult LoadAs(Editor& ed)
 {
-    GetStringBox("Load KAF", ed.document.nameBuffer());
-    return LoadKAF(ed);
+    char name[kKafNameSize];
+    std::memcpy(name, ed.document.name(), sizeof name);
+    if (!askName(ed, "Load KAF", name))
+        return LoadAsResult::Cancelled;
+    recoveryRemove(ed);
+    std::memcpy(ed.document.nameBuffer(), name, sizeof name);
+    return LoadKAF(ed) ? LoadAsResult::Loaded : LoadAsResult::Failed;
+}
+
+bool kafNoSuchFile(const char* typed)
+{
+    char fileName[kKafNameSize];
+    struct stat st;
+    return kafDiskName(typed, ".KAF", fileName) && lstat(platResolveName(fileName).c_str(), &st) != 0 &&
+           errno == ENOENT;
 }
 
 bool ChangeAcknowledge(Editor& ed)

@@ -9,9 +9,11 @@
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/external_edit.h"
+#include "editor/frame_range.h"
 #include "editor/picture_import.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
+#include "editor/tween_commands.h"
 #include "editor/undo.h"
 #include "editor/view_settings.h"
 #include "editor/wheel.h"
@@ -56,7 +58,8 @@ constexpr EditorCommand kEditKeys[] = {
      "layer copied"},
     {kKeyDel, need(kCtrl), "Delete the layer in every frame", editDeleteLayerEverywhere, 0,
      "layer deleted in every frame"},
-    {kKeyDel, need(kAlt, kCtrl), "Delete the frame", editDeleteFrame, 0, "frame deleted"},
+    {kKeyDel, need(kAlt, kCtrl), "Delete the frame (with a range: the range's frames)", editDeleteFrame, 0,
+     "frame deleted"},
     {kKeyDel, without(kCtrl | kAlt), "Clear the layer", editClearLayer, 0, "layer cleared"},
     {kKeyV, kAny, "Choose the layer's tile", editChooseTile, 0, "tile chosen"},
     {kKeyI, kAny, "Import a picture (PNG, GIF) as a new tile onto the layer", editImportPicture, 0, "tile imported"},
@@ -139,14 +142,20 @@ constexpr EditorCommand kEditKeys[] = {
     {kKeyEnter, kAny, "Play the animation in a loop", editPlay, 1},
     {kKeyEsc, kAny, "Stop the frame's sound, or quit", editEscape},
 
+    // ranges and tweening
+    {kKeyK, kAny, "Mark a range from this frame to wherever you go (K again clears it)", editMarkRange},
+    {kKeyW, without(kShift | kCtrl), "Tween the range: rebuild the frames between its ends", editTween, 0, "tween"},
+    {kKeyW, need(kShift, kCtrl), "Tween the range, easing in and out", editTween, 1, "tween"},
+    {kKeyW, need(kCtrl), "Choose the tween's easing and extra turns", editAskTweenOptions},
+
     // undo and redo
     {kKeyZ, need(kCtrl, kShift), "Undo the last change", editUndo},
     {kKeyZ, need(kCtrl | kShift), "Redo the change undone last", editRedo},
 
     // copy and paste
-    {kKeyC, need(kCtrl, kShift | kAlt), "Copy the frame", editCopyFrame},
-    {kKeyB, need(kCtrl, kShift), "Paste the frame over this one (on a new frame's place, creates it)", editPasteFrame,
-     0, "frame pasted"},
+    {kKeyC, need(kCtrl, kShift | kAlt), "Copy the frame (with a range: the range's frames)", editCopyFrame},
+    {kKeyB, need(kCtrl, kShift), "Paste the copied frames from this one on (past the end, creates them)",
+     editPasteFrame, 0, "frame pasted"},
     {kKeyC, need(kShift | kCtrl, kAlt), "Copy the layer", editCopyLayer},
     {kKeyB, need(kShift | kCtrl), "Paste the layer over this one (on a new frame's place, creates the frame)",
      editPasteLayer, 0, "layer pasted"},
@@ -170,6 +179,7 @@ void editShowKeyHelp(Editor&, int)
     lines.push_back({"", "The mouse"});
     lines.push_back({"Left button", "Drag: move the layer (the origin with O held)"});
     lines.push_back({"Left button", "With the timeline open: click a frame to go to it"});
+    lines.push_back({"Left button", "With the timeline open: drag over frames, or Shift+click one, to mark a range"});
     lines.push_back(
         {"Left button", "With the layer panel open: click a row to choose the layer, H or S to hide or solo it"});
     for (const WheelCommand& wheel : editWheelTable()) {

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kWidth = 306, kRowHeight = 11, kHeaderHeight = 13, kMargin = 4;
+constexpr int kWidth = 392, kRowHeight = 11, kHeaderHeight = 13, kMargin = 4;
 constexpr int kHeight = kHeaderHeight + 8 * kRowHeight + 2 * kMargin;
 constexpr int kTopBelowStatus = 54;  // the status and message lines end at row 48
 constexpr int kBoxSize = 10;
 constexpr int kHideBox = kWidth - kMargin - 2 * kBoxSize - 4;  // from the panel's left edge
 constexpr int kSoloBox = kWidth - kMargin - kBoxSize;
-constexpr const char* kHeader = "L TILE     X     Y ZOOM  ANG  SHD PAL FLAGS";
+constexpr const char* kHeader = "L TILE     X     Y ZOOM  FACTOR  ANG    DEG  SHD PAL FLAGS";
 
 int rowTop(const PanelBox& box, int layer)
 {
@@ -42,8 +42,10 @@ int64_t covered(std::span<const FRAMEINFO> frames, int originX, int originY, con
             if (layer.id <= 0)
                 continue;
             const FrameBox b = layerBox(layer, originX, originY);
-            const int64_t w = std::min<int64_t>(b.right + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
-            const int64_t h = std::min<int64_t>(b.bottom + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
+            const int64_t w =
+                std::min<int64_t>(int64_t(b.right) + 1, panel.right) - std::max<int64_t>(b.left, panel.left);
+            const int64_t h =
+                std::min<int64_t>(int64_t(b.bottom) + 1, panel.bottom) - std::max<int64_t>(b.top, panel.top);
             if (w > 0 && h > 0)
                 area += w * h;
         }
@@ -110,14 +112,30 @@ std::string layerFlagsMark(int32_t flags)
     return mark;
 }
 
+std::string layerZoomFactor(int32_t zoom)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "x%.2f", zoom / 65536.0);
+    return text;
+}
+
+std::string layerAngleDegrees(int32_t angle)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%.1f", angle * 360.0 / 2048.0);
+    return text;
+}
+
 std::string layerPanelRow(const TILE_FRAME& layer, int index)
 {
     char row[128];
     if (layer.id <= 0)
         std::snprintf(row, sizeof row, "%d    -", index + 1);
     else
-        std::snprintf(row, sizeof row, "%d %4d %5d %5d %4d %4d %+4d %3d %s", index + 1, layer.id, layer.x, layer.y,
-                      layer.zoom >> 9, layer.angle, layer.shade, layer.pal, layerFlagsMark(layer.flags).c_str());
+        std::snprintf(row, sizeof row, "%d %4d %5d %5d %4d %7s %4d %6s %+4d %3d %s", index + 1, layer.id, layer.x,
+                      layer.y, layer.zoom >> 9, layerZoomFactor(layer.zoom).c_str(), layer.angle,
+                      layerAngleDegrees(layer.angle).c_str(), layer.shade, layer.pal,
+                      layerFlagsMark(layer.flags).c_str());
     return row;
 }
 

@@ -45,10 +45,14 @@ PanelBox layerPanelBox(PanelCorner corner, int width, int height, bool timeline)
 PanelCorner layerPanelCorner(std::span<const FRAMEINFO> frames, int originX, int originY, PanelCorner kept, int width,
                              int height, bool timeline);
 
-// A layer's row ("3   12   -40   +25  128    0   +0   0 X.T1C"), and the
-// flags alone ("X.T1C": '.' where a flag is clear).
+// A layer's row ("3   12   -40    25  128   x1.00  512   90.0   +0   0 X.T1C":
+// the zoom raw and as a factor of the tile's size, the angle raw and in
+// degrees), and the flags alone ("X.T1C": '.' where a flag is clear).
 std::string layerPanelRow(const TILE_FRAME& layer, int index);
 std::string layerFlagsMark(int32_t flags);
+// "x1.00" for zoom 65536; "90.0" for angle 512.
+std::string layerZoomFactor(int32_t zoom);
+std::string layerAngleDegrees(int32_t angle);
 
 // What a point of the panel is: a layer's row, or its H or S box.
 enum class PanelPart { None, Row, Hide, Solo };

@@ -1,7 +1,7 @@
 // Layout of the layers in the 320 x 200 view: where a layer's tile lies, the
 // box drawn around it, keeping it in view, and moving the origin. The
 // operations take what they depend on (the origin, the modifier) as
-// arguments or from gDocument; none reads the keyboard.
+// arguments or from the editor's document; none reads the keyboard.
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,12 @@
 #include "editor/onion.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "anim/kaf.h"
 #include "editor/editor_context.h"
+#include "editor/layout.h"
 #include "engine/engine.h"
 #include "screen/screen.h"
 
@@ -24,6 +26,18 @@ struct Tint {
 constexpr Tint kTints[2] = {{90, 170, 256}, {256, 150, 64}};
 
 enum class GhostTint { Before, After };
+
+// The rows of the status and message lines (as the band behind them covers
+// them): no ghost tints them.
+constexpr int kStatusRows = 52;
+
+// A layer whose box covers the whole view (a full-screen overlay, a tint)
+// has no ghost: its ghost would flood the view with the tint.
+bool coversView(const TILE_FRAME& layer, const KAF& k)
+{
+    const FrameBox box = layerBox(layer, k.originX, k.originY);
+    return box.left <= 0 && box.top <= 0 && box.right >= xdim - 1 && box.bottom >= ydim - 1;
+}
 
 std::vector<uint8_t> makeTable(const Tint& tint)
 {
@@ -55,7 +69,7 @@ void drawGhost(Editor& ed, const KAF& k, const FRAMEINFO& frame, GhostTint tint,
     palookup[kGhostPalookup] = const_cast<uint8_t*>(tintTable(ed, tint));
     for (int i = 0; i < kMaxLayers; i++) {
         TILE_FRAME ghost = frame.layers[i];
-        if (ghost.id <= 0 || !layers.shows(i))
+        if (ghost.id <= 0 || !layers.shows(i) || coversView(ghost, k))
             continue;
         ghost.pal = kGhostPalookup;
         ghost.flags = (ghost.flags & ~(kLayerTranslucent | kLayerTranslucent2)) | kLayerTranslucent;
@@ -68,8 +82,18 @@ void drawGhost(Editor& ed, const KAF& k, const FRAMEINFO& frame, GhostTint tint,
 
 void onionDrawGhosts(Editor& ed, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
 {
-    if (skin != OnionSkin::Off && frame > 0)
+    if (skin == OnionSkin::Off)
+        return;
+    // The status and message rows as they are before the ghosts, put back
+    // after them.
+    const int rows = kStatusRows < ydim ? kStatusRows : ydim;
+    std::vector<uint8_t> statusRows(size_t(rows) * size_t(xdim));
+    for (int y = 0; y < rows; y++)
+        std::memcpy(&statusRows[size_t(y) * xdim], frameplace + ylookup[y], size_t(xdim));
+    if (frame > 0)
         drawGhost(ed, k, k.frames[frame - 1], GhostTint::Before, layers, shade);
     if (skin == OnionSkin::PreviousAndNext && frame + 1 < k.nFrames)
         drawGhost(ed, k, k.frames[frame + 1], GhostTint::After, layers, shade);
+    for (int y = 0; y < rows; y++)
+        std::memcpy(frameplace + ylookup[y], &statusRows[size_t(y) * xdim], size_t(xdim));
 }

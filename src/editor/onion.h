@@ -1,8 +1,10 @@
 // The onion skin: the frame before (and the frame after) drawn behind the
 // current frame as ghosts, through the translucency table at level 1 and
 // tinted by a palette lookup of their own, a cool one for the frame before
-// and a warm one for the frame after; layers the view hides have no ghost
-// either. The preview draws the animation as it is, without ghosts.
+// and a warm one for the frame after. Layers the view hides have no ghost,
+// nor have layers that cover the whole view (full-screen overlays, whose
+// ghosts would flood it), and the ghosts never tint the rows of the status
+// and message lines. The preview draws the animation as it is, without ghosts.
 #pragma once
 
 #include "editor/view_settings.h"

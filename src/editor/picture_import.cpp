@@ -10,10 +10,8 @@
 #include "editor/editor_context.h"
 #include "engine/engine.h"
 #include "gui/dialog.h"
-#include "gui/edit.h"
-#include "gui/modal.h"
-#include "gui/panel.h"
-#include "gui/text.h"
+#include "gui/file_box.h"
+#include "gui/widget.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "tile/tile.h"
@@ -28,51 +26,15 @@ void showMessage(const std::string& text)
     scrSetMessage(text.substr(0, kMessageBufferSize - 1).c_str());
 }
 
-bool isPictureName(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
-    return ext == "png" || ext == "gif";
-}
-
 bool hasPixels(int32_t tile)
 {
     return tilesizx[tile] > 0 && tilesizy[tile] > 0;
 }
 
-// The box's size: a line of the list is 10 pixels; 12 names are shown, the
-// rest counted.
-constexpr int kBoxWidth = 320, kFieldWidth = 306, kLineHeight = 10, kShownNames = 12;
+// The pictures the name box lists.
+const std::vector<std::string> kPicturePatterns = {"*.PNG", "*.GIF"};
 
 }  // namespace
-
-std::vector<std::string> folderPictureNames()
-{
-    // The folder's own pictures, then those of its sub-folders (as
-    // "art/flash.png"), one level down.
-    std::vector<std::string> names, nested;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (isPictureName(name) && entry.is_regular_file(ec))
-            names.push_back(name);
-        if (!entry.is_directory(ec) || entry.is_symlink(ec))
-            continue;
-        std::error_code inner;
-        for (const fs::directory_entry& file : fs::directory_iterator(entry.path(), inner)) {
-            const std::string fileName = file.path().filename().string();
-            if (isPictureName(fileName) && file.is_regular_file(inner))
-                nested.push_back(name + "/" + fileName);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    std::sort(nested.begin(), nested.end());
-    names.insert(names.end(), nested.begin(), nested.end());
-    return names;
-}
 
 int32_t firstFreeTile()
 {
@@ -118,23 +80,15 @@ std::string pictureReport(const char* verb, int32_t first, const std::vector<art
 
 bool askPictureName(std::string* name)
 {
-    const std::vector<std::string> names = folderPictureNames();
-    const int shown = std::min<int>((int)names.size(), kShownNames);
-    const int lines = std::max(shown, 1) + (names.size() > (size_t)shown ? 1 : 0);
-    Window window(0, 0, kBoxWidth, 44 + lines * kLineHeight, "Import picture");
-    EditText* field = new EditText(4, 4, kFieldWidth, 16, names.empty() ? "" : names[0].c_str());
-    window.client->Insert(field);
-    if (names.empty())
-        window.client->Insert(new Label(6, 26, "No PNG or GIF picture in the folder"));
-    for (int i = 0; i < shown; i++)
-        window.client->Insert(new Label(6, 26 + i * kLineHeight, names[(size_t)i].substr(0, 37).c_str()));
-    if (names.size() > (size_t)shown) {
-        const std::string more = "... and " + std::to_string(names.size() - (size_t)shown) + " more";
-        window.client->Insert(new Label(6, 26 + shown * kLineHeight, more.c_str()));
-    }
-    if (ShowModal(&window) != mrOk || field->length == 0)
+    // The folder's first picture is offered; Up and Down choose another, and
+    // a folder typed ("art/") lists its pictures.
+    char buffer[kTextSize] = "";
+    const std::vector<std::string> pictures = fileBoxList("", kPicturePatterns, sizeof buffer - 1);
+    if (!pictures.empty())
+        std::snprintf(buffer, sizeof buffer, "%s", pictures[0].c_str());
+    if (!GetFileBox("Import picture", buffer, sizeof buffer, kPicturePatterns, buffer) || buffer[0] == '\0')
         return false;
-    *name = field->text;
+    *name = buffer;
     return true;
 }
 

@@ -16,9 +16,6 @@
 
 struct Editor;
 
-// The pictures of the data folder (.png and .gif in any case), sorted, then
-// those of its sub-folders ("art/flash.png").
-std::vector<std::string> folderPictureNames();
 // The first tile number from 1 on that has no pixels, short of the last tile
 // (which holds the background picture); -1 when every one has pixels.
 int32_t firstFreeTile();
@@ -34,8 +31,8 @@ bool pictureStoreTiles(int32_t first, const std::vector<art::ImportedTile>& tile
 std::string pictureReport(const char* verb, int32_t first, const std::vector<art::ImportedTile>& tiles,
                           const std::string& picture, const std::string& artFile);
 
-// The name box listing the folder's pictures: the chosen name in *name;
-// false when cancelled.
+// The name box listing the folder's pictures (GetFileBox, PNG and GIF):
+// the chosen name in *name; false when cancelled.
 bool askPictureName(std::string* name);
 
 void editImportPicture(Editor&, int);

@@ -25,6 +25,7 @@
 #include "screen/screen.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/mouse.h"
 #include "services/keytable.h"
 #include "sound/sound.h"
 
@@ -164,6 +165,9 @@ void PlayIt(Editor& ed, uint8_t loop)
     // play to their end instead of wrapping round.
     uint64_t position = 0;
     int32_t countdown = 0;
+    // The preview takes keys only; the mouse's input while it plays is
+    // dropped with it.
+    const MouseLoopScope mouse;
 
     for (;;) {
         clockNextPass();

@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/frame_range.h"
 #include "gui/dialog.h"
 #include "screen/screen.h"
 
@@ -58,14 +59,32 @@ void editGlobalShadeReset(Editor&, int)
 
 // ---- the layer's shade and lookup ------------------------------------------------------
 
+namespace {
+
+// The box of a layer value opens once, on the layer editLayerToAsk names;
+// true with *value when it is to be set (over a range, not when cancelled).
+bool askLayerValue(Editor& ed, const char* title, int (*read)(const TILE_FRAME&), int* value)
+{
+    const TILE_FRAME* shown = editLayerToAsk(ed);
+    if (shown == nullptr)
+        return false;
+    *value = read(*shown);
+    return AskNumberBox(title, *value, value) || !rangeFrames(ed);
+}
+
+}  // namespace
+
 void editAskLayerShade(Editor& ed, int)
 {
-    editChangeLayerInUse(ed, [](TILE_FRAME& layer) {
-        layer.shade = clampShade(GetNumberBox("Tile shade", layer.shade, layer.shade));
-        char text[kMessageBufferSize];
-        std::snprintf(text, sizeof text, "Tile shade is now %d.", layer.shade);
-        scrSetMessage(text);
-    });
+    int entered;
+    if (!askLayerValue(
+            ed, "Tile shade", [](const TILE_FRAME& layer) { return int(layer.shade); }, &entered))
+        return;
+    const int8_t shade = clampShade(entered);
+    editChangeLayerInUse(ed, [shade](TILE_FRAME& layer) { layer.shade = shade; });
+    char text[kMessageBufferSize];
+    std::snprintf(text, sizeof text, "Tile shade is now %d.", shade);
+    scrSetMessage(text);
 }
 
 void editLayerShadeStep(Editor& ed, int dir)
@@ -85,9 +104,12 @@ void editLayerShadeReset(Editor& ed, int)
 
 void editAskPalookup(Editor& ed, int)
 {
-    editChangeLayerInUse(ed, [](TILE_FRAME& layer) {
-        layer.pal = static_cast<uint8_t>(GetNumberBox("Palookup", layer.pal, layer.pal));
-    });
+    int entered;
+    if (!askLayerValue(
+            ed, "Palookup", [](const TILE_FRAME& layer) { return int(layer.pal); }, &entered))
+        return;
+    const auto pal = static_cast<uint8_t>(entered);
+    editChangeLayerInUse(ed, [pal](TILE_FRAME& layer) { layer.pal = pal; });
 }
 
 void editNextPalookup(Editor& ed, int)

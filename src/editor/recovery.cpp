@@ -11,8 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "anim/kaf.h"
 #include "editor/document.h"
 #include "editor/editor.h"
+#include "editor/editloop.h"
 #include "editor/editor_context.h"
 #include "editor/kaffile.h"
 #include "editor/undo.h"
@@ -119,19 +118,18 @@ std::string utcNow()
     return text;
 }
 
-bool readFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes)
+// Only a regular file of at most limit bytes, and not through a link.
+bool readFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad() && bytes->size() <= limit;
+    FileInput read = FileReadInput(path.c_str(), static_cast<int64_t>(limit), bytes, FileLinks::Refuse);
+    *why = read.reason();
+    return read.ok();
 }
 
 std::string atomicFailure(const std::string& path, AtomicWriteResult result)
 {
     if (result == AtomicWriteResult::NotAFile)
-        return path + " is not a file";
+        return path + (errno == ELOOP ? " is a symbolic link; not written through it" : " is not a file");
     return path + ": " + std::strerror(errno);
 }
 
@@ -140,14 +138,15 @@ bool writeFiles(Editor& ed, const RecoveryFiles& files, std::string* error)
 {
     Json record = {{"file", files.animation}, {"name", ed.document.name()}, {"saved", utcNow()}};
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    AtomicWriteResult result = atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr);
+    AtomicWriteResult result =
+        atomicWriteFile(files.record.c_str(), text.data(), text.size(), nullptr, AtomicLinks::Refuse);
     if (result != AtomicWriteResult::Saved) {
         *error = atomicFailure(files.record, result);
         return false;
     }
     auto image = std::make_unique<KAF>(ed.document.record());
     const int32_t size = image->PrepareSave();
-    result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr);
+    result = atomicWriteFile(files.image.c_str(), image.get(), static_cast<size_t>(size), nullptr, AtomicLinks::Refuse);
     if (result != AtomicWriteResult::Saved) {
         *error = atomicFailure(files.image, result);
         return false;
@@ -186,22 +185,15 @@ void removeFiles(const RecoveryFiles& files)
 bool readRecovery(const RecoveryFiles& files, std::vector<uint8_t>* image, std::string* problem)
 {
     std::vector<uint8_t> text;
-    if (!readFile(files.record, kRecordMaxSize, &text)) {
-        *problem = "its record " + files.record + " cannot be read";
+    std::string why;
+    if (!readFile(files.record, kRecordMaxSize, &text, &why)) {
+        *problem = "its record " + files.record + " cannot be read: " + why;
         return false;
     }
-    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
-    auto file = record.is_object() ? record.find("file") : record.end();
-    if (record.is_discarded() || !record.is_object() || file == record.end() || !file->is_string()) {
-        *problem = "its record is damaged";
+    if (!recoveryRecordMatches(text.data(), text.size(), files.animation, problem))
         return false;
-    }
-    if (jsonText(file->get_ref<const std::string&>()) != jsonText(files.animation)) {
-        *problem = "it belongs to " + file->get_ref<const std::string&>();
-        return false;
-    }
-    if (!readFile(files.image, sizeof(KAF), image)) {
-        *problem = "it cannot be read whole";
+    if (!readFile(files.image, sizeof(KAF), image, &why)) {
+        *problem = "it cannot be read whole: " + why;
         return false;
     }
     // Exactly what the autosave writes: a version 2 image of whole frames.
@@ -246,7 +238,48 @@ void takeRecovery(Editor& ed, const RecoveryFiles& files, const std::vector<uint
                     (kafDiskName(ed.document.name(), ".KAF", disk) ? disk : ed.document.name()) + ".");
 }
 
+// The "saved" time of the record, as written; "" when it cannot be read.
+std::string savedTime(const RecoveryFiles& files)
+{
+    std::vector<uint8_t> text;
+    std::string why;
+    if (!readFile(files.record, kRecordMaxSize, &text, &why))
+        return "";
+    Json record = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto saved = record.is_object() ? record.find("saved") : record.end();
+    return saved != record.end() && saved->is_string() ? saved->get<std::string>() : "";
+}
+
 }  // namespace
+
+std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc)
+{
+    // The end of a long name is what tells animations apart.
+    constexpr size_t kMaxShown = 40;
+    std::string name = fileName.empty() ? "the unnamed animation" : fileName;
+    if (name.size() > kMaxShown)
+        name = "..." + name.substr(name.size() - (kMaxShown - 3));
+    std::string question = "Recover unsaved changes of " + name;
+    std::tm utc{};
+    int second = 0;
+    if (std::sscanf(savedUtc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &second) == 6) {
+        utc.tm_year -= 1900;
+        utc.tm_mon -= 1;
+        utc.tm_sec = second;
+        const std::time_t when = timegm(&utc);
+        const std::time_t now = std::time(nullptr);
+        std::tm local{}, today{};
+        localtime_r(&when, &local);
+        localtime_r(&now, &today);
+        // The day too when it was not today.
+        const bool sameDay = local.tm_year == today.tm_year && local.tm_yday == today.tm_yday;
+        char text[32];
+        std::strftime(text, sizeof text, sameDay ? " from %H:%M" : " from %b %d %H:%M", &local);
+        question += text;
+    }
+    return question + "?";
+}
 
 std::string recoveryFolder()
 {
@@ -271,6 +304,25 @@ bool recoveryFilesFor(const char* typed, RecoveryFiles* files)
     const std::string base = folder + "/" + readableStem(files->animation, typed[0] != '\0') + "-" + hash;
     files->image = base + ".KAF";
     files->record = base + ".json";
+    return true;
+}
+
+bool recoveryRecordMatches(const uint8_t* text, size_t size, const std::string& animation, std::string* problem)
+{
+    if (size > kRecordMaxSize) {
+        *problem = "its record is damaged";
+        return false;
+    }
+    Json record = Json::parse(text, text + size, nullptr, false);
+    auto file = record.is_object() ? record.find("file") : record.end();
+    if (record.is_discarded() || !record.is_object() || file == record.end() || !file->is_string()) {
+        *problem = "its record is damaged";
+        return false;
+    }
+    if (jsonText(file->get_ref<const std::string&>()) != jsonText(animation)) {
+        *problem = "it belongs to " + file->get_ref<const std::string&>();
+        return false;
+    }
     return true;
 }
 
@@ -317,7 +369,14 @@ bool recoveryOffer(Editor& ed)
         showMessage("Recovery file " + files.image + " is damaged (" + problem + "); it is left in place.");
         return false;
     }
-    switch (GetYesNoBox("Recover unsaved changes?", true)) {
+    // Asked over the view of the animation as it was loaded; both pages
+    // (the screen may flip between two) show it first.
+    editDrawPass(ed);
+    editDrawPass(ed);
+    char disk[kKafNameSize];
+    const bool named = ed.document.name()[0] != '\0' && kafDiskName(ed.document.name(), ".KAF", disk);
+    const std::string question = recoveryQuestion(named ? disk : "", savedTime(files));
+    switch (GetYesNoBox(question.c_str(), true)) {
     case mrYes:
     case mrOk: takeRecovery(ed, files, bytes); return true;
     case mrNo: removeFiles(files); return false;

@@ -21,6 +21,7 @@
 // (damaged, or the question left with Esc) is never written over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,10 @@ struct RecoveryFiles {
 // without a name, in the current folder). false without a folder.
 bool recoveryFilesFor(const char* typed, RecoveryFiles* files);
 
+// A recovery file's record (size bytes of JSON text) that belongs to the
+// animation at the absolute path animation; why not, in *problem.
+bool recoveryRecordMatches(const uint8_t* text, size_t size, const std::string& animation, std::string* problem);
+
 // Autosave's state in the editor.
 struct RecoveryState {
     bool pending = false;  // changes that no recovery file holds yet
@@ -55,17 +60,24 @@ struct RecoveryState {
     std::string kept;
 };
 
-// ---- in the editor, on gDocument ------------------------------------------------------
+// ---- in the editor, on its document ------------------------------------------------------
 
-// One pass of the edit loop at gFrameClock: writes the recovery file when
+// One pass of any loop at gFrameClock (start-up sets it as the pass work of
+// clockNextPass): writes the recovery file when
 // it is due. A failure says "Autosave failed: ..." once and is tried again
 // 30 seconds later.
 void recoveryPass(Editor&);
-// After gDocument's file was loaded (or could not be): when a recovery file
+// After the document's file was loaded (or could not be): when a recovery file
 // of the animation is newer than its file, or the file is missing, asks
-// "Recover unsaved changes?". Yes takes it (marked modified), No removes it;
+// "Recover unsaved changes of NAME from HH:MM?" over the view of the
+// animation. Yes takes it (marked modified), No removes it;
 // a damaged one is refused with a message. true when the changes were taken.
 bool recoveryOffer(Editor&);
+// The question that offers a recovery file: the animation's file name ("":
+// the unnamed animation) and the autosave's time, savedUtc as the record
+// holds it ("2024-05-06T19:14:00Z"), in local time, with the day when it is
+// not today. "Recover unsaved changes of FIRE.KAF from 21:14?"
+std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc);
 // The animation's changes are saved or given up: its recovery files (and the
 // ones this run wrote under an earlier name) go.
 void recoveryRemove(Editor&);

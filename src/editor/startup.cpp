@@ -17,6 +17,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "editor/rescue.h"
 #include "editor/undo.h"
@@ -162,10 +163,16 @@ void startUp(Editor& ed, const CommandLine& line)
     // file as named (also when it is missing), or for the unnamed animation.
     if (!line.file.empty()) {
         std::snprintf(ed.document.nameBuffer(), kKafNameSize, "%s", line.file.c_str());
-        const bool loaded = LoadKAF(ed);
-        if (!recoveryOffer(ed) && !loaded) {
-            LoadAs(ed);
+        if (kafNoSuchFile(ed.document.name())) {
+            // A name for a file to come: the animation starts empty under it.
+            char disk[kKafNameSize], text[kMessageBufferSize];
+            kafDiskName(ed.document.name(), ".KAF", disk);
+            std::snprintf(text, sizeof text, "New animation %s", disk);
+            scrSetMessage(text);
             recoveryOffer(ed);
+        } else if (const bool loaded = LoadKAF(ed); !recoveryOffer(ed) && !loaded) {
+            if (LoadAs(ed) != LoadAsResult::Cancelled)
+                recoveryOffer(ed);
         }
     } else {
         recoveryOffer(ed);
@@ -181,7 +188,7 @@ void shutDown(Editor& ed)
     errSetHandler(ed.startup.prevErrorHandler);
 }
 
-// SIGTERM, SIGHUP or SIGINT, noticed at a page flip of whatever loop runs (the
+// A signal that ends a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, ...), noticed at a page flip of whatever loop runs (the
 // edit loop, a dialog, the picker, the preview): the editor ends at once, as
 // after a fatal error, with unsaved changes written to the rescue file first.
 // Nobody is there to answer "Save Changes?" during a shutdown.
@@ -195,6 +202,18 @@ void shutDown(Editor& ed)
     platShutdown();
     std::fflush(stdout);
     std::exit(unsaved ? 1 : 0);
+}
+
+// The autosave runs in every loop's pass (the edit loop, the dialogs, the
+// picker, the preview, the key help and the sound chooser), on the editor
+// that start-up registered.
+void autosaveOnPass()
+{
+    Editor* ed = rescueRegistered();
+    if (ed == nullptr || !ed->document.attached())
+        return;
+    rescuePrepare(*ed);
+    recoveryPass(*ed);
 }
 
 }  // namespace
@@ -311,9 +330,13 @@ int kafeditMain(int argc, char** argv)
     Editor ed;
     platSetEndHandler(endOnSignal);
     rescueArmAtExit(ed, true);
+    clockSetPassWork(autosaveOnPass);
+    platSetCrashHandler(rescueOnCrash);
 
     startUp(ed, line);
     EditLoop(ed);
+    clockSetPassWork(nullptr);
+    platSetCrashHandler(nullptr);
     rescueArmAtExit(ed, false);
     shutDown(ed);
     rescueRegister(nullptr);

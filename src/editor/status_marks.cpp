@@ -2,6 +2,7 @@
 #include "editor/status_marks.h"
 
 #include "editor/editor.h"
+#include "editor/layer_panel.h"
 #include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -11,9 +12,10 @@ namespace {
 
 // The free stretch of the second status line starts after the longest mute
 // text (" MUTE:SAME PRI " ends at x = 377) and ends before "TICKS:" (567).
-constexpr int kMarksX = 392, kMarksY = 22;
+constexpr int kMarksX = 392, kMarksY = 22, kMarksEnd = 567;
 constexpr int kPitch = 7;  // as the status texts
 constexpr int kMarkGap = 14;
+constexpr int kMarksRight = 560;  // the flags end here, a gap before "TICKS:"
 // The status lines take rows 10 to 30, the message line rows 40 to 48.
 constexpr int kBandTop = 6, kBandBottom = 52;
 constexpr int kBandShade = 40;  // of the 64 rows of a shade table
@@ -41,17 +43,33 @@ std::string statusLayersMark(const LayerVisibility& layers)
     return mark.empty() ? mark : "HIDE " + mark;
 }
 
-void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers)
+std::string statusLayerFlagsMark(const TILE_FRAME& layer)
 {
-    int x = kMarksX;
-    const std::string onion = statusOnionMark(skin);
-    if (!onion.empty()) {
-        myGfxDrawText(x, kMarksY, gStdColor[10], onion.c_str(), pFont1, kPitch);
-        x += myGfxGetTextLen(onion.c_str(), pFont1, kPitch) + kMarkGap;
+    const std::string mark = layerFlagsMark(layer.flags);
+    return layer.id > 0 && mark != layerFlagsMark(0) ? mark : "";
+}
+
+void statusDrawMarks(OnionSkin skin, const LayerVisibility& layers, const std::string& range, const std::string& flags)
+{
+    // The flags end the stretch; the other marks fill it from the left up to
+    // them, and one that would run into them (or into the ticks) is left out.
+    int end = kMarksEnd;
+    if (!flags.empty()) {
+        end = kMarksRight - myGfxGetTextLen(flags.c_str(), pFont1, kPitch);
+        myGfxDrawText(end, kMarksY, gStdColor[14], flags.c_str(), pFont1, kPitch);
+        end -= kMarkGap;
     }
-    const std::string hidden = statusLayersMark(layers);
-    if (!hidden.empty())
-        myGfxDrawText(x, kMarksY, gStdColor[13], hidden.c_str(), pFont1, kPitch);
+    int x = kMarksX;
+    auto draw = [&x, end](const std::string& mark, int colour) {
+        const int width = myGfxGetTextLen(mark.c_str(), pFont1, kPitch);
+        if (mark.empty() || x + width > end)
+            return;
+        myGfxDrawText(x, kMarksY, colour, mark.c_str(), pFont1, kPitch);
+        x += width + kMarkGap;
+    };
+    draw(range, gStdColor[11]);
+    draw(statusOnionMark(skin), gStdColor[10]);
+    draw(statusLayersMark(layers), gStdColor[13]);
 }
 
 void statusDrawBand()

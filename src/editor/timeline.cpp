@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "anim/kaf.h"
 #include "editor/document.h"
 #include "editor/editor_context.h"
+#include "editor/frame_range.h"
 #include "editor/status_text.h"
 #include "engine/engine.h"
 #include "gfx/gfx.h"
@@ -27,7 +29,10 @@ void fill(int x0, int y0, int x1, int y1, int colour)
     gfxFillBox(x0, y0, x1, y1);
 }
 
-void drawCell(const KAF& k, int frame, int x, int top, bool current)
+// The face of a cell in the marked range, but not the current frame's.
+constexpr int kRangeFace = 3;
+
+void drawCell(const KAF& k, int frame, int x, int top, bool current, bool inRange)
 {
     const int x1 = x + kTimelineCellWidth - 1, y0 = top + 2, y1 = top + kTimelineHeight - 1;
     if (frame == k.nFrames) {
@@ -36,7 +41,7 @@ void drawCell(const KAF& k, int frame, int x, int top, bool current)
         return;
     }
     const FRAMEINFO& info = k.frames[frame];
-    fill(x + 1, y0, x1, y1, current ? gStdColor[1] : gStdColor[20]);
+    fill(x + 1, y0, x1, y1, current ? gStdColor[1] : inRange ? gStdColor[kRangeFace] : gStdColor[20]);
     if (current)
         DrawRect(x + 1, y0, x1, y1, gStdColor[15]);
     else
@@ -79,19 +84,41 @@ void timelineDraw(Editor& ed)
     fill(0, cells.top, xdim, ydim, gStdColor[24]);
     gColor = gStdColor[16];
     gfxHLine(cells.top, 0, xdim - 1);
-    for (int i = 0; i < cells.count; i++)
-        drawCell(k, cells.first + i, i * kTimelineCellWidth, cells.top, cells.first + i == current);
+    const std::optional<MarkedRange> range = rangeFrames(ed);
+    for (int i = 0; i < cells.count; i++) {
+        const int frame = cells.first + i;
+        const bool inRange = range && frame >= range->first && frame <= range->last;
+        drawCell(k, frame, i * kTimelineCellWidth, cells.top, frame == current, inRange);
+    }
 }
 
-bool timelineClick(Editor& ed, int x, int y)
+bool timelineClick(Editor& ed, int x, int y, bool shift)
 {
     const TimelineCells cells = timelineCells(ed.document.position().frame, ed.document.lastFramePlace(), xdim, ydim);
     if (y < cells.top)
         return false;
     const int frame = timelineFrameAt(cells, x, y);
+    ed.range.dragFrom = frame;
     if (frame >= 0) {
+        // Shift+click: a range from the current frame to the one clicked.
+        if (shift && ed.range.anchor < 0)
+            rangeMark(ed, ed.document.position().frame);
         SetBlinkOn();
         ed.document.setPosition({frame, ed.document.position().layer});
     }
     return true;
+}
+
+void timelineDrag(Editor& ed, int x, int y)
+{
+    if (ed.range.dragFrom < 0)
+        return;
+    const TimelineCells cells = timelineCells(ed.document.position().frame, ed.document.lastFramePlace(), xdim, ydim);
+    const int frame = timelineFrameAt(cells, x, y);
+    if (frame < 0 || frame == ed.document.position().frame)
+        return;
+    // Onto another cell: the range runs from the cell the press went to.
+    rangeMark(ed, ed.range.dragFrom);
+    SetBlinkOn();
+    ed.document.setPosition({frame, ed.document.position().layer});
 }

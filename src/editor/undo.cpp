@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/config.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -33,7 +34,8 @@ void closeStep(Editor& ed)
         return;
     const KAF& k = ed.document.record();
     const bool originMoved = k.originX != ed.undo.originX || k.originY != ed.undo.originY;
-    ed.history.endStep(ed.document.position(), originMoved ? kOriginChange : ed.undo.change);
+    const char* name = ed.undo.named != nullptr ? ed.undo.named : ed.undo.change;
+    ed.history.endStep(ed.document.position(), originMoved ? kOriginChange : name);
     ed.undo = UndoState{};
 }
 
@@ -65,6 +67,7 @@ void report(const char* done, const char* what)
 void undoStart(Editor& ed)
 {
     undoForget(ed);
+    ed.history.setByteLimit(size_t(gUndoMemory) << 20);
     ed.document.setWatcher(&ed.history);
 }
 
@@ -92,6 +95,17 @@ void undoBeginStep(Editor& ed, const char* change)
 {
     closeStep(ed);
     openStep(ed, change, false);
+}
+
+void undoNameStep(Editor& ed, const std::string& name)
+{
+    if (ed.history.stepOpen())
+        ed.undo.named = ed.stepNames.kept.insert(name).first->c_str();
+}
+
+const char* undoStepChange(const Editor& ed)
+{
+    return ed.history.stepOpen() ? ed.undo.change : nullptr;
 }
 
 void undoMouse(Editor& ed, bool leftDown)

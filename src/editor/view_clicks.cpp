@@ -23,8 +23,12 @@ bool viewTakeClick(Editor& ed)
     }
     if (pressed && platMouseAbsolute()) {
         const bool timeline = viewTimelineShown();
+        ed.range.dragFrom = -1;
         ed.clicks.taken = (ed.view.layerPanel && layerPanelClick(ed, Mouse::X, Mouse::Y, timeline)) ||
-                          (timeline && timelineClick(ed, Mouse::X, Mouse::Y));
+                          (timeline && timelineClick(ed, Mouse::X, Mouse::Y, ed.loop.keys.shift));
+    } else if (ed.clicks.taken && viewTimelineShown()) {
+        // A press on a cell that moves over the others marks a range.
+        timelineDrag(ed, Mouse::X, Mouse::Y);
     }
     return ed.clicks.taken;
 }

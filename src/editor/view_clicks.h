@@ -1,6 +1,7 @@
 // The left mouse button while the absolute pointer is on (the timeline or the
 // layer panel is open): a press on the strip or the panel is theirs, and so
-// is the rest of that press until the button comes up; a press elsewhere
+// is the rest of that press until the button comes up (held on the strip's
+// cells and moved over them, it marks a range of frames); a press elsewhere
 // drags the layer (or the origin with O held) as the captured mouse does,
 // following the pointer itself: one unit of the view for every two pixels it
 // moves.

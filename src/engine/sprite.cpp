@@ -10,10 +10,11 @@
 // screen pixel under it.
 //
 // drawPlain does exactly that, one pixel at a time. An unturned draw (or a
-// half turn) shows one tile row across a whole screen row, and neighbouring
-// screen rows often the same one (every row twice in the editor's doubled
-// 320 x 200 space): drawUnturned reads and shades such a line once and writes
-// it to every screen row that shows it. Both draw the same pixels.
+// half turn) shows one tile row across a whole screen row, a quarter turn one
+// tile column, and neighbouring screen rows often the same one (every row
+// twice in the editor's doubled 320 x 200 space): drawAxisAligned reads and
+// shades such a line once and writes it to every screen row that shows it.
+// Both draw the same pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -224,34 +225,44 @@ void drawPlain(uint8_t* page, const Mapping m)
     }
 }
 
-// Unturned (or half-turned): u depends on x alone and v on y alone. Each run
-// of screen rows that shows one tile row gets that row's line, read and
-// shaded once.
-void drawUnturned(uint8_t* page, const Mapping m)
+// One axis of an axis-aligned draw: the tile coordinate that screen pixels
+// along it step through, and how far apart its tile pixels lie in memory.
+struct Axis {
+    int64_t start, step;  // at the box's first pixel, per screen pixel
+    int32_t limit;        // tile pixels along the coordinate
+    int32_t stride;       // bytes between neighbouring tile pixels along it
+};
+
+// Unturned, half or quarter turned: one tile coordinate depends on x alone
+// and the other on y alone, so each screen row shows one tile line (a row
+// unturned, a column turned a quarter). Each run of screen rows that shows
+// the same line gets it read and shaded once.
+void drawAxisAligned(uint8_t* page, const Mapping m, const Axis across, const Axis down)
 {
     int64_t lo, hi;
-    StepRange(m.dux, int64_t(m.w) * kOne).find(m.u0, &lo, &hi);
+    StepRange(across.step, int64_t(across.limit) * kOne).find(across.start, &lo, &hi);
     const int32_t xa = (int32_t)std::max<int64_t>(m.x0 + lo, m.x0);
     const int32_t xb = (int32_t)std::min<int64_t>(m.x0 + hi - 1, m.x1);
-    StepRange(m.dvy, int64_t(m.h) * kOne).find(m.v0, &lo, &hi);
+    StepRange(down.step, int64_t(down.limit) * kOne).find(down.start, &lo, &hi);
     const int32_t ya = (int32_t)std::max<int64_t>(m.y0 + lo, m.y0);
     const int32_t yb = (int32_t)std::min<int64_t>(m.y0 + hi - 1, m.y1);
 
-    int64_t column[kLine];  // where the tile column under each pixel of the piece starts
+    int64_t offset[kLine];  // where the tile pixel under each pixel of the piece lies along the line
     uint8_t raw[kLine], colour[kLine];
     for (int32_t x = xa; x <= xb; x += kLine) {
         const int32_t n = std::min(kLine, xb - x + 1);
-        int64_t u = m.u0 + int64_t(x - m.x0) * m.dux;
-        for (int32_t i = 0; i < n; i++, u += m.dux)
-            column[i] = (u >> 32) * m.h;
-        int64_t v = m.v0 + int64_t(ya - m.y0) * m.dvy;
+        int64_t a = across.start + int64_t(x - m.x0) * across.step;
+        for (int32_t i = 0; i < n; i++, a += across.step)
+            offset[i] = (a >> 32) * across.stride;
+        int64_t b = down.start + int64_t(ya - m.y0) * down.step;
         for (int32_t y = ya; y <= yb;) {
-            const int64_t tileRow = v >> 32;
+            const int64_t line = b >> 32;
+            const uint8_t* const from = m.pixels + line * down.stride;
             for (int32_t i = 0; i < n; i++) {
-                raw[i] = m.pixels[column[i] + tileRow];
+                raw[i] = from[offset[i]];
                 colour[i] = shaded(raw[i], m);
             }
-            for (; y <= yb && (v >> 32) == tileRow; y++, v += m.dvy)
+            for (; y <= yb && (b >> 32) == line; y++, b += down.step)
                 putLine(page + ylookup[y] + x, raw, colour, n, m);
         }
     }
@@ -390,7 +401,9 @@ void rotatespriteDrawnBy(SpriteDrawer drawer, int32_t sx, int32_t sy, int32_t z,
     }
     for (int i = 0; i < nPages; i++) {
         if (drawer == SpriteDrawer::kFast && m.duy == 0 && m.dvx == 0)
-            drawUnturned(pages[i], m);
+            drawAxisAligned(pages[i], m, {m.u0, m.dux, m.w, m.h}, {m.v0, m.dvy, m.h, 1});
+        else if (drawer == SpriteDrawer::kFast && m.dux == 0 && m.dvy == 0)
+            drawAxisAligned(pages[i], m, {m.v0, m.dvx, m.h, 1}, {m.u0, m.duy, m.w, m.h});
         else
             drawPlain(pages[i], m);
     }

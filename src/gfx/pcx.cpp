@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "services/debug.h"
+#include "services/file.h"
 
 namespace {
 
@@ -92,9 +94,15 @@ bool decode(const unsigned char* coded, size_t codedSize, unsigned char* out, si
 int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned char** pixels)
 {
     std::string path = platResolveName(name);
-    FileCloser f{std::fopen(path.c_str(), "rb")};
-    if (!f.file)
+    // Only a regular file: a named pipe or a device would hold the program
+    // in open() or feed it without end.
+    FileInput input = FileOpenInput(path.c_str(), INT64_MAX);
+    FileCloser f{input.ok() ? fdopen(input.handle, "rb") : nullptr};
+    if (!f.file) {
+        if (input.ok())
+            ::close(input.handle);
         return PCX_CANT_OPEN;
+    }
 
     PcxHeader header;
     if (std::fread(&header, 1, sizeof(header), f.file) != sizeof(header) || header.manufacturer != 0x0A)
@@ -124,7 +132,10 @@ int ReadPCX(const char* name, RGB* palette, int* width, int* height, unsigned ch
     if (!pixels)
         return PCX_OK;
 
-    size_t codedSize = static_cast<size_t>(paletteAt - kHeaderSize);
+    // Each pixel takes at most two coded bytes: what lies beyond that (a
+    // file padded out to any length) is never needed, and not read.
+    size_t stride = std::max<size_t>(size_t(picWidth), header.bytesPerLine > 0 ? size_t(header.bytesPerLine) : 0);
+    size_t codedSize = std::min(static_cast<size_t>(paletteAt - kHeaderSize), 2 * stride * size_t(picHeight));
     TBuffer coded(codedSize);
     if (coded.empty())
         return PCX_NO_MEMORY;

@@ -39,12 +39,19 @@ int GetStringBox(const char* title, char* buffer)
 
 int GetNumberBox(const char* title, int initial, int cancelValue)
 {
+    int value = initial;
+    return AskNumberBox(title, initial, &value) ? value : cancelValue;
+}
+
+bool AskNumberBox(const char* title, int initial, int* value)
+{
     Window window(0, 0, kBoxWidth, kBoxHeight, title);
     EditNumber* field = new EditNumber(kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight, initial);
     window.client->Insert(field);
     if (ShowModal(&window) != mrOk)
-        return cancelValue;
-    return field->value;
+        return false;
+    *value = field->value;
+    return true;
 }
 
 namespace {

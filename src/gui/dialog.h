@@ -14,6 +14,9 @@
 int GetStringBox(const char* title, char* buffer);
 // The number entered when confirmed, else cancelValue.
 int GetNumberBox(const char* title, int initial, int cancelValue);
+// The same box, telling a cancel from any number typed: true with *value
+// the number entered when confirmed, false with *value unchanged.
+bool AskNumberBox(const char* title, int initial, int* value);
 // A question with the buttons Yes and No (hot keys Y and N), in a window
 // titled with it and wide enough for the title. The focus is on Yes when
 // yesFocused, else on No. Returns mrYes, mrNo, mrOk for Enter or mrCancel

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "services/mouse.h"
@@ -75,6 +76,12 @@ GEVENT_TYPE GetEvent(GEVENT* event)
     event->y = Mouse::Y;
     event->dx = Mouse::dX;
     event->dy = Mouse::dY;
+    // A dialog's wheel turns are its own: they never reach the loop after it.
+    if (int steps = platMouseReadWheel()) {
+        event->dx = 0;
+        event->dy = steps;
+        return event->type = evWheel;
+    }
     uint8_t newButtons = Mouse::buttons & ~state.oldbuttons;
     for (int i = 0; i < kButtons; ++i) {
         uint8_t mask = static_cast<uint8_t>(1 << i);

@@ -11,7 +11,9 @@ constexpr int32_t kRepeatDelayTicks = 60;
 constexpr int32_t kRepeatRateTicks = 6;
 
 // Fills event with the next event, or with type evNone. At most one event per
-// call: a key press first, then the buttons in the order left, right, middle.
+// call: a key press first, then the wheel's turns since the last call (one
+// evWheel with their sum in dy), then the buttons in the order left, right,
+// middle.
 GEVENT_TYPE GetEvent(GEVENT* event);
 
 // Forgets the buttons' press times and held state (program start; tests).

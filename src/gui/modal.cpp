@@ -7,6 +7,7 @@
 #include "gui/blink.h"
 #include "gui/draw.h"
 #include "gui/event.h"
+#include "gui/pointer.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "screen/screen.h"
@@ -61,10 +62,8 @@ MODAL_RESULT ShowModal(Container* dialog)
 
     // A damaged picture or font from the archive is never drawn with: the
     // pointer is then left out and the text set in the 8x8 character set.
-    DICTNODE* hMouseCursor = gGuiRes.Lookup("MOUSE1", "ZBM");
-    dassert(hMouseCursor != NULL);
-    auto* cursor = static_cast<ZBITMAP*>(gGuiRes.Lock(hMouseCursor));
-    pMouseCursor = gfxBitmapValid(cursor, hMouseCursor->size) ? cursor : nullptr;
+    const PointerPicture pointer;
+    pMouseCursor = pointer.picture();
     DICTNODE* hFont = gGuiRes.Lookup("FONT1", "ZFN");
     dassert(hFont != NULL);
     auto* font = static_cast<ZFONT*>(gGuiRes.Lock(hFont));
@@ -75,11 +74,12 @@ MODAL_RESULT ShowModal(Container* dialog)
     if (FrameIsPlainMemory())
         std::memcpy(saved, frameplace, frameSize);
 
+    const MouseLoopScope mouse;
     dialog->isModal = 1;
     while (dialog->isModal) {
         clockNextPass();
         UpdateBlinkClock(gFrameTicks);
-        Mouse::Read(gFrameTicks);
+        mouse.read(gFrameTicks);
         GEVENT event;
         GetEvent(&event);
         if (HandleLoopKey(event, &desktop, dialog))
@@ -101,7 +101,6 @@ MODAL_RESULT ShowModal(Container* dialog)
     RestoreFrame(saved, frameSize);
     scrNextPage();
     RestoreFrame(saved, frameSize);
-    gGuiRes.Unlock(hMouseCursor);
     gGuiRes.Unlock(hFont);
     pMouseCursor = nullptr;
     pFont = nullptr;

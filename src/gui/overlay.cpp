@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "services/gameclock.h"
 #include "services/key.h"
+#include "services/mouse.h"
 
 namespace {
 
@@ -40,9 +41,13 @@ void runOverlay(Overlay& overlay)
     ZFONT* font = hFont ? static_cast<ZFONT*>(gGuiRes.Lock(hFont)) : nullptr;
     const ZFONT* shown = font && gfxFontValid(font, hFont->size) ? font : nullptr;
 
+    // The overlay takes keys only; the mouse's input in the meantime is
+    // dropped with the loop.
+    const MouseLoopScope mouse;
     for (;;) {
         clockNextPass();
         UpdateBlinkClock(gFrameTicks);
+        mouse.read(gFrameTicks);
         if (!overlay.key(keyGet(), keyReadModifiers().mask()))
             break;
         restore(saved);

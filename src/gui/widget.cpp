@@ -105,6 +105,10 @@ void Container::HandleEvent(GEVENT* event)
             mouseTarget->HandleEvent(event);
         return;
     }
+    if (event->type == evWheel) {
+        focus->HandleEvent(event);
+        return;
+    }
     if (event->type != evKey)
         return;
 

@@ -15,6 +15,9 @@ enum GEVENT_TYPE : uint16_t {
     evMouseRepeat = 0x04,
     evMouseDrag = 0x08,
     evKey = 0x100,
+    // The mouse wheel turned: dy steps, positive away from the user. It goes
+    // to the focus as keys do, since it is no press at a place.
+    evWheel = 0x200,
 };
 
 // A type whose low 8 bits are not 0 is a mouse event.

@@ -41,6 +41,8 @@ public:
     virtual PlatView view() = 0;
     // The absolute pointer on or off (see platMouseSetAbsolute).
     virtual void setAbsolutePointer(bool on) = 0;
+    // Whether the mouse is captured (see platMouseCaptured).
+    virtual bool mouseCaptured() = 0;
     // The page flip. changed is false when frame equals the one shown before.
     virtual void present(const PlatFrame& frame, bool changed) = 0;
     virtual void waitRetrace() = 0;

@@ -94,6 +94,10 @@ public:
     }
     // The modelled pointer stays where the script put it.
     void setAbsolutePointer(bool) override {}
+    // The script's relative motion stands for a captured mouse, its pointer
+    // command for the system's pointer moved over a window that has let the
+    // mouse go.
+    bool mouseCaptured() override { return captured_; }
 
     void present(const PlatFrame& frame, bool) override
     {
@@ -266,10 +270,14 @@ private:
             break;
         case ScriptOp::Hold: platFeedKey(command.code, true); break;
         case ScriptOp::Release: platFeedKey(command.code, false); break;
-        case ScriptOp::Mouse: platAddMouseMotion(command.dx, command.dy); break;
+        case ScriptOp::Mouse:
+            captured_ = true;
+            platAddMouseMotion(command.dx, command.dy);
+            break;
         case ScriptOp::Button: platSetMouseButton(command.button, command.down); break;
         case ScriptOp::Wheel: platAddMouseWheel(command.count); break;
         case ScriptOp::Pointer: {
+            captured_ = false;
             int wx, wy;
             platScreenToWindow(view(), command.dx, command.dy, &wx, &wy);
             platSetPointer(wx, wy);
@@ -291,6 +299,7 @@ private:
     PlatDisplaySettings settings_;
     int screenWidth_ = 0, screenHeight_ = 0;  // 0 while no screen is open
     int windowWidth_ = 0, windowHeight_ = 0;  // the modelled window when not fullscreen
+    bool captured_ = true;                    // see mouseCaptured
 
     int flipTicks_ = 2;
     std::string scriptFile_, scriptText_, wavFile_;

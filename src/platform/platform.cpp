@@ -27,6 +27,7 @@ struct PlatState {
     int mickeysX = 0, mickeysY = 0;
     int carryX = 0, carryY = 0;  // fractions of window motion not yet counted
     int buttons = 0;
+    int droppedButtons = 0;  // held when input was dropped, reported up until released
     int wheel = 0;
     bool pointerKnown = false;
     int pointerX = 0, pointerY = 0;  // window pixels
@@ -49,6 +50,7 @@ struct PlatState {
         mickeysX = mickeysY = 0;
         carryX = carryY = 0;
         buttons = 0;
+        droppedButtons = 0;
         wheel = 0;
         pointerKnown = false;
         quitRequested = false;
@@ -64,6 +66,7 @@ struct PlatState {
         streamEmpty = nullptr;
         codeByName = nullptr;
         platSetEndHandler(nullptr);
+        platSetCrashHandler(nullptr);
     }
 };
 
@@ -353,10 +356,12 @@ void platForgetPointer()
 
 void platSetMouseButton(int bit, bool down)
 {
-    if (down)
+    if (down) {
         state.buttons |= bit;
-    else
+    } else {
         state.buttons &= ~bit;
+        state.droppedButtons &= ~bit;
+    }
 }
 
 void platRequestQuit()
@@ -373,7 +378,7 @@ void platMouseReadMotion(int* mickeysX, int* mickeysY)
 
 int platMouseButtons()
 {
-    return state.buttons;
+    return state.buttons & ~state.droppedButtons;
 }
 
 int platMouseReadWheel()
@@ -391,7 +396,20 @@ void platMouseSetAbsolute(bool on)
     if (state.backend)
         state.backend->setAbsolutePointer(on);
     if (!on)
-        state.buttons = 0;
+        state.buttons = state.droppedButtons = 0;
+}
+
+bool platMouseCaptured()
+{
+    return state.backend != nullptr && state.backend->mouseCaptured();
+}
+
+void platMouseDropInput()
+{
+    state.mickeysX = state.mickeysY = 0;
+    state.carryX = state.carryY = 0;
+    state.wheel = 0;
+    state.droppedButtons = state.buttons;
 }
 
 bool platMouseAbsolute()

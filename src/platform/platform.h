@@ -56,15 +56,24 @@ PlatBackend platBackend();
 void platSetKeyHandler(void (*handler)(uint8_t byte));
 void platSetTimerHandler(void (*handler)());
 void platSetKeyQueries(bool (*streamEmpty)(), int (*codeByName)(const char* name));
-// Ending on a signal: with a handler registered, SIGTERM, SIGHUP and SIGINT no
-// longer end the process at once (a signal the process was started to ignore
-// stays ignored). The signal handler only notes the signal; the end handler
+// Ending on a signal: with a handler registered, SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGPWR no longer end the process at
+// once (a signal the process was started to ignore stays ignored), and
+// SIGPIPE and SIGXFSZ are ignored (the write fails with EPIPE or EFBIG). The signal handler only notes the signal; the end handler
 // is called with its number on the main line at the next page flip or event
 // pump (also while the screen is closed), once, and is expected to end the
 // process. null puts the signals' previous actions back, as platShutdown
 // does. The sdl backend leaves these signals to this (SDL does not turn them
 // into a quit request); closing the window still asks to quit.
 void platSetEndHandler(void (*handler)(int signal));
+// A crash: SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT. With a handler
+// registered, it is called inside the signal handler, where it may make only
+// async-signal-safe calls (open, write, rename, close, ...); then the
+// signal's default action is put back and the signal raised again, so the
+// process ends as the signal ends it (with a core dump where they are on).
+// Called once. null puts the signals' previous actions back, as platShutdown
+// does.
+void platSetCrashHandler(void (*handler)(int signal));
 
 // ---- display (VGA, VESA mode set, DAC, page flip) -----------------------------
 // An 8-bit screen of width x height pixels. Opening it while it is open
@@ -113,8 +122,10 @@ void platWaitRetrace();
 //          black bars beside it. It stays sharp: the screen is first scaled
 //          by whole numbers (nearest neighbour) to the smallest size that
 //          covers the window's picture, then once smoothly (linear) down to
-//          it. A window of a whole multiple of the picture shows it
-//          pixel-exact.
+//          it, without a picture larger than the window in between (where a
+//          GPU renderer would need one, the first step takes the factor
+//          rounded down along that axis). A window of a whole multiple of
+//          the picture shows it pixel-exact.
 //   Whole  whole-number factors only, every screen pixel an equal block of
 //          window pixels (pixel-exact captures); centred, black around it. A
 //          window smaller than the screen shows it as Fit does.
@@ -183,6 +194,16 @@ int platMouseReadWheel();
 // every button; the next click captures the mouse again.
 void platMouseSetAbsolute(bool on);
 bool platMouseAbsolute();
+// Whether the mouse is captured: its motion is relative and the system's
+// pointer is hidden. sdl: after a click into the window, until Ctrl+Alt or
+// the window losing focus lets it go, and never while the absolute pointer
+// is on; headless: after the script's mouse command, until its pointer
+// command (the start counts as captured).
+bool platMouseCaptured();
+// Input that a loop left behind never reaches the next one: the motion
+// counters and the wheel steps not yet read are dropped, and a button held
+// now is reported as up until it has been released.
+void platMouseDropInput();
 // The pointer's screen pixel, mapped through the current view (scaling,
 // black bars, aspect, fullscreen). False, leaving x and y alone, when the
 // absolute pointer is off, the pointer is outside the picture (on a black

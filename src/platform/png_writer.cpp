@@ -40,25 +40,51 @@ bool platWritePng(const std::string& file, int width, int height, const uint8_t*
     return ok;
 }
 
-bool platEncodePng(int width, int height, const uint8_t* pixels, const uint8_t* palette6, std::vector<uint8_t>* png)
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports errors by a long jump back here; nothing in this function
+// needs a destructor run.
+bool encodeIndexed(png_structp png, png_infop info, int width, int height, const uint8_t* pixels,
+                   const png_color* colormap, int level, std::vector<uint8_t>* out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, out, appendToVector, flushNothing);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colormap, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, pixels + size_t(y) * width);
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool platEncodePng(int width, int height, const uint8_t* pixels, const uint8_t* palette6, std::vector<uint8_t>* png,
+                   int level)
 {
     png_image image;
     png_color colormap[256];
-    if (!describe(width, height, palette6, &image, colormap))
+    if (!describe(width, height, palette6, &image, colormap) || level < -1 || level > 9)
         return false;
-    // Room for the pixels stored without compression, a filter byte a row and
-    // the chunks around them is almost always enough for one pass; when it is
-    // not, libpng tells the size needed and the second pass has it.
-    png_alloc_size_t size = png_alloc_size_t(width + 1) * height + 4096;
-    png->resize(size);
-    bool ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, width, colormap) != 0;
-    if (!ok && size > png->size()) {
-        png_image_free(&image);
-        describe(width, height, palette6, &image, colormap);
-        png->resize(size);
-        ok = png_image_write_to_memory(&image, png->data(), &size, 0, pixels, width, colormap) != 0;
-    }
-    png->resize(ok ? size : 0);
-    png_image_free(&image);
+    png->clear();
+    png->reserve(size_t(width + 1) * height / 2 + 4096);
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    bool ok = info && encodeIndexed(writer, info, width, height, pixels, colormap, level, png);
+    png_destroy_write_struct(&writer, &info);
+    if (!ok)
+        png->clear();
     return ok;
 }

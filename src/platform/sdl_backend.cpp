@@ -4,10 +4,20 @@
 // (640 x 400 ARGB). The view (view_layout.h) says where it goes in the
 // window's drawing area; the rest is black. A picture of a whole multiple of
 // the screen is drawn from that texture with nearest-neighbour sampling. Any
-// other size is drawn in two steps so that it stays sharp: nearest neighbour
-// into an intermediate texture at the view's whole-number factors, then that
-// one scaled linearly down onto the picture (straight from the screen texture
-// when the factors are 1 or the renderer has no target textures). The window
+// other size looks as if drawn in two steps, so that it stays sharp: nearest
+// neighbour at the view's whole-number factors, then scaled linearly down
+// onto the picture (straight from the screen texture when the factors are 1).
+// No step goes through a picture larger than the window:
+//   - SDL's software renderer: the processor computes the picture of the two
+//     steps at once (SharpScaler below), straight into a streaming texture of
+//     the picture's size, which is then copied as it is.
+//   - a GPU renderer: the scaling stays on the GPU, through an intermediate
+//     target texture at the whole-number factors; along an axis where that
+//     would be larger than the window, at the factor rounded down instead
+//     (then scaled linearly up). Without target textures, straight from the
+//     screen texture.
+// Without a GPU (OpenGL on Mesa's software rasterizer) SDL's software
+// renderer is taken instead, unless SDL_RENDER_DRIVER names one. The window
 // is resizable and may go to desktop fullscreen.
 //
 // Keyboard: SDL scancodes (physical positions, so the US layout holds on any
@@ -32,9 +42,12 @@
 // about 60 per second.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/real_ticker.h"
@@ -44,6 +57,103 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The two steps of the sharp scaling (nearest neighbour by whole factors,
+// then linear onto the picture) as one, on the processor: each picture pixel
+// blends at most two screen pixels along each axis, with the weight the
+// linear step gives it in the enlarged picture. Along an axis the blend is
+// the same for every row (or column), so it is worked out once per size.
+class SharpScaler {
+public:
+    // For a screenW x screenH screen shown as pictureW x pictureH through
+    // whole factors factorX, factorY.
+    void prepare(int screenW, int screenH, int pictureW, int pictureH, int factorX, int factorY)
+    {
+        if (screenW == screenW_ && screenH == screenH_ && pictureW == pictureW_ && pictureH == pictureH_ &&
+            factorX == factorX_ && factorY == factorY_)
+            return;
+        screenW_ = screenW;
+        screenH_ = screenH;
+        pictureW_ = pictureW;
+        pictureH_ = pictureH;
+        factorX_ = factorX;
+        factorY_ = factorY;
+        axis(screenW, pictureW, factorX, &columns_);
+        axis(screenH, pictureH, factorY, &rows_);
+        widened_.assign(size_t(screenH) * pictureW, 0);
+    }
+
+    // The picture of the screen's ARGB pixels, into rows of pitch bytes.
+    void scale(const uint32_t* screen, uint8_t* picture, int pitch)
+    {
+        // Each screen row across the picture's width first, then the
+        // picture's rows as blends of two of those.
+        for (int y = 0; y < screenH_; y++) {
+            const uint32_t* in = screen + size_t(y) * screenW_;
+            uint32_t* out = widened_.data() + size_t(y) * pictureW_;
+            for (int x = 0; x < pictureW_; x++) {
+                const Tap& t = columns_[x];
+                out[x] = blend(in[t.first], in[t.second], t.weight);
+            }
+        }
+        for (int y = 0; y < pictureH_; y++) {
+            const Tap& t = rows_[y];
+            const uint32_t* a = widened_.data() + size_t(t.first) * pictureW_;
+            const uint32_t* b = widened_.data() + size_t(t.second) * pictureW_;
+            auto* out = reinterpret_cast<uint32_t*>(picture + size_t(y) * pitch);
+            if (t.weight == 0) {
+                std::memcpy(out, a, size_t(pictureW_) * 4);
+                continue;
+            }
+            const uint32_t w = t.weight;
+            for (int x = 0; x < pictureW_; x++)
+                out[x] = blendBy(a[x], b[x], w);
+        }
+    }
+
+private:
+    // A picture pixel along one axis: the two screen pixels it blends and
+    // the second one's weight in 256ths.
+    struct Tap {
+        int first = 0, second = 0;
+        uint32_t weight = 0;
+    };
+
+    // The linear step samples the enlarged picture (screen x factor) at each
+    // picture pixel's centre; a sample between two enlarged pixels of the
+    // same screen pixel is that pixel alone.
+    static void axis(int screen, int picture, int factor, std::vector<Tap>* taps)
+    {
+        taps->assign(size_t(picture), Tap{});
+        const int64_t enlarged = int64_t(screen) * factor;
+        for (int i = 0; i < picture; i++) {
+            // Centre of picture pixel i in enlarged pixels, less half a pixel,
+            // in 256ths: ((i + 0.5) * enlarged / picture - 0.5) * 256.
+            int64_t at = ((2 * i + 1) * enlarged * 128) / picture - 128;
+            at = std::clamp<int64_t>(at, 0, (enlarged - 1) * 256);
+            const int64_t left = at >> 8;
+            const int64_t right = std::min(left + 1, enlarged - 1);
+            Tap& t = (*taps)[size_t(i)];
+            t.first = int(left / factor);
+            t.second = int(right / factor);
+            t.weight = t.first == t.second ? 0 : uint32_t(at & 255);
+        }
+    }
+
+    static uint32_t blendBy(uint32_t a, uint32_t b, uint32_t w)
+    {
+        const uint32_t keep = 256 - w;
+        const uint32_t rb = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w) >> 8;
+        const uint32_t g = ((a & 0x0000FF00u) * keep + (b & 0x0000FF00u) * w) >> 8;
+        return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+    }
+
+    static uint32_t blend(uint32_t a, uint32_t b, uint32_t w) { return w == 0 ? a : blendBy(a, b, w); }
+
+    int screenW_ = 0, screenH_ = 0, pictureW_ = 0, pictureH_ = 0, factorX_ = 0, factorY_ = 0;
+    std::vector<Tap> columns_, rows_;
+    std::vector<uint32_t> widened_;  // each screen row at the picture's width
+};
 
 constexpr auto kIdleWait = std::chrono::nanoseconds(1000000000 / 120);
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
@@ -56,6 +166,10 @@ public:
         // SIGINT and SIGTERM are the program's (platSetEndHandler), not a
         // quit request to be asked about.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The software renderer shows its frames through the window system
+        // itself, not through another renderer (an OpenGL one, which
+        // without a GPU costs more than all the rest of a frame).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
@@ -129,6 +243,8 @@ public:
             return PlatView{};
         return platLayoutView(width_, height_, w, h, settings_.scaling, settings_.aspect);
     }
+
+    bool mouseCaptured() override { return captured_; }
 
     void setAbsolutePointer(bool on) override
     {
@@ -263,10 +379,48 @@ private:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && onSoftwareRasterizer()) {
+            // No GPU: OpenGL would run on the processor, and far slower than
+            // SDL's own software renderer for this work.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = SDL_CreateRenderer(window_, softwareDriverIndex(), 0);
+        }
         if (!renderer_)
             return fail("SDL renderer");
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_StopTextInput();  // keys only: no text or input-method events
         return true;
+    }
+
+    // Whether the renderer is OpenGL on a rasterizer that runs on the
+    // processor (Mesa's llvmpipe, softpipe or swrast): its context is
+    // current once the renderer is made.
+    bool onSoftwareRasterizer()
+    {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+            return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+        if (!name)
+            return false;
+        for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+            if (std::strstr(name, rasterizer))
+                return true;
+        return false;
+    }
+
+    static int softwareDriverIndex()
+    {
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); i++) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0)
+                return i;
+        }
+        return -1;
     }
 
     void destroyTextures()
@@ -275,7 +429,41 @@ private:
             SDL_DestroyTexture(texture_);
         if (scaled_)
             SDL_DestroyTexture(scaled_);
-        texture_ = scaled_ = nullptr;
+        if (picture_)
+            SDL_DestroyTexture(picture_);
+        texture_ = scaled_ = picture_ = nullptr;
+        scaledWidth_ = scaledHeight_ = pictureWidth_ = pictureHeight_ = 0;
+    }
+
+    // The streaming texture of the picture's size that the software
+    // renderer's scaling is computed into; null when it cannot be made.
+    SDL_Texture* pictureTexture(int w, int h)
+    {
+        if (picture_ && w == pictureWidth_ && h == pictureHeight_)
+            return picture_;
+        if (picture_)
+            SDL_DestroyTexture(picture_);
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        pictureWidth_ = picture_ ? w : 0;
+        pictureHeight_ = picture_ ? h : 0;
+        if (picture_)
+            SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        return picture_;
+    }
+
+    // The two scaling steps on the processor into the picture texture.
+    bool drawScaledOnProcessor(const PlatView& v, const SDL_Rect& picture)
+    {
+        SDL_Texture* target = pictureTexture(picture.w, picture.h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!target || SDL_LockTexture(target, nullptr, &pixels, &pitch) != 0)
+            return false;
+        scaler_.prepare(width_, height_, picture.w, picture.h, v.factorX, v.factorY);
+        scaler_.scale(argb_.data(), static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(target);
+        SDL_RenderCopy(renderer_, target, nullptr, &picture);
+        return true;
     }
 
     // The intermediate texture at the given size; null when the renderer
@@ -307,9 +495,16 @@ private:
         if (v.picture.w <= 0 || v.picture.h <= 0)
             return;
         SDL_Rect picture{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
-        int wholeW = v.factorX * width_, wholeH = v.factorY * height_;
-        bool whole = v.picture.w == wholeW && v.picture.h == wholeH;
-        SDL_Texture* step = whole || (v.factorX == 1 && v.factorY == 1) ? nullptr : intermediate(wholeW, wholeH);
+        bool whole = v.picture.w == v.factorX * width_ && v.picture.h == v.factorY * height_;
+        bool ones = v.factorX == 1 && v.factorY == 1;
+        if (!whole && !ones && software_ && drawScaledOnProcessor(v, picture))
+            return;
+        // The intermediate no larger than the window: along an axis where
+        // the whole factor would make it so, the factor rounded down.
+        int factorX = v.factorX * width_ <= v.windowWidth ? v.factorX : std::max(1, v.picture.w / width_);
+        int factorY = v.factorY * height_ <= v.windowHeight ? v.factorY : std::max(1, v.picture.h / height_);
+        bool direct = whole || (factorX == 1 && factorY == 1);
+        SDL_Texture* step = direct ? nullptr : intermediate(factorX * width_, factorY * height_);
         if (step) {
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
             SDL_SetRenderTarget(renderer_, step);
@@ -473,6 +668,10 @@ private:
     SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
     SDL_Texture* scaled_ = nullptr;   // the screen at whole-number factors
     int scaledWidth_ = 0, scaledHeight_ = 0;
+    SDL_Texture* picture_ = nullptr;  // the scaled picture, software renderer
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    SharpScaler scaler_;
+    bool software_ = false;  // SDL's software renderer: scaling on the processor
     PlatDisplaySettings settings_;
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> argb_;

@@ -131,8 +131,16 @@ void Resource::Init(const char* fileName, const char* pattern)
 bool Resource::OpenArchive(const char* fileName)
 {
     std::string path = platResolveName(fileName);
-    handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return handle != -1;
+    // A name that does not open is no archive (loose files may still come);
+    // one that opens as something else would hold the program or feed it
+    // without end.
+    FileInput input = FileOpenInput(path.c_str(), kRffMaxFileSize);
+    if (input.status == FileInputStatus::CannotOpen)
+        return false;
+    if (!input.ok())
+        ThrowError("%s %s", fileName, input.reason().c_str());
+    handle = input.handle;
+    return true;
 }
 
 void Resource::CloseArchive()

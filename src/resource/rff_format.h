@@ -57,6 +57,14 @@ enum : uint8_t {
 
 constexpr int32_t kRffCryptBytes = 256;
 
+// Offsets and sizes are signed 32-bit: nothing past this can be reached, and
+// a longer file is not an archive.
+constexpr int64_t kRffMaxFileSize = INT32_MAX;
+// The largest entry a reader can load: entries are read whole into the one
+// heap, which is at most 256 MiB (see services/dpmi.h) and keeps some of it
+// for its own bookkeeping and the dictionary.
+constexpr int64_t kRffMaxEntrySize = (int64_t(256) << 20) - (int64_t(1) << 20);
+
 // The key of every scrambled resource's data (kDictFlagCrypt), the same for
 // all archives. Writers of archives must scramble with this value.
 constexpr uint16_t kResourceCryptKey = 0x3A57;

@@ -62,6 +62,7 @@ struct Target {
     Path path;
     size_t nameAt = 0;  // where the file's own name starts in path
     bool exists = false;
+    bool isLink = false;  // a link found where links are not followed
     struct stat st = {};
 
     const char* name() const { return path.text + nameAt; }
@@ -75,8 +76,9 @@ size_t nameStart(const char* path)
 }
 
 // Follows symbolic links from name to the file they lead to (which need not
-// exist yet).
-bool findTarget(const char* name, Target* target)
+// exist yet). Without follow, a link is the target itself (isLink), to be
+// replaced or refused.
+bool findTarget(const char* name, Target* target, bool follow = true)
 {
     if (!formatPath(&target->path, "%s", name))
         return false;
@@ -85,6 +87,13 @@ bool findTarget(const char* name, Target* target)
         if (lstat(target->path.text, &target->st) != 0) {
             target->exists = false;
             return errno == ENOENT;
+        }
+        if (!follow && S_ISLNK(target->st.st_mode)) {
+            // Replaced as if nothing were there: the new file gets the
+            // permissions of a new file, not those of the link.
+            target->isLink = true;
+            target->exists = false;
+            return true;
         }
         if (!S_ISLNK(target->st.st_mode)) {
             target->exists = true;
@@ -336,11 +345,16 @@ AtomicWriteResult failWith(AtomicWriteResult result, const Path* drop1, const Pa
 
 }  // namespace
 
-AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t size, const char* backupName)
+AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t size, const char* backupName,
+                                  AtomicLinks links)
 {
     Target target;
-    if (!findTarget(name, &target))
+    if (!findTarget(name, &target, links == AtomicLinks::Follow))
         return AtomicWriteResult::CreateFailed;
+    if (target.isLink && links == AtomicLinks::Refuse) {
+        errno = ELOOP;
+        return AtomicWriteResult::NotAFile;
+    }
     if (target.exists && !S_ISREG(target.st.st_mode)) {
         errno = EISDIR;
         return AtomicWriteResult::NotAFile;
@@ -352,7 +366,7 @@ AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t siz
     Target backup;
     bool keepBackup = backupName != nullptr && target.exists;
     if (keepBackup) {
-        if (!findTarget(backupName, &backup))
+        if (!findTarget(backupName, &backup, false))
             return AtomicWriteResult::CreateFailed;
         if (backup.exists && !S_ISREG(backup.st.st_mode)) {
             errno = EISDIR;

@@ -5,8 +5,12 @@
 // The new content goes to a temporary file in the same folder, named for the
 // file it belongs to (".NAME.kaftmp-XXXXXX"), is flushed to the disk and then
 // takes the name in one rename; the folder is flushed after it. A name that is
-// a symbolic link is saved through the link: the file it leads to is replaced
-// in its own folder and the link stays.
+// a symbolic link is saved through the link (the file it leads to is replaced
+// in its own folder and the link stays) only where the caller asks for it:
+// that is for the file the user named. Side files (backups, rescues,
+// extracted entries) replace a link with the file; files the program keeps
+// for itself (recovery) refuse one. A backup name that is a link is always
+// replaced, never written through.
 //
 // With a backup name, the file being replaced becomes the backup in the same
 // save: before the new file takes the name, the old one gets a second name (a
@@ -35,12 +39,20 @@ enum class AtomicWriteResult {
     ReplaceFailed,  // the new file (or the backup) could not take its name
 };
 
+// What a symbolic link at the name means for the save.
+enum class AtomicLinks {
+    Follow,   // the file the link leads to is replaced; the link stays
+    Replace,  // the link itself is replaced by the new file
+    Refuse,   // nothing is written: NotAFile with errno ELOOP
+};
+
 // Writes size bytes of data under name, keeping the file that was there as
 // backup when backup is not null (nothing happens to the backup when name
 // does not exist yet). A new file gets the usual permissions of a created
 // file; a replaced one keeps its permissions (and owner, where allowed).
 // On failure errno tells the cause.
-AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t size, const char* backup);
+AtomicWriteResult atomicWriteFile(const char* name, const void* data, size_t size, const char* backup,
+                                  AtomicLinks links = AtomicLinks::Follow);
 
 // Test seam for fault injection: the hook is asked before each step of a save
 // is taken, and when it answers true the step fails as the system call would

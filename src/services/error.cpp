@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <unistd.h>
 
 #include "services/debug.h"
@@ -62,7 +64,25 @@ void report(const Error& error)
     _exit(1);
 }
 
+// Memory kept back for the fatal path of an out-of-memory error.
+constexpr size_t kReserveSize = size_t(1) << 20;
+void* gReserve = nullptr;
+
+void outOfMemory()
+{
+    std::free(gReserve);
+    gReserve = nullptr;
+    ThrowError("Out of memory!");
+}
+
 }  // namespace
+
+void errCatchOutOfMemory()
+{
+    if (!gReserve)
+        gReserve = std::malloc(kReserveSize);
+    std::set_new_handler(outOfMemory);
+}
 
 ErrorHandler errSetHandler(ErrorHandler handler)
 {

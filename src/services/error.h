@@ -39,6 +39,12 @@ void _SetErrorLoc(const char* module, int32_t line);
 // The one way to raise a fatal error.
 #define ThrowError(...) (_SetErrorLoc(__FILE__, __LINE__), _ThrowError(__VA_ARGS__))
 
+// Makes running out of memory anywhere (a failed new) a fatal error, "Out of
+// memory!", through the current handler and its clean-up and rescue. A block
+// kept back at installation is given up first, so that the clean-up has
+// room to work in.
+void errCatchOutOfMemory();
+
 // Called before the process ends on a fatal error (stops the ticker thread and
 // audio device). Set by start-up; none by default.
 void errSetFatalCleanup(void (*cleanup)());

@@ -1,6 +1,7 @@
 #include "services/file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,17 +48,84 @@ bool FileWrite(int handle, const void* buffer, uint32_t count)
 
 int FileOpenRead(const char* path)
 {
+    return FileOpenInput(path, INT64_MAX).handle;
+}
+
+std::string FileInput::reason() const
+{
+    switch (status) {
+    case FileInputStatus::Opened: return "";
+    case FileInputStatus::NotRegular: return "is not a regular file";
+    case FileInputStatus::IsLink: return "is a symbolic link";
+    case FileInputStatus::TooLarge: return "is larger than " + std::to_string(limit) + " bytes";
+    case FileInputStatus::CannotOpen:
+    case FileInputStatus::ReadFailed: break;
+    }
+    return std::strerror(errorCode);
+}
+
+FileInput FileOpenInput(const char* path, int64_t limit, FileLinks links)
+{
+    FileInput result;
+    result.limit = limit;
     // Without O_NONBLOCK, opening a named pipe would wait for a writer for
     // ever; on a regular file the flag means nothing, and it is cleared.
-    int handle = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return -1;
-    struct stat st;
-    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(handle, F_SETFL, 0) != 0) {
-        close(handle);
-        return -1;
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == FileLinks::Refuse ? O_NOFOLLOW : 0);
+    int handle = open(path, flags);
+    if (handle < 0) {
+        result.errorCode = errno;
+        result.status =
+            links == FileLinks::Refuse && errno == ELOOP ? FileInputStatus::IsLink : FileInputStatus::CannotOpen;
+        return result;
     }
-    return handle;
+    struct stat st;
+    if (fstat(handle, &st) != 0) {
+        result.errorCode = errno;
+        close(handle);
+        return result;
+    }
+    result.size = st.st_size;
+    if (!S_ISREG(st.st_mode))
+        result.status = FileInputStatus::NotRegular;
+    else if (st.st_size > limit)
+        result.status = FileInputStatus::TooLarge;
+    else if (fcntl(handle, F_SETFL, 0) != 0)
+        result.errorCode = errno;
+    else
+        result.status = FileInputStatus::Opened;
+    if (result.ok())
+        result.handle = handle;
+    else
+        close(handle);
+    return result;
+}
+
+FileInput FileReadInput(const char* path, int64_t limit, std::vector<uint8_t>* bytes, FileLinks links)
+{
+    bytes->clear();
+    FileInput result = FileOpenInput(path, limit, links);
+    if (!result.ok())
+        return result;
+    // The size fstat gave, and no more: a file that grows meanwhile is read
+    // as it was when opened.
+    bytes->resize(static_cast<size_t>(result.size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        ssize_t got = read(result.handle, bytes->data() + done, bytes->size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            result.status = FileInputStatus::ReadFailed;
+            result.errorCode = got < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    close(result.handle);
+    result.handle = -1;
+    if (!result.ok())
+        bytes->clear();
+    return result;
 }
 
 bool FileLoad(const char* name, void* buffer, uint32_t count)

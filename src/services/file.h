@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // On a POSIX file descriptor the caller opened and positioned: true when
 // exactly count bytes were transferred. They neither open, seek nor close.
@@ -14,6 +15,43 @@ bool FileWrite(int handle, const void* buffer, uint32_t count);
 // when it does not open or is something else (a folder, a named pipe, a
 // device), which is found out without waiting on it.
 int FileOpenRead(const char* path);
+
+// Files that come from outside (the data folder, the user, the state folder)
+// are opened for reading through FileOpenInput or read whole through
+// FileReadInput: a named pipe, a device or a folder is refused before it can
+// hold the program in open() or feed it without end, and the size is checked
+// against the caller's limit before anything is read.
+enum class FileInputStatus : uint8_t {
+    Opened,
+    CannotOpen,  // open() failed: errorCode tells why (ENOENT when missing)
+    NotRegular,  // a folder, named pipe, device, socket
+    IsLink,      // a symbolic link where links are not followed
+    TooLarge,    // longer than the caller's limit
+    ReadFailed,  // the read stopped short: errorCode tells why
+};
+
+struct FileInput {
+    FileInputStatus status = FileInputStatus::CannotOpen;
+    int errorCode = 0;
+    int handle = -1;   // FileOpenInput only: the open descriptor, the caller closes it
+    int64_t size = 0;  // the file's size as fstat gave it
+    int64_t limit = 0;
+
+    bool ok() const { return status == FileInputStatus::Opened; }
+    // Why it failed, after the file's name: "is not a regular file",
+    // "is larger than 1048576 bytes", "No such file or directory", ...
+    std::string reason() const;
+};
+
+enum class FileLinks : uint8_t { Follow, Refuse };
+
+// Opens path for reading without waiting on it (O_NONBLOCK, cleared once
+// the file is known to be a regular one); a file of more than limit bytes is
+// refused. The descriptor is in result.handle when ok().
+FileInput FileOpenInput(const char* path, int64_t limit, FileLinks links = FileLinks::Follow);
+// The whole file, at most limit bytes, in *bytes (cleared first).
+FileInput FileReadInput(const char* path, int64_t limit, std::vector<uint8_t>* bytes,
+                        FileLinks links = FileLinks::Follow);
 // true when the file opened and exactly count bytes were read (the bytes that
 // were there are in buffer either way). A missing name is also looked for
 // case-insensitively in its folder.

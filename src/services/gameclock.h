@@ -12,5 +12,11 @@ extern int32_t gFrameTicks;              // ticks between the two latest passes
 // Timer client registered at 120 calls per second.
 void ClockStrobe();
 // The start of a pass: gFrameTicks = gGameClock - gFrameClock, then
-// gFrameClock += gFrameTicks (the value of gGameClock that was read).
+// gFrameClock += gFrameTicks (the value of gGameClock that was read); then
+// the pass work, when one is set.
 void clockNextPass();
+// Work that every loop of the program does once a pass, whichever loop runs
+// (the editor's autosave): every loop starts its passes with clockNextPass,
+// so the work needs no loop to know of it. Null: none. Not called again
+// while it runs (a loop that the work itself would start).
+void clockSetPassWork(void (*work)());

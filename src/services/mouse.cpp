@@ -116,3 +116,39 @@ void Mouse::SetRange(int32_t width, int32_t height)
     dfX = static_cast<int32_t>(x & 0xFFFF);
     dfY = static_cast<int32_t>(y & 0xFFFF);
 }
+
+namespace {
+
+// Nothing pending at the driver, and no movement or button in the last poll.
+void dropPendingInput()
+{
+    platMouseDropInput();
+    Mouse::dX = Mouse::dY = 0;
+    Mouse::dX2 = Mouse::dY2 = 0;
+    Mouse::buttons = 0;
+}
+
+}  // namespace
+
+MouseLoopScope::MouseLoopScope() : wasAbsolute_(platMouseAbsolute())
+{
+    dropPendingInput();
+    if (!platMouseCaptured())
+        platMouseSetAbsolute(true);
+    // The position where the system's pointer is, without a movement.
+    Mouse::Read(0);
+    dropPendingInput();
+}
+
+void MouseLoopScope::read(int32_t ticks) const
+{
+    if (!platMouseAbsolute() && !platMouseCaptured())
+        platMouseSetAbsolute(true);
+    Mouse::Read(ticks);
+}
+
+MouseLoopScope::~MouseLoopScope()
+{
+    dropPendingInput();
+    platMouseSetAbsolute(wasAbsolute_);
+}

@@ -34,6 +34,29 @@ public:
     static void Reset();
 };
 
+// The mouse of a loop of its own (a dialog, the tile picker, an overlay, the
+// preview) for as long as the scope lives. Input belongs to the loop it came
+// in: what the loop before left pending (motion, wheel steps, a button still
+// held) is dropped when the scope starts, and what this loop leaves is
+// dropped when it ends. While the mouse is not captured the loop uses the
+// absolute pointer, so that its drawn pointer starts where the system's is
+// and a click lands where the system's pointer is; at the end the absolute
+// pointer is on or off as it was.
+class MouseLoopScope {
+public:
+    MouseLoopScope();
+    ~MouseLoopScope();
+    MouseLoopScope(const MouseLoopScope&) = delete;
+    MouseLoopScope& operator=(const MouseLoopScope&) = delete;
+
+    // The loop's poll (Mouse::Read); a mouse let go while the loop runs
+    // (Ctrl+Alt) turns to the absolute pointer from here on.
+    void read(int32_t ticks) const;
+
+private:
+    bool wasAbsolute_;
+};
+
 // The motion of one axis for one poll: sign(m) * ticks * (|m| / ticks) to the
 // power acceleration, truncated; counts unchanged when ticks <= 0.
 int32_t mouseAccelerate(int32_t mickeys, int32_t ticks, double acceleration);

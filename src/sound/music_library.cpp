@@ -10,6 +10,7 @@
 #include "sound/mix_output.h"
 
 #ifdef KAF_HAVE_FLUIDSYNTH
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #endif
 
@@ -45,6 +46,80 @@ struct MusicState {
 };
 
 MusicState gMusic;
+
+#ifdef KAF_HAVE_FLUIDSYNTH
+
+// The synthesizer's library is loaded when music is first started, not with
+// the program: it brings a dozen libraries of its own, which an editor
+// without music need not load. The functions used are looked up into this
+// table once; the header gives their types.
+#define KAF_FLUID_FUNCTIONS(X)                                                                                         \
+    X(fluid_player_get_status)                                                                                         \
+    X(fluid_synth_get_active_voice_count)                                                                              \
+    X(fluid_synth_write_s16)                                                                                           \
+    X(fluid_player_stop)                                                                                               \
+    X(delete_fluid_player)                                                                                             \
+    X(fluid_synth_all_sounds_off)                                                                                      \
+    X(delete_fluid_synth)                                                                                              \
+    X(delete_fluid_settings)                                                                                           \
+    X(fluid_set_log_function)                                                                                          \
+    X(new_fluid_settings)                                                                                              \
+    X(fluid_settings_setnum)                                                                                           \
+    X(fluid_settings_setstr)                                                                                           \
+    X(fluid_settings_setint)                                                                                           \
+    X(new_fluid_synth)                                                                                                 \
+    X(fluid_synth_sfload)                                                                                              \
+    X(new_fluid_player)                                                                                                \
+    X(fluid_player_add_mem)                                                                                            \
+    X(fluid_player_set_loop)                                                                                           \
+    X(fluid_player_play)
+
+struct FluidLibrary {
+    void* handle = nullptr;
+    bool tried = false;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, not an expression
+#define KAF_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+    KAF_FLUID_FUNCTIONS(KAF_FLUID_POINTER)
+#undef KAF_FLUID_POINTER
+};
+
+FluidLibrary gFluid;
+
+// The library under the names its versions go by; true once every function
+// is found. A failure is told on the trace channel once.
+bool loadFluidLibrary()
+{
+    if (gFluid.tried)
+        return gFluid.handle != nullptr;
+    gFluid.tried = true;
+    const char* const names[] = {"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so"};
+    for (const char* name : names) {
+        gFluid.handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (gFluid.handle)
+            break;
+    }
+    if (!gFluid.handle) {
+        dprintf("FluidSynth: %s\n", dlerror());
+        return false;
+    }
+    bool found = true;
+#define KAF_FLUID_LOOKUP(name)                                                                                         \
+    gFluid.name = reinterpret_cast<decltype(gFluid.name)>(dlsym(gFluid.handle, #name));                                \
+    if (!gFluid.name) {                                                                                                \
+        dprintf("FluidSynth: the library has no %s\n", #name);                                                         \
+        found = false;                                                                                                 \
+    }
+    KAF_FLUID_FUNCTIONS(KAF_FLUID_LOOKUP)
+#undef KAF_FLUID_LOOKUP
+    if (!found) {
+        dlclose(gFluid.handle);
+        gFluid.handle = nullptr;
+    }
+    return found;
+}
+
+#endif
+
 std::vector<std::string> gSoundFonts = defaultSoundFonts();
 
 void freeTimbre()
@@ -76,8 +151,8 @@ void renderMusic(int32_t* acc, int frames)
     // With no song running and no note sounding the synthesizer would add
     // only its dither; the output stays exactly silent instead. A running
     // song is rendered even in its rests, as its player moves with the audio.
-    bool running = gMusic.player && fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
-    if (!running && fluid_synth_get_active_voice_count(gMusic.synth) == 0)
+    bool running = gMusic.player && gFluid.fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
+    if (!running && gFluid.fluid_synth_get_active_voice_count(gMusic.synth) == 0)
         return;
     while (frames > 0) {
         int n = frames < kRenderFrames ? frames : kRenderFrames;
@@ -87,7 +162,7 @@ void renderMusic(int32_t* acc, int frames)
             if (gMusic.fadeElapsed >= gMusic.fadeTotal)
                 gMusic.fading = false;
         }
-        fluid_synth_write_s16(gMusic.synth, n, gMusic.buffer, 0, 2, gMusic.buffer, 1, 2);
+        gFluid.fluid_synth_write_s16(gMusic.synth, n, gMusic.buffer, 0, 2, gMusic.buffer, 1, 2);
         mixAddScaled(gMusic.buffer, acc, n, mixGain(gMusic.volume, 255));
         acc += 2 * n;
         frames -= n;
@@ -104,18 +179,18 @@ void deletePlayer()
 {
     if (!gMusic.player)
         return;
-    fluid_player_stop(gMusic.player);
-    delete_fluid_player(gMusic.player);
+    gFluid.fluid_player_stop(gMusic.player);
+    gFluid.delete_fluid_player(gMusic.player);
     gMusic.player = nullptr;
-    fluid_synth_all_sounds_off(gMusic.synth, -1);
+    gFluid.fluid_synth_all_sounds_off(gMusic.synth, -1);
 }
 
 void deleteSynth()
 {
     if (gMusic.synth)
-        delete_fluid_synth(gMusic.synth);
+        gFluid.delete_fluid_synth(gMusic.synth);
     if (gMusic.settings)
-        delete_fluid_settings(gMusic.settings);
+        gFluid.delete_fluid_settings(gMusic.settings);
     gMusic.synth = nullptr;
     gMusic.settings = nullptr;
 }
@@ -138,6 +213,9 @@ const char* MUSIC_ErrorString(int32_t code)
     case MUSIC_DeviceFailed: return "The audio output could not be opened (MusicDevice -1 runs without music).";
     case MUSIC_InvalidSong: return "The song is not a standard MIDI file.";
     case MUSIC_NoMemory: return "Not enough memory for the music.";
+    case MUSIC_NoSynthLibrary:
+        return "The MIDI synthesizer's library (libfluidsynth) could not be loaded "
+               "(install libfluidsynth3, or set MusicDevice to -1).";
     default: return "Unknown music error.";
     }
 }
@@ -159,15 +237,17 @@ int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/)
     if (gMusic.active)
         MUSIC_Shutdown();
 #ifdef KAF_HAVE_FLUIDSYNTH
+    if (!loadFluidLibrary())
+        return MUSIC_NoSynthLibrary;
     std::string font = findSoundFont();
     if (font.empty())
         return MUSIC_NoSoundFont;
 
-    fluid_set_log_function(FLUID_PANIC, synthLog, nullptr);
-    fluid_set_log_function(FLUID_ERR, synthLog, nullptr);
-    fluid_set_log_function(FLUID_WARN, synthLog, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    gFluid.fluid_set_log_function(FLUID_PANIC, synthLog, nullptr);
+    gFluid.fluid_set_log_function(FLUID_ERR, synthLog, nullptr);
+    gFluid.fluid_set_log_function(FLUID_WARN, synthLog, nullptr);
+    gFluid.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    gFluid.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 
     // Join the output first: the synthesizer is made for the rate it has.
     // Until it is published below, the render finds no synthesizer and adds
@@ -176,24 +256,24 @@ int32_t MUSIC_Init(int32_t device, int32_t /*midiPort*/)
     if (rate <= 0)
         return MUSIC_DeviceFailed;
     int32_t result = MUSIC_SynthFailed;
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = gFluid.new_fluid_settings();
     fluid_synth_t* synth = nullptr;
     if (settings) {
-        fluid_settings_setnum(settings, "synth.sample-rate", rate);
-        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        gFluid.fluid_settings_setnum(settings, "synth.sample-rate", rate);
+        gFluid.fluid_settings_setstr(settings, "player.timing-source", "sample");
         // Load sample data as presets are chosen, so that start-up stays quick.
-        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-        synth = new_fluid_synth(settings);
+        gFluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        synth = gFluid.new_fluid_synth(settings);
     }
     if (synth) {
-        result = fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED ? MUSIC_NoSoundFont : MUSIC_Ok;
+        result = gFluid.fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED ? MUSIC_NoSoundFont : MUSIC_Ok;
     }
     if (result != MUSIC_Ok) {
         mixOutputDetach(kMixMusic);
         if (synth)
-            delete_fluid_synth(synth);
+            gFluid.delete_fluid_synth(synth);
         if (settings)
-            delete_fluid_settings(settings);
+            gFluid.delete_fluid_settings(settings);
         return result;
     }
     mixOutputLock();
@@ -277,16 +357,16 @@ int32_t MUSIC_PlaySong(const uint8_t* data, uint32_t size, bool loop)
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();
     deletePlayer();
-    fluid_player_t* player = new_fluid_player(gMusic.synth);
+    fluid_player_t* player = gFluid.new_fluid_player(gMusic.synth);
     int32_t result = MUSIC_Ok;
     if (!player) {
         result = MUSIC_SynthFailed;
-    } else if (fluid_player_add_mem(player, data, size) != FLUID_OK) {
-        delete_fluid_player(player);
+    } else if (gFluid.fluid_player_add_mem(player, data, size) != FLUID_OK) {
+        gFluid.delete_fluid_player(player);
         result = MUSIC_InvalidSong;
     } else {
-        fluid_player_set_loop(player, loop ? -1 : 1);
-        fluid_player_play(player);
+        gFluid.fluid_player_set_loop(player, loop ? -1 : 1);
+        gFluid.fluid_player_play(player);
         gMusic.player = player;
     }
     mixOutputUnlock();
@@ -315,7 +395,7 @@ bool MUSIC_SongPlaying()
     bool playing = false;
 #ifdef KAF_HAVE_FLUIDSYNTH
     mixOutputLock();
-    playing = gMusic.player && fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
+    playing = gMusic.player && gFluid.fluid_player_get_status(gMusic.player) == FLUID_PLAYER_PLAYING;
     mixOutputUnlock();
 #endif
     return playing;

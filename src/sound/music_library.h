@@ -4,8 +4,9 @@
 // MIDI port would address an external synthesizer, so it goes unused; the FM
 // timbre bank is kept for the cards that would use it.
 //
-// Without a sound font, or in a build without FluidSynth, MUSIC_Init fails
-// with a result whose text says why, as a missing card would.
+// FluidSynth's library is loaded at the first MUSIC_Init, not at start-up.
+// Without it, without a sound font, or in a build without FluidSynth,
+// MUSIC_Init fails with a result whose text says why, as a missing card would.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ enum MusicResult : int32_t {
     MUSIC_DeviceFailed = -6,
     MUSIC_InvalidSong = -7,
     MUSIC_NoMemory = -8,
+    MUSIC_NoSynthLibrary = -9,  // the synthesizer's library is not installed
 };
 
 const char* MUSIC_ErrorString(int32_t code);

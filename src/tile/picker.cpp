@@ -9,12 +9,14 @@
 #include "gui/blink.h"
 #include "gui/dialog.h"
 #include "gui/key_help.h"
+#include "gui/pointer.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "services/debug.h"
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "services/keytable.h"
+#include "services/mouse.h"
 #include "tile/tile.h"
 #include "video/video.h"
 
@@ -192,6 +194,36 @@ void pickMoveCursor(PickMove move, PickCursor* cursor, PickGrid grid, int32_t co
     }
 }
 
+void pickWheel(int32_t steps, PickCursor* cursor, PickGrid grid, int32_t count)
+{
+    for (; steps > 0 && cursor->top - grid.cols >= 0; steps--) {
+        cursor->top -= grid.cols;
+        cursor->selected -= grid.cols;
+    }
+    for (; steps < 0 && cursor->top + grid.cells() < count; steps++) {
+        cursor->top += grid.cols;
+        cursor->selected = cursor->selected + grid.cols < count ? cursor->selected + grid.cols : count - 1;
+    }
+}
+
+int32_t pickPositionAt(int32_t x, int32_t y, int32_t top, int32_t size, PickGrid grid, int32_t count)
+{
+    if (x < 0 || y < 0 || x / size >= grid.cols || y / size >= grid.rows)
+        return -1;
+    const int32_t position = top + (y / size) * grid.cols + x / size;
+    return position < count ? position : -1;
+}
+
+std::string pickTileText(int32_t nTile)
+{
+    char text[48];
+    if (tilesizx[nTile] > 0 && tilesizy[nTile] > 0)
+        std::snprintf(text, sizeof text, "TILE %d  %d x %d", nTile, tilesizx[nTile], tilesizy[nTile]);
+    else
+        std::snprintf(text, sizeof text, "TILE %d  EMPTY", nTile);
+    return text;
+}
+
 PickShrink pickShrink(int32_t w, int32_t h, int32_t size)
 {
     PickShrink shrink{};
@@ -322,6 +354,8 @@ struct PickSession {
     PickCursor cursor;
     bool done;
     int32_t result;
+    bool leftWasDown;  // the left button as the last pass saw it
+    bool mouseMoved;   // the captured mouse moved or clicked since the picker opened
 };
 
 int32_t selectedTile(const PickSession& pick)
@@ -408,6 +442,62 @@ void showKeys(PickSession&, int)
     keyHelpShow("Keys of the tile picker", keyHelpLines(keyEntries(kPickKeys)));
 }
 
+// Whether the pointer is drawn: the system's pointer lies over the picture,
+// or the captured mouse has been used since the picker opened (a picker run
+// from the keyboard shows none).
+bool pointerShown(const PickSession& pick)
+{
+    int x, y;
+    return platMouseAbsolute() ? platMousePointer(&x, &y) : pick.mouseMoved;
+}
+
+// The position under the pointer, or -1.
+int32_t pointedPosition(const PickSession& pick)
+{
+    if (!pointerShown(pick))
+        return -1;
+    return pickPositionAt(Mouse::X, Mouse::Y, pick.cursor.top, pickSize[nZoom], pick.grid, tileIndexCount);
+}
+
+// The number and size of the tile under the pointer, in a line across the
+// bottom of the screen, or the top while the pointer is in the lower half.
+void drawPointedTile(const PickSession& pick)
+{
+    const int32_t position = pointedPosition(pick);
+    if (position < 0)
+        return;
+    const std::string text = pickTileText(tileIndex[position]);
+    constexpr int32_t kLineHeight = 10;
+    const int32_t y = Mouse::Y >= ydim / 2 ? 0 : ydim - kLineHeight;
+    Video.SetColor(gStdColor[0]);
+    Video.FillBox(0, 0, y, int32_t(8 * text.size()) + 4, y + kLineHeight);
+    printext256(2, y + 1, gStdColor[15], -1, text.c_str(), 0);
+}
+
+// The wheel scrolls the rows; a press of the left button on a cell chooses
+// its tile as Enter does.
+void applyMouse(PickSession& pick, const MouseLoopScope& mouse)
+{
+    mouse.read(gFrameTicks);
+    const int steps = platMouseReadWheel();
+    if (steps != 0) {
+        pickWheel(steps, &pick.cursor, pick.grid, tileIndexCount);
+        SetBlinkOn();
+    }
+    const bool down = (Mouse::buttons & 1) != 0;
+    const bool pressed = down && !pick.leftWasDown;
+    pick.leftWasDown = down;
+    if (Mouse::dX2 != 0 || Mouse::dY2 != 0 || Mouse::buttons != 0)
+        pick.mouseMoved = true;
+    if (!pressed)
+        return;
+    const int32_t position = pointedPosition(pick);
+    if (position >= 0) {
+        pick.cursor.selected = position;
+        choose(pick, 0);
+    }
+}
+
 }  // namespace
 
 std::vector<KeyEntry> pickKeyTable()
@@ -429,8 +519,13 @@ int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
     pick.cursor.selected = positionOf(nTile);
     pick.cursor.top = pickFirstShown(pick.cursor.selected, pick.grid);
 
+    const MouseLoopScope mouse;
+    const PointerPicture pointer;
     for (;;) {
         tileDrawTileScreen(pick.cursor.top, pick.cursor.selected, pickSize[nZoom], tileIndexCount);
+        drawPointedTile(pick);
+        if (pointerShown(pick))
+            pointer.draw(Mouse::X, Mouse::Y);
         if (vidoption != 1)
             platWaitRetrace();
         scrNextPage();
@@ -439,6 +534,8 @@ int32_t tilePick(int32_t nTile, int32_t nDefault, int32_t nCategory)
 
         const uint8_t key = keyGet();
         keyRunCommand(kPickKeys, pick, key, keyReadModifiers().mask());
+        if (!pick.done)
+            applyMouse(pick, mouse);
         if (pick.done)
             return pick.result;
         pick.cursor.top = pickScroll(pick.cursor.top, pick.cursor.selected, pick.grid);

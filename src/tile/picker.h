@@ -2,11 +2,15 @@
 // one. Each cell shows a tile, shrunk to fit when larger than the cell, with
 // its number in the corner; a blinking cursor marks the selection. The arrow
 // and page keys move it, Pad* and Pad/ change the cell size, G jumps to a tile
-// by number. The grid can instead list only the tiles a loaded map uses, most
+// by number. The wheel scrolls the rows, a left click on a cell chooses its
+// tile as Enter does, and the number and size of the tile under the pointer
+// are shown in a line at the bottom of the screen (at the top while the
+// pointer is in the lower half). The grid can instead list only the tiles a loaded map uses, most
 // used first, with their use counts.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -69,6 +73,16 @@ enum class PickMove { First, RowUp, PageUp, Back, Forward, RowDown, PageDown };
 // Moves *cursor among count positions; a move that would leave them does
 // nothing.
 void pickMoveCursor(PickMove move, PickCursor* cursor, PickGrid grid, int32_t count);
+
+// The wheel's steps (positive away from the user): the screen scrolls by one
+// row a step, up while rows lie above it and down while positions lie below
+// it, and the selection moves with it (onto the last position at the end).
+void pickWheel(int32_t steps, PickCursor* cursor, PickGrid grid, int32_t count);
+// The position in the cell under the screen pixel (x, y) of cells of size
+// pixels, or -1 when no position of the count lies there.
+int32_t pickPositionAt(int32_t x, int32_t y, int32_t top, int32_t size, PickGrid grid, int32_t count);
+// "TILE 123  64 x 48", or "TILE 123  EMPTY" for a tile of no size.
+std::string pickTileText(int32_t nTile);
 
 // How a w x h tile goes into a cell of size pixels: destination column i
 // shows source column (i * step) >> 16, destination row j source row

@@ -402,16 +402,22 @@ TEST_F(WriteBack, WithoutAHomeTheEditorSettingsAreReportedUnsaved)
 
 TEST_F(SetupFile, EditorKeysMissingOrOutOfRangeTakeTheirDefaults)
 {
-    writeFile("KAFEDIT.CNF", "[editor]\nonionskin=7\nTimeline = 1\nStatusBand = ~\n");
+    writeFile("KAFEDIT.CNF", "[editor]\nonionskin=7\nTimeline = 1\nStatusBand = ~\nUndoMemory = 0\n");
     CONFIG_ReadSetup();
     EXPECT_EQ(gOnionSkin, 0);
     EXPECT_EQ(gShowTimeline, 1);
     EXPECT_EQ(gStatusBand, 0);
     EXPECT_EQ(gFullscreen, 0);
+    EXPECT_EQ(gUndoMemory, kDefaultUndoMemory);
     CONFIG_ResetSettings();
-    writeFile("KAFEDIT.CNF", "[Editor]\nOnionSkin = 1\n");
+    writeFile("KAFEDIT.CNF", "[Editor]\nOnionSkin = 1\nUndoMemory = 200\n");
     CONFIG_ReadSetup();
     EXPECT_EQ(gOnionSkin, 1);
+    EXPECT_EQ(gUndoMemory, 200);
+    CONFIG_ResetSettings();
+    writeFile("KAFEDIT.CNF", "[Editor]\nUndoMemory = 5000\n");
+    CONFIG_ReadSetup();
+    EXPECT_EQ(gUndoMemory, kDefaultUndoMemory);
 }
 
 TEST_F(WriteBack, AFailureIsReportedAndTheEditorGoesOn)

@@ -285,7 +285,7 @@ TEST_F(ScriptStore, AFileThatCannotBeReadIsAnErrorNotAnEmptyStore)
     std::filesystem::create_directory("KAFEDIT.CNF");
     std::string error;
     EXPECT_EQ(SCRIPT_Load("KAFEDIT.CNF", &error), -1);
-    EXPECT_EQ(error, "Error reading KAFEDIT.CNF: Is a directory\n");
+    EXPECT_EQ(error, "Error opening KAFEDIT.CNF: KAFEDIT.CNF is not a regular file\n");
 }
 
 TEST_F(ScriptStore, SaveReplacesTheFileAndKeepsItsPermissions)

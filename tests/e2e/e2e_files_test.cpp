@@ -125,10 +125,10 @@ TEST_F(FilesRun, QuittingWithChangesAsksFirst)
 
 TEST_F(FilesRun, ASaveThatCannotBeMadeKeepsTheEditorAndTheChanges)
 {
-    // The name's folder does not exist: the load at start fails, the load box
-    // is cancelled, and every save fails.
-    // The start's message has gone after 200 flips (400 ticks).
-    RunResult run = Start("wait 2\nkey Esc\nwait 200\nkey =\nsnap before.png\nkey F2\nwait 2\n"
+    // The name's folder does not exist: a new animation of that name, and
+    // every save fails. The start's message has gone after 200 flips (400
+    // ticks).
+    RunResult run = Start("wait 200\nkey =\nsnap before.png\nkey F2\nwait 2\n"
                           "snap failed.png\nkey Esc\nwait 2\nkey N\nwait 10\n",
                           {"NOFOLDER/ANIM"});
     EXPECT_EQ(run.status, 0) << run.err;  // the question came: the changes were kept

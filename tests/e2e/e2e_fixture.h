@@ -216,6 +216,14 @@ protected:
         return SpawnArgv(argv, inChild);
     }
 
+public:
+    // Spawn for the helpers of a test.
+    pid_t SpawnTest(const std::string& script, const std::vector<std::string>& args, void (*inChild)())
+    {
+        return Spawn(script, args, 2, inChild);
+    }
+
+protected:
     pid_t SpawnArgv(const std::vector<std::string>& argv, void (*inChild)() = nullptr)
     {
         testrun::RunSetup setup = Streams();

@@ -10,9 +10,9 @@ namespace {
 using LayerPanelRun = EditorRun;
 
 constexpr uint8_t kHighlight = 1, kPanelFace = 20, kHiddenMark = 13;
-// The panel: 306 x 117 pixels at (4, 54) on the left or (330, 54) on the
+// The panel: 392 x 117 pixels at (4, 54) on the left or (244, 54) on the
 // right; the row of layer n (1 to 8) starts at row 54 + 4 + 13 + (8 - n) * 11.
-constexpr int kPanelWidth = 306, kLeftPanel = 4, kRightPanel = 330;
+constexpr int kPanelWidth = 392, kLeftPanel = 4, kRightPanel = 244;
 int RowTop(int layer)
 {
     return 54 + 4 + 13 + (8 - layer) * 11;

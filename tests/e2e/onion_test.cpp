@@ -92,5 +92,28 @@ TEST_F(OnionRun, GhostsGoThroughTheTranslucencyTable)
     EXPECT_EQ(Fill(place, kMiddle), 0);
 }
 
+TEST_F(OnionRun, NoGhostOfAFullViewLayerNorOverTheStatusLines)
+{
+    // The frame before: a square twelve times its size over the whole view,
+    // and a square at the top left reaching into the status lines.
+    auto k = NewKaf(2);
+    k->frames[0].layers[0] = Layer(kSquareTile, 0, 0, 12 * 65536);
+    k->frames[0].layers[1] = Layer(kSquareTile, -100, -60);
+    k->frames[1].layers[0] = Layer(kSquareTile, 0, 50);
+    WriteKaf(folder / "ANIM.KAF", *k);
+    RunResult run = Start("key 2\nkey N\nwait 2\nsnap ghost.png\nkey N\nkey N\nkey Esc\n", {"ANIM"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    IndexedPng ghost = Snap("ghost.png");
+    // The small square's ghost (screen columns 56 to 183, rows 16 to 143)
+    // below the status rows; nothing of it above row 52.
+    const uint8_t tint = ghost.at(120, 100);
+    EXPECT_NE(tint, 0);
+    EXPECT_NE(tint, kSquareColour);
+    EXPECT_EQ(CountColour(ghost, 56, 0, 184, 52, tint), 0);
+    // No tint far from both squares.
+    EXPECT_EQ(CountColour(ghost, 450, 100, 630, 300, tint), 0);
+    EXPECT_EQ(ghost.at(500, 200), 0);
+}
+
 }  // namespace
 }  // namespace e2e

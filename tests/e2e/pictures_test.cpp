@@ -111,16 +111,31 @@ TEST_F(PicturesRun, IImportsAFolderPictureAsTheFirstFreeTileOntoTheLayerAsOneUnd
 
 TEST_F(PicturesRun, IRefusesAPictureThatCannotBeReadAndKeepsTheTiles)
 {
-    WriteKaf(folder / "FIRE.KAF", *NewKaf(1));
-    WriteFile(folder / "broken.png", "\x89PNG\r\n\x1a\n not a picture");
-    const std::string artBefore = ReadFile(folder / "TILES000.ART");
-    RunResult run = Start("key I\nkey Enter\nkey F2\n", {"FIRE"});
-    EXPECT_EQ(run.status, 4) << run.err;
-    EXPECT_EQ(ReadFile(folder / "TILES000.ART"), artBefore);
-    EXPECT_FALSE(fs::exists(folder / "TILES000.BAK"));
-    KAF saved;
-    ASSERT_TRUE(ReadKaf(folder / "FIRE.KAF", &saved));
-    EXPECT_EQ(saved.frames[0].layers[0].id, 0);
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"not a picture", [](const fs::path& p) { WriteFile(p, "\x89PNG\r\n\x1a\n not a picture"); }},
+        // A named pipe would hold the editor in open() for ever.
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "bad.png");
+        c.make(folder / "bad.png");
+        WriteKaf(folder / "FIRE.KAF", *NewKaf(1));
+        const std::string artBefore = ReadFile(folder / "TILES000.ART");
+        // The field is cleared (it may offer bad.png already) and the name typed.
+        RunResult run = Start("key I\nkey Backspace Backspace Backspace Backspace Backspace Backspace Backspace\n"
+                              "type \"bad.png\"\nkey Enter\nkey F2\nwait 2\n",
+                              {"FIRE"});
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_EQ(ReadFile(folder / "TILES000.ART"), artBefore);
+        EXPECT_FALSE(fs::exists(folder / "TILES000.BAK"));
+        KAF saved;
+        ASSERT_TRUE(ReadKaf(folder / "FIRE.KAF", &saved));
+        EXPECT_EQ(saved.frames[0].layers[0].id, 0);
+    }
 }
 
 // The stand-in image editor: it saves a new picture over the file it was

@@ -124,8 +124,8 @@ TEST_F(RecoveryRun, NotOfferedOverAFileSavedSince)
 
 TEST_F(RecoveryRun, AMissingFileAndTheUnnamedAnimationAreRecoveredToo)
 {
-    // NEW.KAF does not exist: the name box comes, Enter tries it again.
-    LeaveRecovery("key Enter\nkey =\nkey =\n", {"NEW"});
+    // NEW.KAF does not exist: a new animation of that name.
+    LeaveRecovery("key =\nkey =\n", {"NEW"});
     RunResult run = Start("key Y\nkey F2\nkey Esc\n", {"NEW"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     KAF k;
@@ -206,6 +206,41 @@ TEST_F(RecoveryRun, ASignalWritesTheRecoveryFileBesideTheRescueFile)
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("and to the recovery file " + StateFolder().string()), std::string::npos) << run.out;
     EXPECT_EQ(RecoveredTicks(), 6);
+}
+
+TEST_F(RecoveryRun, AutosaveRunsInEveryLoop)
+{
+    // One effect, so that the sound chooser lists something.
+    RffWriter sounds;
+    std::vector<uint8_t> effect(20, 0);
+    effect.insert(effect.end(), {'T', 'I', 'C', 'K', 0});
+    sounds.add("TICK", "SFX", 5, kDictFlagId, effect);
+    sounds.add("TICK", "RAW", 0, 0, std::vector<uint8_t>(512, 128));
+    ASSERT_TRUE(sounds.write((folder / "SOUNDS.RFF").string()));
+    env = {{"KAFEDIT_AUTOSAVE_SECONDS", "1"}};
+    const struct {
+        const char* loop;
+        const char* keys;
+    } loops[] = {
+        {"key help", "F1"},      {"tile picker", "V"}, {"preview", "Enter"},
+        {"sound chooser", "F9"}, {"trigger box", "F"}, {"load box", "F3"},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.loop);
+        fs::remove_all(folder / "state");
+        fs::remove(folder / "ready.png");
+        WriteKaf(folder / "ANIM.KAF", *NewKaf(2, 5));
+        // The change, then the loop opens at once and stays open for far
+        // longer than the second of the autosave's delay.
+        pid_t pid =
+            Spawn(std::string("key =\nkey ") + loop.keys + "\nwait 300\nsnap ready.png\nwait 100000000\n", {"ANIM"});
+        for (int i = 0; i < 6000 && !fs::exists(folder / "ready.png"); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(pid, SIGKILL);
+        RunResult run = Finish(pid);
+        EXPECT_EQ(run.status, 128 + SIGKILL) << run.out << run.err;
+        EXPECT_EQ(RecoveredTicks(), 6);
+    }
 }
 
 }  // namespace

@@ -218,6 +218,27 @@ TEST_F(SavesRun, ALinkedFileIsSavedWhereTheLinkLeads)
     EXPECT_TRUE(Temporaries(folder / "shared").empty());
 }
 
+TEST_F(SavesRun, ABackupOrRescueThatIsALinkIsReplacedNotWrittenThrough)
+{
+    // Side files belong beside the animation: a link in their place, even
+    // one leading out of the folder, is replaced and what it led to is kept.
+    WriteFile(folder / "OUTSIDE.KAF", "keep");
+    WriteKaf(folder / "SIDE.KAF", *Marked(2, 5));
+    fs::create_symlink("OUTSIDE.KAF", folder / "SIDE.BAK");
+    fs::create_symlink("OUTSIDE.KAF", folder / "SIDE.SAV");
+    pid_t pid = Spawn("wait 2\nkey =\nkey F2\nwait 2\nkey =\nwait 2\nsnap ready.png\nwait 10000000\n", {"SIDE"});
+    ASSERT_TRUE(WaitForFile(folder / "ready.png"));
+    kill(pid, SIGTERM);
+    RunResult run = Finish(pid);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(ReadFile(folder / "OUTSIDE.KAF"), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder / "SIDE.BAK"));
+    EXPECT_FALSE(fs::is_symlink(folder / "SIDE.SAV"));
+    EXPECT_EQ(TicksOf(folder / "SIDE.BAK"), 5);
+    EXPECT_EQ(TicksOf(folder / "SIDE.KAF"), 6);
+    EXPECT_EQ(TicksOf(folder / "SIDE.SAV"), 7);
+}
+
 TEST_F(SavesRun, ANameFoundUnderAnotherCaseIsSavedThere)
 {
     WriteKaf(folder / "ANIM.KAF", *Marked(2, 5));
@@ -248,6 +269,11 @@ TEST_F(SavesRun, SignalsEndTheEditorRescuingUnsavedChanges)
         {"SIGTERM in the tile picker", SIGTERM, true, "key V\n"},
         {"SIGTERM in the preview", SIGTERM, true, "key Enter\n"},
         {"SIGHUP in the preview, without changes", SIGHUP, false, "key Enter\n"},
+        {"SIGQUIT, with changes", SIGQUIT, true, ""},
+        {"SIGUSR1 in the key help", SIGUSR1, true, "key F1\n"},
+        {"SIGUSR2, with changes", SIGUSR2, true, ""},
+        {"SIGALRM, with changes", SIGALRM, true, ""},
+        {"SIGPWR in the Save As box", SIGPWR, true, "key LCtrl+F2\n"},
     };
     WriteKaf(folder / "TEST.KAF", *Marked(2, 5));
     for (const Case& c : cases) {
@@ -268,6 +294,93 @@ TEST_F(SavesRun, SignalsEndTheEditorRescuingUnsavedChanges)
         EXPECT_EQ(TicksOf(folder / "TEST.SAV"), c.changes ? 6 : -1);
         EXPECT_EQ(TicksOf(folder / "TEST.KAF"), 5);
     }
+}
+
+void NoCoreFiles()
+{
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+// Starts a run that makes a change, opens the loop where, and waits there.
+pid_t StartWaiting(SavesRun& run, const fs::path& folder, const std::string& where)
+{
+    fs::remove(folder / "ready.png");
+    fs::remove_all(folder / "state");
+    return run.SpawnTest("wait 2\nkey =\n" + where + "wait 2\nsnap ready.png\nwait 10000000\n", {"TEST"}, NoCoreFiles);
+}
+
+TEST_F(SavesRun, CrashSignalsWriteTheRescueAndEndAsTheSignalDoes)
+{
+    const struct {
+        int signal;
+        const char* where;
+    } cases[] = {
+        {SIGSEGV, ""}, {SIGBUS, ""}, {SIGFPE, "key V\n"}, {SIGILL, ""}, {SIGABRT, "key F1\n"},
+    };
+    WriteKaf(folder / "TEST.KAF", *Marked(2, 5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove(folder / "TEST.SAV");
+        pid_t pid = StartWaiting(*this, folder, c.where);
+        ASSERT_TRUE(WaitForFile(folder / "ready.png"));
+        kill(pid, c.signal);
+        RunResult run = Finish(pid);
+        EXPECT_EQ(run.status, 128 + c.signal) << run.out << run.err;
+        EXPECT_NE(run.out.find("Unsaved changes were written to TEST.SAV\n"), std::string::npos) << run.out;
+        EXPECT_EQ(TicksOf(folder / "TEST.SAV"), 6);
+        EXPECT_EQ(TicksOf(folder / "TEST.KAF"), 5);
+        EXPECT_TRUE(Temporaries(folder).empty());
+    }
+}
+
+TEST_F(SavesRun, AnEarlierRescueFileIsKeptBesideTheNewOne)
+{
+    WriteKaf(folder / "TEST.KAF", *Marked(2, 5));
+    WriteKaf(folder / "TEST.SAV", *Marked(1, 9));
+    // A clean rescue, then one from a crash: each keeps the one before.
+    const int signals[] = {SIGTERM, SIGSEGV};
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        pid_t pid = StartWaiting(*this, folder, "");
+        ASSERT_TRUE(WaitForFile(folder / "ready.png"));
+        kill(pid, signal);
+        RunResult run = Finish(pid);
+        const std::string kept = signal == SIGTERM ? "TEST.SAV.1" : "TEST.SAV.2";
+        EXPECT_NE(run.out.find("Unsaved changes were written to TEST.SAV\nThe earlier rescue file is now " + kept),
+                  std::string::npos)
+            << run.out;
+    }
+    EXPECT_EQ(TicksOf(folder / "TEST.SAV.1"), 9);
+    EXPECT_EQ(TicksOf(folder / "TEST.SAV.2"), 6);
+    EXPECT_EQ(TicksOf(folder / "TEST.SAV"), 6);
+}
+
+TEST_F(SavesRun, BrokenPipesAndTheFileSizeLimitDoNotEndTheEditor)
+{
+    WriteKaf(folder / "TEST.KAF", *Marked(2, 5));
+    for (int signal : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(signal));
+        pid_t pid = StartWaiting(*this, folder, "");
+        ASSERT_TRUE(WaitForFile(folder / "ready.png"));
+        kill(pid, signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid, SIGTERM);
+        RunResult run = Finish(pid);
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.out.find("Ended by signal " + std::to_string(SIGTERM)), std::string::npos) << run.out;
+    }
+    // A save past the file size limit fails with its message; the editor goes on.
+    WriteKaf(folder / "TEST.KAF", *Marked(60, 5));
+    fs::remove_all(folder / "state");
+    pid_t pid = SpawnTest("key =\nkey F2\nwait 2\nsnap failed.png\nkey Esc\nkey N\nwait 10\n", {"TEST"}, [] {
+        struct rlimit small = {8000, 8000};
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    RunResult run = Finish(pid);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(TicksOf(folder / "TEST.KAF"), 5);
+    EXPECT_GT(CountColour(Snap("failed.png"), 0, 38, 640, 50, 46), 0) << "no message";
 }
 
 }  // namespace

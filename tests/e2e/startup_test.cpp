@@ -73,17 +73,25 @@ TEST_F(StartupRun, HelpAndVersion)
     EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(KAF Animation Editor [A-Z][a-z]{2} [0-9]{2} [0-9]{4})")));
 }
 
-TEST_F(StartupRun, AMissingFileOpensTheLoadBoxBeforeTheLoop)
+TEST_F(StartupRun, AMissingFileStartsANewAnimationAndADamagedOneOpensTheLoadBox)
 {
-    RunResult run = Start("wait 3\nsnap box.png\nkey Esc\nwait 3\nsnap after.png\nkey Esc\n", {"MISSING"});
+    // No box (its blue title bar) for a file to come, and the message says so.
+    RunResult run = Start("wait 3\nsnap new.png\nkey Esc\n", {"MISSING"});
     ASSERT_EQ(run.status, 0) << run.err;
-    // The box (its blue title bar) over an empty animation; cancelled, the
-    // editor shows the start screen with the open message.
+    IndexedPng fresh = Snap("new.png");
+    EXPECT_EQ(CountColour(fresh, 200, 150, 440, 250, 1), 0);
+    EXPECT_GT(CountColour(fresh, 10, 40, 300, 48, 46), 50);  // New animation MISSING.KAF
+
+    WriteFile(folder / "BAD.KAF", "not an animation");
+    run = Start("wait 3\nsnap box.png\nkey Esc\nwait 3\nsnap after.png\nkey Esc\n", {"BAD"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The box over an empty animation; cancelled, the editor shows the
+    // start screen with the load's message.
     EXPECT_GT(CountColour(Snap("box.png"), 200, 150, 440, 250, 1), 500);
     IndexedPng after = Snap("after.png");
     EXPECT_EQ(CountColour(after, 200, 150, 440, 250, 1), 0);
     EXPECT_GT(CountColour(after, 10, 10, 260, 18, 12), 100);  // INSERT PICTURE ...
-    EXPECT_GT(CountColour(after, 10, 40, 300, 48, 46), 50);   // File MISSING.KAF cannot be open
+    EXPECT_GT(CountColour(after, 10, 40, 300, 48, 46), 50);   // KAF file corrupted
 }
 
 TEST_F(StartupRun, FatalErrorsDuringStartUpReportAndEndWithStatusOne)

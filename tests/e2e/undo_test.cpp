@@ -159,6 +159,25 @@ TEST_F(UndoRun, ANewChangeDropsTheRedoSteps)
     EXPECT_EQ(saved.frames[0].layers[0].y, 6);
 }
 
+// The picker over an empty layer: left on tile 0 in frame 0, nothing
+// changes; cancelled in a later frame, the layer takes the frame before's
+// settings as one step, which undo takes back.
+TEST_F(UndoRun, ThePickerOnAnEmptyLayerMakesAStepOrNothing)
+{
+    const char* scripts[] = {
+        "key PgUp\nkey PgUp\nkey PgUp\nkey V\nkey Enter\nkey F2\nkey Esc\n",
+        "key 2\nkey PgUp\nkey PgUp\nkey V\nkey Esc\nkey LCtrl+Z\nkey F2\nkey Esc\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        WriteKaf(folder / "ANIM.KAF", *Scene());
+        const std::string original = ReadFile(folder / "ANIM.KAF");
+        RunResult run = Start(script, {"ANIM"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(ReadFile(folder / "ANIM.KAF"), original);
+    }
+}
+
 TEST_F(UndoRun, LoadingStartsAnEmptyHistory)
 {
     WriteKaf(folder / "ANIM.KAF", *Scene());

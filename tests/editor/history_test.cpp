@@ -243,6 +243,63 @@ TEST_F(HistoryTest, BeyondTheLimitTheOldestStepsAreDropped)
     doc.setWatcher(nullptr);
 }
 
+// The memory bound: big steps (every layer of every frame) drop the oldest
+// until the history fits; undo still leads back through those kept; a lower
+// bound set after undoing drops the farthest redo steps and keeps redo a
+// chain; the newest step stays even when it alone is too big.
+TEST_F(HistoryTest, BeyondTheMemoryBoundTheOldestStepsAreDropped)
+{
+    for (int f = 6; f < kMaxFrames; f++) {
+        doc.createFrame(f);
+        for (int l = 0; l < kMaxLayers; l++)
+            doc.setLayer(f, l, Layer(1 + l, f, l, 65536));
+    }
+    const auto everyLayerMoved = [&](History& h) {
+        h.beginStep({});
+        doc.changeEveryLayer([](TILE_FRAME& l) { l.x += 1; });
+        doc.markModified();
+        return h.endStep({}, "moved");
+    };
+    History probe;
+    doc.setWatcher(&probe);
+    ASSERT_TRUE(everyLayerMoved(probe));
+    const size_t withOne = probe.bytesHeld();
+    ASSERT_TRUE(everyLayerMoved(probe));
+    const size_t oneStep = probe.bytesHeld() - withOne, empty = withOne - oneStep;
+    ASSERT_GT(oneStep, size_t(10000));
+    probe.undo(doc);
+    probe.undo(doc);
+
+    History bounded(History::kDefaultLimit, empty + 3 * oneStep + oneStep / 2);
+    doc.setWatcher(&bounded);
+    std::vector<Bytes> states = {Snapshot()};
+    for (int i = 0; i < 6; i++) {
+        ASSERT_TRUE(everyLayerMoved(bounded));
+        states.push_back(Snapshot());
+        EXPECT_LE(bounded.bytesHeld(), bounded.byteLimit());
+    }
+    EXPECT_EQ(bounded.undoCount(), 3u);
+    ASSERT_TRUE(bounded.undo(doc));
+    ASSERT_TRUE(bounded.undo(doc));
+    ASSERT_TRUE(bounded.undo(doc));
+    EXPECT_EQ(Snapshot(), states[3]);
+    EXPECT_FALSE(bounded.undo(doc));
+
+    bounded.setByteLimit(empty + oneStep + oneStep / 2);
+    EXPECT_EQ(bounded.redoCount(), 1u);
+    ASSERT_TRUE(bounded.redo(doc));
+    EXPECT_EQ(Snapshot(), states[4]);
+    EXPECT_FALSE(bounded.redo(doc));
+
+    bounded.setByteLimit(1);
+    EXPECT_EQ(bounded.undoCount(), 1u);
+    ASSERT_TRUE(everyLayerMoved(bounded));
+    EXPECT_EQ(bounded.undoCount(), 1u);
+    ASSERT_TRUE(bounded.undo(doc));
+    EXPECT_EQ(Snapshot(), states[4]);
+    doc.setWatcher(nullptr);
+}
+
 TEST_F(HistoryTest, UndoAndRedoAreNotThemselvesRecorded)
 {
     ASSERT_TRUE(Step([&] { doc.setTrigger(0, 9); }));

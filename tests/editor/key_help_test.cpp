@@ -95,7 +95,7 @@ TEST(KeyHelp, LinesNameTheKeysAsTheKeyboardShowsThem)
     EXPECT_EQ(line("Zoom the layer in by 4096"), "Pad/ or ]");
     EXPECT_EQ(line("Layer shade 0"), "Pad0 or \\");
     EXPECT_EQ(line("Enter the layer's x position, also of an empty layer"), "Alt+Left or Alt+Right");
-    EXPECT_EQ(line("Copy the frame"), "Ctrl+C");
+    EXPECT_EQ(line("Copy the frame (with a range: the range's frames)"), "Ctrl+C");
     EXPECT_EQ(line("Show these keys"), "F1");
 
     EXPECT_EQ(keyHelpPageCount(0), 1);

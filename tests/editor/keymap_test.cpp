@@ -1,6 +1,7 @@
 // The edit loop's key table against its dispatch: the table is well formed,
 // a key with modifiers that no entry names changes nothing, and every entry
-// that needs no dialog changes the record only through the document.
+// that needs no dialog changes the record only through the document, with
+// and without a range of frames marked.
 #include <set>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editor/preview.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
+#include "editor/tween_commands.h"
 #include "editor/undo.h"
 #include "editor/view_settings.h"
 #include "editor_fixture.h"
@@ -83,6 +85,7 @@ bool NeedsTheMachine(void (*run)(Editor&, int))
         editEscape,
         editAskLayerShade,
         editAskPalookup,
+        editAskTweenOptions,
         editAskTrigger,
         editAskSound,
         editAskSoundRange,
@@ -118,17 +121,20 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
         if (command.run == nullptr || NeedsTheMachine(command.run))
             continue;
         for (const EditPosition& at : places) {
-            for (bool o : {false, true}) {
-                SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
+            for (int o = 0; o < 4; o++) {
+                // o & 1: O held; o & 2: a range from frame 0 to the position.
+                SCOPED_TRACE(testing::Message()
+                             << command.text << " at " << at.frame << "/" << at.layer << " case " << o);
                 std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
                 k.ResetHeader(160, 100);
                 Scene(editor, k);
+                editor.range.anchor = o & 2 ? 0 : -1;
                 editor.document.setPosition(at);
                 HonestParts watcher(k);
                 editor.document.setWatcher(&watcher);
                 const uint8_t held = command.mods.need;
                 ASSERT_TRUE(
-                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o & 1)));
                 editor.document.setWatcher(nullptr);
                 watcher.ExpectUnchangedSince(k);
                 ran++;
@@ -157,11 +163,14 @@ TEST_F(Keymap, EveryCommandThatChangesTheAnimationIsAnUndoStep)
         if (command.run == nullptr || NeedsTheMachine(command.run))
             continue;
         for (const EditPosition& at : places) {
-            for (bool o : {false, true}) {
-                SCOPED_TRACE(testing::Message() << command.text << " at " << at.frame << "/" << at.layer);
+            for (int o = 0; o < 4; o++) {
+                // o & 1: O held; o & 2: a range from frame 0 to the position.
+                SCOPED_TRACE(testing::Message()
+                             << command.text << " at " << at.frame << "/" << at.layer << " case " << o);
                 std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
                 k.ResetHeader(160, 100);
                 Scene(editor, k);
+                editor.range.anchor = o & 2 ? 0 : -1;
                 editor.document.clearModified();
                 editor.document.setPosition(at);
                 undoForget(editor);
@@ -171,7 +180,7 @@ TEST_F(Keymap, EveryCommandThatChangesTheAnimationIsAnUndoStep)
                 const uint8_t held = command.mods.need;
                 undoBeginKey(editor, editKeyTable(), command.key, held);
                 ASSERT_TRUE(
-                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o)));
+                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o & 1)));
                 undoEndPass(editor, false);
                 EXPECT_EQ(editor.history.changesOutsideSteps(), outsideBefore) << "a change outside an undo step";
                 if (std::memcmp(before.data(), &k, sizeof(KAF)) != 0) {

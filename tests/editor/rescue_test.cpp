@@ -95,6 +95,34 @@ TEST_F(Rescue, AFailedAssertionWritesTheRescueFileBeforeItsReport)
     EXPECT_NE(report.find(".KAF\nAssertion failed: k.nFrames == 3 in file "), std::string::npos) << report;
 }
 
+TEST_F(Rescue, ARescueFileThatFailsSaysWhyAndWhereTheChangesWent)
+{
+    // The .SAV cannot be written (a folder has its name); the recovery file
+    // can, and the lines must not read as if it failed too.
+    std::string base = std::string(KAF_BINARY_DIR) + "/rescue_failed";
+    std::string out = base + ".out";
+    std::filesystem::remove_all(base + ".SAV");
+    std::filesystem::create_directory(base + ".SAV");
+    Frames(2);
+    std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", base.c_str());
+    editor.document.markModified();
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(out.c_str(), "w", stdout))
+                _exit(3);
+            editorInstallErrorHandler(editor);
+            ThrowError("Out of memory!");
+        },
+        testing::ExitedWithCode(1), "");
+    std::string report = ReadFile(out);
+    EXPECT_EQ(report.rfind("Unsaved changes could not be written to " + base +
+                               ".SAV: Is a directory\nThey were written to the recovery file ",
+                           0),
+              0u)
+        << report;
+    std::filesystem::remove_all(base + ".SAV");
+}
+
 TEST_F(Rescue, NothingIsWrittenWithoutChanges)
 {
     std::string base = std::string(KAF_BINARY_DIR) + "/rescue_clean";

@@ -1,7 +1,10 @@
 // The arithmetic of the view's new parts: the timeline's cells around the
 // current frame, the layer panel's rows, flag marks, boxes and the corner it
 // takes, the status marks, the sound chooser's rows and the window title.
+#include <cstdint>
+
 #include "editor/layer_panel.h"
+#include "editor/layout.h"
 #include "editor/sound_chooser.h"
 #include "editor/status_marks.h"
 #include "editor/timeline.h"
@@ -65,7 +68,17 @@ TEST(LayerPanel, RowsShowEveryValueAndTheFlagsAsMarks)
     layer.shade = -7;
     layer.pal = 14;
     layer.flags = kLayerFlipY | kLayerTranslucent;
-    EXPECT_EQ(layerPanelRow(layer, 2), "3   12   -40    25   64 1920   -7  14 .YT1.");
+    EXPECT_EQ(layerPanelRow(layer, 2), "3   12   -40    25   64   x0.50 1920  337.5   -7  14 .YT1.");
+    // The status line shows the same letters for a layer in use with flags.
+    EXPECT_EQ(statusLayerFlagsMark(layer), ".YT1.");
+    EXPECT_EQ(statusLayerFlagsMark(Layer(12, 0, 0)), "");
+    TILE_FRAME unused{};
+    unused.flags = kLayerFlipX;
+    EXPECT_EQ(statusLayerFlagsMark(unused), "");
+    EXPECT_EQ(layerZoomFactor(65536), "x1.00");
+    EXPECT_EQ(layerZoomFactor(98304), "x1.50");
+    EXPECT_EQ(layerAngleDegrees(512), "90.0");
+    EXPECT_EQ(layerAngleDegrees(0), "0.0");
     EXPECT_EQ(layerPanelRow(TILE_FRAME{}, 7), "8    -");
 }
 
@@ -113,6 +126,35 @@ TEST_F(PanelCornerTest, ThePanelTakesTheCornerThatCoversLeast)
     EXPECT_EQ(corner(PanelCorner::TopLeft, 2), PanelCorner::BottomRight);
     // Empty layers cover nothing.
     EXPECT_EQ(layerPanelCorner({}, 160, 100, PanelCorner::BottomLeft, 640, 400, true), PanelCorner::BottomLeft);
+}
+
+// Layers at the extremes of what the record holds: the panel's choice of
+// corner, its rows and the layer's box on the screen keep to 64-bit sums
+// (the sanitizer build reports any signed overflow).
+TEST_F(PanelCornerTest, LayersAtTheExtremesOfTheRecord)
+{
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const TILE_FRAME layers[] = {
+        Layer(1, kMax, kMax, kMax), Layer(1, kMin, kMin, kMax), Layer(1, kMax, kMin, kMin),
+        Layer(1, 0, 0, kMax),       Layer(1, kMin, kMax, 1),    Layer(kMax, kMax, kMax, kMax),
+        Layer(1, kMax, kMax, 0),    Layer(1, kMin, kMin, kMin),
+    };
+    for (const TILE_FRAME& layer : layers) {
+        SCOPED_TRACE(testing::Message() << layer.id << " at " << layer.x << ", " << layer.y << " zoom " << layer.zoom);
+        FRAMEINFO frames[1] = {};
+        frames[0].layers[0] = layer;
+        for (int origin : {kMin, 0, kMax}) {
+            const PanelCorner corner =
+                layerPanelCorner(std::span(frames, 1), origin, origin, PanelCorner::TopRight, 640, 400, true);
+            EXPECT_GE(static_cast<int>(corner), 0);
+            const FrameBox box = layerBox(layer, origin, origin);
+            if (layer.zoom >= 0) {  // a negative zoom turns the box over
+                EXPECT_LE(box.left, box.right);
+                EXPECT_LE(box.top, box.bottom);
+            }
+        }
+        EXPECT_FALSE(layerPanelRow(layer, 7).empty());
+    }
 }
 
 TEST(StatusMarks, TheOnionSkinAndTheLayersTheViewHides)

@@ -8,6 +8,8 @@
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
 #include "editor/kaffile.h"
+#include "editor/recovery.h"
+#include "gui/file_box.h"
 #include "files_fixture.h"
 
 using namespace filestest;
@@ -203,7 +205,7 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, oldSignal);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(Message(), "Error writing KAF file");
+    EXPECT_EQ(Message(), "Error writing KAF file: File too large");
     EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");  // no backup made, no temporary file left
     EXPECT_EQ(ReadFile("KEEP.KAF"), old);
@@ -211,15 +213,24 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     // A folder that does not exist.
     std::strcpy(editor.document.nameBuffer(), "NOWHERE/KEEP");
     EXPECT_FALSE(SaveKAF(editor));
-    EXPECT_EQ(Message(), "Error creating KAF file");
+    EXPECT_EQ(Message(), "Error creating KAF file: No such file or directory");
     EXPECT_TRUE(editor.document.isModified());
 
     // A folder of the name is not moved aside.
     std::filesystem::create_directory("DIR.KAF");
     std::strcpy(editor.document.nameBuffer(), "DIR");
     EXPECT_FALSE(SaveKAF(editor));
-    EXPECT_EQ(Message(), "Error creating KAF file");
+    EXPECT_EQ(Message(), "Error creating KAF file: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory("DIR.KAF"));
+    std::filesystem::remove("DIR.KAF");
+
+    // A backup name that is a folder: the reason is the backup's.
+    ASSERT_TRUE(SaveKAF(editor));  // DIR.KAF, now that the folder is gone
+    std::filesystem::create_directory("DIR.BAK");
+    editor.document.markModified();
+    EXPECT_FALSE(SaveKAF(editor));
+    EXPECT_EQ(Message(), "Error creating KAF file: Is a directory");
+    std::filesystem::remove("DIR.BAK");
     std::filesystem::remove("DIR.KAF");
 
     // A name that does not fit once ".KAF" is added.
@@ -340,7 +351,7 @@ TEST_F(KafFileTest, SaveChangesAnswers)
     } cases[] = {
         {"Yes, then the Save As box confirmed", {kKeyY, kKeyEnter}, true, true},
         {"Enter, then the Save As box confirmed", {kKeyEnter, kKeyEnter}, true, true},
-        {"Yes, then the Save As box cancelled: saved as it was", {kKeyY, kKeyEsc}, true, true},
+        {"Yes, then the Save As box cancelled: nothing written, nothing left", {kKeyY, kKeyEsc}, false, false},
         {"No", {kKeyN}, true, false},
         {"Cancel", {kKeyC}, false, false},
         {"Esc", {kKeyEsc}, false, false},
@@ -426,17 +437,102 @@ TEST_F(KafFileTest, TheNameBoxesEditTheNameBeforeSavingOrLoading)
     EXPECT_STREQ(editor.document.name(), "Owk");
     EXPECT_EQ(Listing(), "Owk.KAF");
 
-    MakeFrames(0, 0);
-    std::strcpy(editor.document.nameBuffer(), "OTHER");
-    Queue({kKeyEsc});  // cancelled: loads the name as it was
-    EXPECT_FALSE(LoadAs(editor));
-    EXPECT_EQ(Message(), "File OTHER.KAF cannot be open");
-
     std::strcpy(editor.document.nameBuffer(), "O");
     Queue({kKeyW, kKeyK, kKeyEnter});
-    EXPECT_TRUE(LoadAs(editor));
+    EXPECT_EQ(LoadAs(editor), LoadAsResult::Loaded);
     EXPECT_STREQ(editor.document.name(), "Owk");
     EXPECT_EQ(Record().nFrames, 2);
+
+    std::strcpy(editor.document.nameBuffer(), "MISSING");
+    Queue({kKeyEnter});
+    EXPECT_EQ(LoadAs(editor), LoadAsResult::Failed);
+    EXPECT_EQ(Message(), "File MISSING.KAF cannot be open");
+}
+
+// Esc in either box changes nothing: no file, no load, the name, the frames
+// and the unsaved changes as they were.
+TEST_F(KafFileTest, EscInTheNameBoxesChangesNothing)
+{
+    Start();
+    WriteFile("OTHER.KAF", Image(3));
+    for (const char* name : {"", "OTHER"}) {
+        SCOPED_TRACE(name);
+        std::strcpy(editor.document.nameBuffer(), name);
+        MakeFrames(2, 50);
+        editor.document.markModified();
+        const std::string before = ReadFile("OTHER.KAF");
+
+        Queue({kKeyX, kKeyEsc});
+        EXPECT_FALSE(SaveAs(editor));
+        EXPECT_EQ(Message(), "Not saved.");
+        EXPECT_EQ(Listing(), "OTHER.KAF");
+        EXPECT_EQ(ReadFile("OTHER.KAF"), before);
+
+        Queue({kKeyX, kKeyEsc});
+        EXPECT_EQ(LoadAs(editor), LoadAsResult::Cancelled);
+        EXPECT_STREQ(editor.document.name(), name);
+        EXPECT_EQ(Record().nFrames, 2);
+        EXPECT_EQ(Record().frames[1].triggerId, 51);
+        EXPECT_TRUE(editor.document.isModified());
+    }
+}
+
+// The boxes list the folder's animations, sorted ignoring case; Down and Up
+// choose one into the name field, typing goes on from there.
+TEST_F(KafFileTest, TheNameBoxesListTheFolderAndChooseFromIt)
+{
+    Start();
+    for (const char* file : {"walk.KAF", "FIRE.KAF", "Run.kaf", "NOTES.TXT"})
+        WriteFile(file, Image(1));
+    std::filesystem::create_directory("sub");
+    WriteFile("sub/JUMP.KAF", Image(4));
+    EXPECT_EQ(fileBoxList("", {"*.KAF"}, 127), (std::vector<std::string>{"FIRE.KAF", "Run.kaf", "walk.KAF"}));
+    EXPECT_EQ(fileBoxList("sub/", {"*.KAF", "*.TXT"}, 127), (std::vector<std::string>{"JUMP.KAF"}));
+    EXPECT_EQ(fileBoxList("", {"*.KAF", "*.TXT"}, 8), (std::vector<std::string>{"FIRE.KAF", "Run.kaf", "walk.KAF"}));
+    EXPECT_EQ(fileBoxList("", {"*.KAF"}, 7), std::vector<std::string>{"Run.kaf"});
+
+    struct Case {
+        const char* what;
+        const char* name;  // the document's name before
+        std::initializer_list<uint8_t> keys;
+        const char* loaded;
+    } cases[] = {
+        {"Down from nothing chosen: the first", "NEW", {kKeyDown, kKeyEnter}, "FIRE.KAF"},
+        {"Down from the open one: the next", "run", {kKeyDown, kKeyEnter}, "walk.KAF"},
+        {"Up past the top stays on it", "RUN.KAF", {kKeyUp, kKeyUp, kKeyUp, kKeyEnter}, "FIRE.KAF"},
+        {"chosen, then edited", "NEW", {kKeyDown, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyEnter}, "FIRE."},
+        {"in the name's folder", "sub/X", {kKeyDown, kKeyEnter}, "sub/JUMP.KAF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(editor.document.nameBuffer(), c.name);
+        Queue(c.keys);
+        EXPECT_NE(LoadAs(editor), LoadAsResult::Cancelled);
+        EXPECT_STREQ(editor.document.name(), c.loaded);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The recovery question names the file and the autosave's local time, with
+// the day when that was not today.
+TEST(RecoveryQuestion, NamesTheFileAndTheTimeOfTheAutosave)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    char today[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%dT21:14:05Z", std::gmtime(&now));
+    EXPECT_EQ(recoveryQuestion("FIRE.KAF", today), "Recover unsaved changes of FIRE.KAF from 21:14?");
+    EXPECT_EQ(recoveryQuestion("", "2001-03-04T05:06:07Z"),
+              "Recover unsaved changes of the unnamed animation from Mar 04 05:06?");
+    EXPECT_EQ(recoveryQuestion("FIRE.KAF", "garbled"), "Recover unsaved changes of FIRE.KAF?");
+    EXPECT_EQ(recoveryQuestion(std::string(50, 'a') + ".KAF", ""),
+              "Recover unsaved changes of ..." + std::string(33, 'a') + ".KAF?");
+    unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

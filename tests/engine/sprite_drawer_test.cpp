@@ -136,7 +136,8 @@ TEST_F(SpriteDrawerTest, FastPathsDrawWhatThePlainDrawerDraws)
 }
 
 // Screens that take the drawers' longer ways: the editor's layers doubled at
-// 640 x 400 (blends among them, over a screen of equal pairs), and rows
+// 640 x 400 (blends among them, over a screen of equal pairs; quarter turns
+// as the editor's background picture is drawn), and rows
 // longer than a drawer takes in one piece, 1500 pixels wide.
 TEST_F(SpriteDrawerTest, FastPathsDrawWhatThePlainDrawerDrawsOnLargeScreens)
 {
@@ -157,6 +158,10 @@ TEST_F(SpriteDrawerTest, FastPathsDrawWhatThePlainDrawerDrawsOnLargeScreens)
         {640, 400, true, {kFirst + 1, 40 << 16, 150 << 16, 65536, 0, 2 | 1 | 4, 7, 0, 0, 0, 639, 399}},
         {640, 400, true, {kFirst + 1, 250 << 16, 30 << 16, 98304, 0, 2 | 1, 0, 3, 0, 0, 639, 399}},
         {640, 400, true, {kFirst + 1, 301 << 16, 181 << 16, 131072, 0, 1 | 32 | 64, 0, 0, 0, 0, 639, 399}},
+        {640, 400, true, {kFirst + 1, 160 << 16, 100 << 16, 327680, 512, 2 | 4, 7, 0, 0, 0, 639, 399}},
+        {640, 400, true, {kFirst + 4, 90 << 16, 45 << 16, 98304, 1536, 2 | 1 | 16, 0, 3, 0, 0, 639, 399}},
+        {640, 400, true, {kFirst + 1, 331 << 16, 77 << 16, 196608, 512, 1 | 32 | 64 | 16, 0, 0, 13, 9, 600, 380}},
+        {640, 400, false, {kFirst + 3, 500 << 16, 300 << 16, 65537, 1536, 4, 0, 0, 0, 0, 639, 399}},
         {1500, 40, false, {kFirst, 750 << 16, 20 << 16, 65536 * 120, 0, 0, 7, 0, 0, 0, 1499, 39}},
         {1500, 40, false, {kFirst, 750 << 16, 20 << 16, 65536 * 31, 0, 1, 7, 0, 0, 0, 1499, 39}},
         {1500, 40, false, {kFirst, 750 << 16, 20 << 16, 65536 * 130, 1024, 4, 7, 0, 0, 0, 1499, 39}},

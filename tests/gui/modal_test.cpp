@@ -215,7 +215,9 @@ TEST_F(ModalTest, DialogIsCentredEvenWhenLargerThanTheScreen)
 
 TEST_F(ModalTest, TitleBarDragMovesTheWindowAndTheNextRunCentresItAgain)
 {
-    Start("button left down\nmouse 40 -20\nmouse 40 -20\nbutton left up\nkey Enter\nwait 100000\n");
+    // The press comes once the dialog shows: a button held before it opens
+    // belongs to the loop before.
+    Start("wait 1\nbutton left down\nmouse 40 -20\nmouse 40 -20\nbutton left up\nkey Enter\nwait 100000\n");
     SaveChanges d;
     Mouse::X = 320;
     Mouse::Y = 185;  // on the title bar (screen rows 180 to 191)

@@ -77,6 +77,27 @@ TEST_F(CheckTest, EachProblemHasALineAndTheSummaryCountsThem)
     EXPECT_EQ(clean.out, "1 file checked: 1 clean, 0 with 0 problems\n");
 }
 
+TEST_F(CheckTest, ATileTooLargeToDrawIsAProblem)
+{
+    // Tile 9 claims 30000 x 30000 pixels in the tile file's tables (16 bytes
+    // of header, then the widths and the heights of tiles 0 to 9).
+    std::string art = ReadFile(data / "TILES000.ART");
+    for (size_t at : {16 + 2 * kEmptyTile, 16 + 20 + 2 * kEmptyTile}) {
+        art[at] = char(30000 & 0xFF);
+        art[at + 1] = char(30000 >> 8);
+    }
+    WriteFile(data / "TILES000.ART", art);
+    std::unique_ptr<KAF> k = e2e::NewKaf(1);
+    k->frames[0].layers[0] = e2e::Layer(kEmptyTile, 0, 0);
+    WriteKaf("HUGE.KAF", *k);
+    RunResult run = Kaftool({"check", "-C", "data", "HUGE.KAF"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("HUGE.KAF: frame 1 layer 1: tile 9 is 30000 x 30000, too large for the editor's memory to "
+                           "draw\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(CheckTest, WithoutASoundsArchiveEveryFrameSoundIsAProblem)
 {
     fs::remove(data / "SOUNDS.RFF");

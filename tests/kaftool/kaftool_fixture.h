@@ -33,6 +33,7 @@ inline std::string Bytes(const std::vector<uint8_t>& bytes)
 class KaftoolTest : public ::testing::Test {
 public:
     fs::path folder;
+    unsigned timeout = 240;  // seconds a run may take before SIGALRM ends it
 
     void SetUp() override { folder = testrun::TestFolder("kaftool_runs"); }
 
@@ -52,6 +53,7 @@ public:
         setup.err = folder / ".stderr";
         setup.in = folder / ".stdin";
         setup.workDir = folder;
+        setup.timeout = timeout;
         WriteFile(setup.in, input);
         RunResult run = testrun::Finish(testrun::Spawn(argv, setup), setup);
         fs::remove(setup.out);

@@ -136,6 +136,7 @@ struct GifFrames {
     bool loops = false;
     std::vector<int> delays;
     std::vector<std::vector<uint8_t>> pictures;  // each frame drawn over the one before
+    int transparentFrames = 0;                   // frames whose unchanged pixels are transparent
 };
 
 GifFrames ReadGif(const fs::path& path)
@@ -161,10 +162,15 @@ GifFrames ReadGif(const fs::path& path)
         GraphicsControlBlock control;
         EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
         out.delays.push_back(control.DelayTime);
+        if (control.TransparentColor != NO_TRANSPARENT_COLOR)
+            out.transparentFrames++;
         const GifImageDesc& d = image.ImageDesc;
         for (int y = 0; y < d.Height; y++)
-            std::memcpy(canvas.data() + size_t(d.Top + y) * out.width + d.Left, image.RasterBits + size_t(y) * d.Width,
-                        d.Width);
+            for (int x = 0; x < d.Width; x++) {
+                const uint8_t index = image.RasterBits[size_t(y) * d.Width + x];
+                if (index != control.TransparentColor)
+                    canvas[size_t(d.Top + y) * out.width + d.Left + x] = index;
+            }
         out.pictures.push_back(canvas);
     }
     DGifCloseFile(gif, &error);
@@ -190,6 +196,7 @@ TEST_F(RenderTest, TheGifHoldsEveryFrameWithItsDelay)
     // eight frames last 27 hundredths, the nearest to 32 ticks.
     EXPECT_EQ(gif.delays, (std::vector<int>{3, 4, 3, 3, 4, 3, 3, 4, 3}));
     ASSERT_EQ(gif.pictures.size(), 9u);
+    EXPECT_EQ(gif.transparentFrames, 8);
     for (int i = 0; i < 8; i++) {
         char name[32];
         std::snprintf(name, sizeof name, "frames/FIRE%04d.png", i + 1);
@@ -292,6 +299,36 @@ TEST_F(RenderTest, WrongFramesAndAMissingBackgroundAreRefused)
     EXPECT_EQ(background.status, 1);
     EXPECT_EQ(background.err, "kaftool: BACK02.PCX: the background picture cannot be read\n");
     EXPECT_FALSE(fs::exists(folder / "a.gif"));
+}
+
+// Every zlib level gives the same pictures; a frame that cannot take its
+// name fails the run, which says which frame, and leaves no partial file.
+TEST_F(RenderTest, CompressionLevelsKeepThePicturesAndAFailedFrameFailsTheRun)
+{
+    fs::path fire = DemoFolder() / "FIRE.KAF";
+    for (const char* level : {"0", "9"})
+        ASSERT_EQ(Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--frames", "2-3", "--compression",
+                           level, "--png", (folder / (std::string("level") + level)).string()})
+                      .status,
+                  0);
+    for (const char* name : {"FIRE0002.png", "FIRE0003.png"})
+        EXPECT_EQ(ReadPng(folder / "level0" / name).pixels, ReadPng(folder / "level9" / name).pixels) << name;
+    EXPECT_GT(fs::file_size(folder / "level0" / "FIRE0002.png"), fs::file_size(folder / "level9" / "FIRE0002.png"));
+    RunResult wrong = Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--compression", "10", "--png",
+                               (folder / "x").string()});
+    EXPECT_NE(wrong.status, 0);
+
+    fs::create_directories(folder / "set" / "FIRE0003.png");
+    RunResult blocked =
+        Kaftool({"render", "-C", DemoFolder().string(), fire.string(), "--png", (folder / "set").string()});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err.rfind("kaftool: " + (folder / "set" / "FIRE0003.png").string() + ": cannot be written: ", 0),
+              0u)
+        << blocked.err;
+    EXPECT_TRUE(fs::exists(folder / "set" / "FIRE0002.png"));
+    EXPECT_FALSE(fs::exists(folder / "set" / "FIRE0004.png"));
+    for (const auto& entry : fs::directory_iterator(folder / "set"))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 }  // namespace

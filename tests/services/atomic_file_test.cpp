@@ -128,18 +128,21 @@ TEST(AtomicFile, SavesThroughSymbolicLinks)
     // A link to a link to the file, the second one relative to its own folder.
     fs::create_symlink("deep/REAL.KAF", dir / "shared/HOP.KAF");
     fs::create_symlink("shared/HOP.KAF", dir / "ANIM.KAF");
-    // The backup is a link too, into another folder.
+    // The backup is a link too, into another folder: a side file, so the
+    // link is replaced and nothing is written where it led.
     fs::create_directory(dir / "backups");
-    fs::create_symlink("backups/ANIM.BAK", dir / "ANIM.BAK");
+    Write(dir / "backups/OUTSIDE", "keep");
+    fs::create_symlink("backups/OUTSIDE", dir / "ANIM.BAK");
     std::string backup = dir / "ANIM.BAK";
     ASSERT_EQ(Save(dir / "ANIM.KAF", "new", backup.c_str()), AtomicWriteResult::Saved);
     EXPECT_TRUE(fs::is_symlink(dir / "ANIM.KAF"));
     EXPECT_TRUE(fs::is_symlink(dir / "shared/HOP.KAF"));
-    EXPECT_TRUE(fs::is_symlink(dir / "ANIM.BAK"));
+    EXPECT_FALSE(fs::is_symlink(dir / "ANIM.BAK"));
     EXPECT_EQ(Read(dir / "shared/deep/REAL.KAF"), "new");
-    EXPECT_EQ(Read(dir / "backups/ANIM.BAK"), "old");
+    EXPECT_EQ(Read(dir / "ANIM.BAK"), "old");
+    EXPECT_EQ(Read(dir / "backups/OUTSIDE"), "keep");
     EXPECT_EQ(Listing(dir / "shared/deep"), "REAL.KAF");
-    EXPECT_EQ(Listing(dir / "backups"), "ANIM.BAK");
+    EXPECT_EQ(Listing(dir / "backups"), "OUTSIDE");
 
     // A link to a file not made yet: the file is made where it leads.
     fs::create_symlink("shared/NEW.KAF", dir / "LATER.KAF");
@@ -151,6 +154,27 @@ TEST(AtomicFile, SavesThroughSymbolicLinks)
     fs::create_symlink("LOOP2", dir / "LOOP1");
     fs::create_symlink("LOOP1", dir / "LOOP2");
     EXPECT_EQ(Save(dir / "LOOP1", "x"), AtomicWriteResult::CreateFailed);
+}
+
+TEST(AtomicFile, SideFilesReplaceALinkAndKeptFilesRefuseOne)
+{
+    TempFolder dir;
+    Write(dir / "OUTSIDE", "keep");
+    fs::create_symlink("OUTSIDE", dir / "ANIM.SAV");
+    fs::create_symlink("OUTSIDE", dir / "KEPT.KAF");
+    const std::string sav = dir / "ANIM.SAV", kept = dir / "KEPT.KAF";
+    EXPECT_EQ(atomicWriteFile(sav.c_str(), "new", 3, nullptr, AtomicLinks::Replace), AtomicWriteResult::Saved);
+    EXPECT_FALSE(fs::is_symlink(dir / "ANIM.SAV"));
+    EXPECT_EQ(Read(dir / "ANIM.SAV"), "new");
+    errno = 0;
+    EXPECT_EQ(atomicWriteFile(kept.c_str(), "new", 3, nullptr, AtomicLinks::Refuse), AtomicWriteResult::NotAFile);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(dir / "KEPT.KAF"));
+    EXPECT_EQ(Read(dir / "OUTSIDE"), "keep");
+    EXPECT_EQ(Listing(dir.path()), "ANIM.SAV KEPT.KAF OUTSIDE");
+    // Where there is no link, both save as usual.
+    EXPECT_EQ(atomicWriteFile(sav.c_str(), "again", 5, nullptr, AtomicLinks::Refuse), AtomicWriteResult::Saved);
+    EXPECT_EQ(Read(dir / "ANIM.SAV"), "again");
 }
 
 TEST(AtomicFile, RemovesTheStaleTemporariesOfThatFileOnly)

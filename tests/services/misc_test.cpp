@@ -113,6 +113,58 @@ TEST_F(FileTest, ReadAndWriteOnAnOpenHandle)
     EXPECT_FALSE(FileWrite(-1, buffer, 1));
 }
 
+// Outside files that are not what they seem: each is refused at once (a
+// named pipe with no writer would otherwise hold open() for ever), and a
+// file over the caller's limit is refused before a byte of it is read.
+TEST_F(FileTest, OutsideFilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
+{
+    const std::string fifo = path + ".fifo", dir = path + ".dir", sparse = path + ".sparse", link = path + ".link";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(1) << 40), 0);  // a terabyte that takes no disk
+    close(fd);
+    ASSERT_TRUE(FileSave(path.c_str(), "0123456789", 10));
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string name;
+        FileLinks links;
+        FileInputStatus status;
+        const char* reason;
+    } cases[] = {
+        {fifo, FileLinks::Follow, FileInputStatus::NotRegular, "is not a regular file"},
+        {"/dev/zero", FileLinks::Follow, FileInputStatus::NotRegular, "is not a regular file"},
+        {dir, FileLinks::Follow, FileInputStatus::NotRegular, "is not a regular file"},
+        {sparse, FileLinks::Follow, FileInputStatus::TooLarge, "is larger than 1000 bytes"},
+        {path + ".missing", FileLinks::Follow, FileInputStatus::CannotOpen, "No such file or directory"},
+        {link, FileLinks::Refuse, FileInputStatus::IsLink, "is a symbolic link"},
+        {link, FileLinks::Follow, FileInputStatus::Opened, ""},
+        {path, FileLinks::Refuse, FileInputStatus::Opened, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = {1};
+        FileInput read = FileReadInput(c.name.c_str(), 1000, &bytes, c.links);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.reason(), c.reason);
+        EXPECT_EQ(bytes.size(), read.ok() ? 10u : 0u);
+        EXPECT_EQ(read.handle, -1);
+        FileInput open = FileOpenInput(c.name.c_str(), 1000, c.links);
+        EXPECT_EQ(open.status, c.status);
+        EXPECT_EQ(open.handle >= 0, open.ok());
+        if (open.ok()) {
+            EXPECT_EQ(fcntl(open.handle, F_GETFL) & O_NONBLOCK, 0);
+            close(open.handle);
+        }
+    }
+    std::vector<uint8_t> ten;
+    EXPECT_EQ(FileReadInput(path.c_str(), 9, &ten).status, FileInputStatus::TooLarge);
+    for (const std::string& name : {fifo, sparse, link})
+        remove(name.c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(FileDeath, NullBufferIsAnAssertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -11,6 +11,7 @@
 #include "kaftool/files.h"
 #include "kaftool/report.h"
 #include "resource/resource.h"
+#include "resource/zheap.h"
 #include "tile/tile.h"
 
 namespace {
@@ -21,6 +22,14 @@ constexpr int kLastPalookup = 14;
 constexpr int kLastAngle = 2047;
 constexpr int kLastMute = 2;
 constexpr int kLastRange = 15;
+
+// The editor reads a tile whole into its heap beside everything else it
+// keeps there; as with background pictures, a tile may take at most half.
+bool tileFitsHeap(int32_t id)
+{
+    int64_t bytes = int64_t(tilesizx[id]) * tilesizy[id] + kHeapOverhead;
+    return Resource::heap != nullptr && 2 * bytes <= Resource::heap->Size();
+}
 
 class Findings {
 public:
@@ -46,6 +55,9 @@ void checkLayer(const TILE_FRAME& l, const std::string& where, Findings* f)
         f->add(where, tile + " is not in the tile files");
     else if (tilesizx[l.id] <= 0 || tilesizy[l.id] <= 0)
         f->add(where, tile + " is empty");
+    else if (!tileFitsHeap(l.id))
+        f->add(where, tile + " is " + std::to_string(tilesizx[l.id]) + " x " + std::to_string(tilesizy[l.id]) +
+                          ", too large for the editor's memory to draw");
     if (l.zoom < kSmallestZoom)
         f->add(where, "zoom " + std::to_string(l.zoom) + " is too small to be drawn (at least 17)");
     if (l.angle > kLastAngle)

@@ -19,6 +19,8 @@ int commandDump(const std::string& file, const std::string& out);
 // the JSON has an error.
 int commandBuild(const std::string& in, const std::string& out);
 
+// Fast, and within a few percent of the smallest for these pictures.
+constexpr int kDefaultPngCompression = 1;
 struct RenderOptions {
     std::string data;       // the data folder's name in messages (kaftool is in it)
     std::string file;       // the animation
@@ -30,9 +32,10 @@ struct RenderOptions {
     int background = -1;    // background picture 0 to 5, -1 for colour 0
     std::string frames;     // "A" or "A-B", counted from 1; "" for all
     bool shadeGiven = false;
-    int shade = 0;          // the global shade, else the setup's
-    bool loopOnly = false;  // without the preview's time text
-    bool hires = false;     // the editor's 640 x 400 screen, not the 320 x 200 view
+    int shade = 0;                             // the global shade, else the setup's
+    bool loopOnly = false;                     // without the preview's time text
+    bool hires = false;                        // the editor's 640 x 400 screen, not the 320 x 200 view
+    int compression = kDefaultPngCompression;  // zlib's level for PNG files, 0 to 9
 };
 int commandRender(const RenderOptions& options);
 

@@ -19,32 +19,41 @@
 #include "services/file.h"
 #include "tile/tile.h"
 
-bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error)
+bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                   bool* tooLarge)
 {
-    FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = std::strerror(errno);
-        return false;
+    if (tooLarge)
+        *tooLarge = false;
+    if (path != "-") {
+        // A named file is read only when it is a regular one of at most
+        // limit bytes: a named pipe or a device would hold kaftool for ever.
+        FileInput read = FileReadInput(path.c_str(), static_cast<int64_t>(limit), bytes);
+        if (tooLarge)
+            *tooLarge = read.status == FileInputStatus::TooLarge;
+        *error = read.status == FileInputStatus::NotRegular ? "is not a regular file" : read.reason();
+        return read.ok();
     }
+    // Standard input is whatever the user gave: read up to the limit.
     bytes->clear();
     uint8_t buffer[65536];
     size_t n;
-    while (bytes->size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (bytes->size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
         bytes->insert(bytes->end(), buffer, buffer + n);
-    bool failed = std::ferror(file);
-    int code = errno;
-    if (file != stdin)
-        std::fclose(file);
-    if (failed) {
-        *error = code == EISDIR ? "is a folder" : std::strerror(code);
+    if (std::ferror(stdin)) {
+        *error = std::strerror(errno);
         return false;
     }
-    if (bytes->size() > limit)
-        bytes->resize(limit + 1);
+    if (bytes->size() > limit) {
+        bytes->clear();
+        if (tooLarge)
+            *tooLarge = true;
+        *error = "is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
     return true;
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error, AtomicLinks links)
 {
     if (path == "-") {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -53,11 +62,11 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
         }
         return true;
     }
-    if (atomicWriteFile(path.c_str(), bytes.data(), bytes.size(), nullptr) != AtomicWriteResult::Saved) {
-        *error = std::string("cannot be written: ") + std::strerror(errno);
-        return false;
+    switch (atomicWriteFile(path.c_str(), bytes.data(), bytes.size(), nullptr, links)) {
+    case AtomicWriteResult::Saved: return true;
+    case AtomicWriteResult::NotAFile: *error = "cannot be written: not a regular file"; return false;
+    default: *error = std::string("cannot be written: ") + std::strerror(errno); return false;
     }
-    return true;
 }
 
 namespace {
@@ -78,8 +87,10 @@ bool looksLikeJson(const std::vector<uint8_t>& bytes)
 
 bool readKafFile(const std::string& path, KafFile* file, std::string* error)
 {
-    if (!readWholeFile(path, sizeof(KAF), &file->image, error)) {
-        *error = "cannot be read: " + *error;
+    bool tooLarge = false;
+    if (!readWholeFile(path, sizeof(KAF), &file->image, error, &tooLarge)) {
+        // Longer than the longest animation: as loading judges it.
+        *error = tooLarge ? "is damaged" : "cannot be read: " + *error;
         return false;
     }
     const std::vector<uint8_t>& image = file->image;

@@ -8,14 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "services/atomic_file.h"
+
 struct KAF;
 
-// The whole file (at most limit bytes; one more shows it is longer), or
-// standard input for "-". false with the reason in *error.
-bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error);
+// The whole file, or standard input for "-": only a regular file (a named
+// pipe or a device is refused without waiting on it) of at most limit bytes
+// (*tooLarge, when given, tells that one was longer). false with the reason
+// in *error.
+bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                   bool* tooLarge = nullptr);
 // The bytes in place of the file (atomically, through a file beside it), or
-// on standard output for "-". false with the reason in *error.
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+// on standard output for "-". false with the reason in *error. The file the
+// user named is saved through its link; side files pass AtomicLinks::Replace.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                    AtomicLinks links = AtomicLinks::Follow);
 
 // An animation file read as the editor reads it: the file image and the
 // record it loads into.

@@ -10,10 +10,10 @@ bool parseFrameRange(const std::string& option, const std::string& text, int n, 
     }
     int a = 0, b = 0;
     char tail = 0;
-    int fields = std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &tail);
-    if (fields == 1 && text.find('-') == std::string::npos)
+    // Nothing may follow the numbers: "1,3" is not frame 1.
+    if (std::sscanf(text.c_str(), "%d%c", &a, &tail) == 1)
         b = a;
-    else if (fields != 2) {
+    else if (std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &tail) != 2) {
         *error = option + " takes A or A-B, frames counted from 1, not '" + text + "'";
         return false;
     }

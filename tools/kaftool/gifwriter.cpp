@@ -102,19 +102,45 @@ bool GifWriter::addFrame(const uint8_t* pixels, int delay)
         if (right < 0)
             left = right = top = bottom = 0;
     }
+    const int w = right - left + 1, h = bottom - top + 1;
+    // Inside the rectangle, the pixels that stay as they were become runs
+    // of a colour the frame's changed pixels do not use, made transparent:
+    // long runs of one code pack far better than the picture under them.
+    int transparent = NO_TRANSPARENT_COLOR;
+    if (!previous.empty()) {
+        bool used[256] = {};
+        for (int y = top; y <= bottom; y++) {
+            const uint8_t* row = pixels + size_t(y) * width;
+            const uint8_t* before = previous.data() + size_t(y) * width;
+            for (int x = left; x <= right; x++)
+                if (row[x] != before[x])
+                    used[row[x]] = true;
+        }
+        const bool* unused = std::find(used, used + 256, false);
+        if (unused != used + 256)
+            transparent = int(unused - used);
+    }
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = std::clamp(delay, 0, 65535);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = transparent;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
-    int w = right - left + 1, h = bottom - top + 1;
     check(EGifPutImageDesc(gif, left, top, w, h, false, nullptr));
     std::vector<GifPixelType> line(w);
     for (int y = top; y <= bottom && !failed; y++) {
-        std::copy_n(pixels + size_t(y) * width + left, w, line.begin());
+        const uint8_t* row = pixels + size_t(y) * width + left;
+        if (transparent == NO_TRANSPARENT_COLOR) {
+            std::copy_n(row, w, line.begin());
+        } else {
+            const uint8_t* before = previous.data() + size_t(y) * width + left;
+            // An unchanged pixel may show either way; it keeps its colour
+            // where that goes on the run before it.
+            for (int x = 0; x < w; x++)
+                line[x] = row[x] != before[x] || (x > 0 && line[x - 1] == row[x]) ? row[x] : GifPixelType(transparent);
+        }
         check(EGifPutLine(gif, line.data(), w));
     }
     previous.assign(pixels, pixels + size_t(width) * height);

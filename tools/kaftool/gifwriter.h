@@ -1,6 +1,7 @@
 // Animated GIF files through giflib: one palette for all frames, each frame
 // stored as the rectangle in which it differs from the one before (drawn
-// over it), looping forever or played once.
+// over it), the pixels inside it that stay as they were transparent, looping
+// forever or played once.
 #pragma once
 
 #include <cstdint>

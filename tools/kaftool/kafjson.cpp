@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "anim/kaf.h"
 
@@ -9,6 +10,48 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
+
+// "line L, column C" of the byte at offset in text.
+std::string placeOf(const uint8_t* text, size_t size, size_t offset)
+{
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < size; i++) {
+        if (text[i] == '\n') {
+            line++;
+            column = 1;
+        } else {
+            column++;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Where the nesting first goes deeper than kJsonMaxDepth, brackets inside
+// strings not counted.
+size_t tooDeepAt(const uint8_t* text, size_t size)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; i++) {
+        uint8_t c = text[i];
+        if (inString) {
+            if (c == '\\')
+                i++;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kJsonMaxDepth)
+                return i;
+        } else if (c == ']' || c == '}') {
+            depth--;
+        }
+    }
+    return size;
+}
+
+struct TooDeep {};
 
 struct FlagName {
     int32_t bit;
@@ -339,6 +382,42 @@ ordered_json kafToJson(const std::vector<uint8_t>& image)
     if (image.size() > used)
         j["trailing"] = hex(image.data() + used, image.size() - used);
     return j;
+}
+
+bool kafParseJson(const uint8_t* text, size_t size, json* doc, std::string* error)
+{
+    // The parser keeps its own stack, but what is built from it need not:
+    // nesting is cut off long before it could matter.
+    auto limitDepth = [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+            depth >= kJsonMaxDepth)
+            throw TooDeep{};
+        return true;
+    };
+    try {
+        *doc = json::parse(text, text + size, limitDepth);
+        return true;
+    } catch (const TooDeep&) {
+        *error = placeOf(text, size, tooDeepAt(text, size)) + ": nested more than " + std::to_string(kJsonMaxDepth) +
+                 " deep";
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        *error = "is not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+        return false;
+    } catch (const json::out_of_range& e) {
+        // "number overflow parsing '1e999'": the token is all the parser
+        // tells, so its first place in the text is taken for it.
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        std::string token = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+        std::string_view all(reinterpret_cast<const char*>(text), size);
+        size_t at = token.empty() ? std::string_view::npos : all.find(token);
+        *error = (at == std::string_view::npos ? "" : placeOf(text, size, at) + ": ") + "number " + token +
+                 " is out of range";
+    }
+    *error = "is not JSON kaftool can read: " + *error;
+    return false;
 }
 
 bool kafFromJson(const json& doc, std::vector<uint8_t>* image, std::vector<std::string>* problems)

@@ -37,6 +37,13 @@ std::vector<std::string> kafFlagNames(int32_t flags);
 // The JSON form of a file image that kafCheckImage accepts.
 nlohmann::ordered_json kafToJson(const std::vector<uint8_t>& image);
 
+// Parses JSON text as build reads it: nesting deeper than kJsonMaxDepth and
+// numbers out of range are refused like syntax errors. false with the reason
+// and its place in *error ("is not JSON kaftool can read: line 1, column 2:
+// number 1e999 is out of range", "is not JSON: parse error at line 1, ...").
+constexpr int kJsonMaxDepth = 64;  // the form itself nests 4 deep
+bool kafParseJson(const uint8_t* text, size_t size, nlohmann::json* doc, std::string* error);
+
 // The file image the JSON form describes. false when it does not describe a
 // file the editor accepts; then *problems holds one line for each error,
 // naming the frame, the layer and the field ("frame 3 layer 2: zoom: ...").

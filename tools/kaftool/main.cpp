@@ -86,6 +86,9 @@ try {
                              ->check(CLI::Range(-128, 127));
     rend->add_flag("--loop-only", render.loopOnly, "the frames alone, without the preview's time text");
     rend->add_flag("--hires", render.hires, "the editor's 640 x 400 screen instead of the 320 x 200 view");
+    rend->add_option("--compression", render.compression, "zlib's level for PNG files, 0 (none) to 9 (smallest)")
+        ->check(CLI::Range(0, 9))
+        ->default_val(kDefaultPngCompression);
 
     std::vector<std::string> files;
     CLI::App* check = app.add_subcommand("check", "Whether animations are ready to ship with the data folder");

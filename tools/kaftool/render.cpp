@@ -1,6 +1,8 @@
 // render: frames drawn as the editor's view draws them, to PNG files, one
 // sprite sheet with its JSON layout, or an animated GIF.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -77,14 +79,79 @@ bool writeOut(const std::string& path, const std::string& shown, const std::vect
     return true;
 }
 
-bool writePng(const std::string& path, const std::string& shown, int w, int h, const std::vector<uint8_t>& pixels)
+bool encodePng(const std::string& shown, int w, int h, const std::vector<uint8_t>& pixels, int level,
+               std::vector<uint8_t>* png)
 {
-    std::vector<uint8_t> png;
-    if (!platEncodePng(w, h, pixels.data(), dataScreenPalette(), &png)) {
+    if (!platEncodePng(w, h, pixels.data(), dataScreenPalette(), png, level)) {
         reportError(shown, "cannot be made");
         return false;
     }
-    return writeOut(path, shown, png);
+    return true;
+}
+
+bool writePng(const std::string& path, const std::string& shown, int w, int h, const std::vector<uint8_t>& pixels,
+              int level)
+{
+    std::vector<uint8_t> png;
+    return encodePng(shown, w, h, pixels, level, &png) && writeOut(path, shown, png);
+}
+
+bool reportSystemError(const std::string& shown, const char* what)
+{
+    reportError(shown, std::string(what) + ": " + std::strerror(errno));
+    return false;
+}
+
+// One file of a frame set: written beside its name, then renamed into it, so
+// that the name holds a whole file or none. It is not flushed to the disk on
+// its own: flushFrameSet does that once for the whole set.
+bool writeFrameFile(const std::string& folder, const std::string& name, const std::string& shown,
+                    const std::vector<uint8_t>& bytes)
+{
+    const std::string path = folder + "/" + name, temporary = folder + "/." + name + ".partial";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return reportSystemError(shown, "cannot be written");
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const int writeErrno = errno;
+    const bool written = done == bytes.size();
+    if (close(fd) != 0 || !written) {
+        if (!written)
+            errno = writeErrno;
+        const int saved = errno;
+        unlink(temporary.c_str());
+        errno = saved;
+        return reportSystemError(shown, "cannot be written");
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temporary.c_str());
+        errno = saved;
+        return reportSystemError(shown, "cannot be written");
+    }
+    return true;
+}
+
+// Every frame of the set onto the disk at once: the file system that holds
+// the folder flushed (the frames' contents and their names), then the folder.
+bool flushFrameSet(const std::string& folder, const std::string& shown)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return reportSystemError(shown, "cannot be flushed to the disk");
+    const bool ok = syncfs(fd) == 0 && fsync(fd) == 0;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok || reportSystemError(shown, "cannot be flushed to the disk");
 }
 
 }  // namespace
@@ -150,16 +217,17 @@ int commandRender(const RenderOptions& given)
             reportError(given.pngDir, std::string("cannot be made: ") + std::strerror(errno));
             return kExitProblem;
         }
+        // A frame set is whole or the run fails: the frames written so far
+        // are left, and the message says which frame failed.
+        std::vector<uint8_t> png;
         for (int i = range.first; i <= range.last; i++, progress.step()) {
             char number[16];
             std::snprintf(number, sizeof number, "%04d.png", i + 1);
-            std::string name = "/";
-            name += stem(o.file);
-            name += number;
-            if (!writePng(o.pngDir + name, given.pngDir + name, w, h, draw(i)))
+            const std::string name = stem(o.file) + number, shown = given.pngDir + "/" + name;
+            if (!encodePng(shown, w, h, draw(i), o.compression, &png) || !writeFrameFile(o.pngDir, name, shown, png))
                 return kExitProblem;
         }
-        return 0;
+        return flushFrameSet(o.pngDir, given.pngDir) ? 0 : kExitProblem;
     }
 
     if (!o.gif.empty()) {
@@ -208,7 +276,7 @@ int commandRender(const RenderOptions& given)
                           {"mute", info.sound.mute}};
         frames.push_back(entry);
     }
-    if (!writePng(o.sheet, given.sheet, int(sheetW), int(sheetH), sheet))
+    if (!writePng(o.sheet, given.sheet, int(sheetW), int(sheetH), sheet, o.compression))
         return kExitProblem;
     if (!o.sheetJson.empty()) {
         nlohmann::ordered_json layout;

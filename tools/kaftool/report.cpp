@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "config/script.h"
 #include "services/error.h"
@@ -51,6 +53,16 @@ void setupFatalHook(const char* message)
     std::_Exit(kExitProblem);
 }
 
+// A result that did not reach standard output (a full disk, a closed pipe)
+// is a failure, whatever the command found.
+void checkStandardOutput()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    reportError("", std::string("standard output cannot be written: ") + std::strerror(errno));
+    std::_Exit(kExitProblem);
+}
+
 }  // namespace
 
 void reportError(const std::string& file, const std::string& what)
@@ -69,7 +81,9 @@ void reportSetFile(const std::string& file)
 
 void reportInstallErrorHandler()
 {
+    std::atexit(checkStandardOutput);
     errSetHandler(fatalErrorHandler);
+    errCatchOutOfMemory();
     SCRIPT_SetFatalHook(setupFatalHook);
 }
 

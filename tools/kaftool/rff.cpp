@@ -7,6 +7,7 @@
 // time of the file an entry was added from (seconds since 1970, UTC); 0 when
 // it is not known.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +84,7 @@ bool readArchive(const std::string& path, Archive* archive, bool mayBeMissing = 
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        reportError(path, "is not a file");
+        reportError(path, "is not a regular file");
         return false;
     }
     if (!Resource::heap)
@@ -91,10 +92,10 @@ bool readArchive(const std::string& path, Archive* archive, bool mayBeMissing = 
     auto reader = std::make_unique<Resource>();
     reader->Init(path.c_str(), nullptr);
     RFFHEADER header;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    bool ok = file && std::fread(&header, sizeof header, 1, file) == 1;
-    if (file)
-        std::fclose(file);
+    FileInput input = FileOpenInput(path.c_str(), kRffMaxFileSize);
+    bool ok = input.ok() && FileRead(input.handle, &header, sizeof header);
+    if (input.ok())
+        close(input.handle);
     if (!ok) {
         reportError(path, "cannot be read");
         return false;
@@ -118,6 +119,15 @@ bool readArchive(const std::string& path, Archive* archive, bool mayBeMissing = 
 
 bool writeArchive(const std::string& path, const Archive& archive)
 {
+    // Offsets are signed 32-bit: a longer archive could not be read back.
+    int64_t total = int64_t(sizeof(RFFHEADER));
+    for (const RffWriter::Entry& e : archive.entries)
+        total += int64_t(e.data.size()) + int64_t(sizeof(RFFDICTENTRY));
+    if (total > kRffMaxFileSize) {
+        reportError(path, "would be larger than an archive can be (" + std::to_string(kRffMaxFileSize) +
+                              " bytes); not written");
+        return false;
+    }
     RffWriter writer;
     for (const RffWriter::Entry& e : archive.entries)
         writer.add(e);
@@ -219,7 +229,9 @@ int commandRffExtract(const std::string& path, const std::vector<std::string>& g
         }
         std::string target = folder + "/" + leaf;
         std::string error;
-        if (!writeWholeFile(target, e.data, &error)) {
+        // A link already there is replaced, not written through: the
+        // entry belongs in the folder.
+        if (!writeWholeFile(target, e.data, &error, AtomicLinks::Replace)) {
             reportError(target, error);
             return kExitProblem;
         }
@@ -255,9 +267,14 @@ int commandRffAdd(const std::string& path, const std::vector<std::string>& files
         RffWriter::Entry e;
         std::string error;
         struct stat st;
-        if (stat(file.c_str(), &st) != 0 || !readWholeFile(file, size_t(INT32_MAX) - 1, &e.data, &error) ||
-            e.data.size() >= size_t(INT32_MAX)) {
-            reportError(file, "cannot be read" + (error.empty() ? "" : ": " + error));
+        bool tooLarge = false;
+        if (stat(file.c_str(), &st) != 0 ||
+            !readWholeFile(file, size_t(kRffMaxEntrySize), &e.data, &error, &tooLarge)) {
+            // What a reader's heap cannot hold would leave an archive that
+            // no longer loads.
+            reportError(file, tooLarge ? "is larger than the largest entry an archive can hold (" +
+                                             std::to_string(kRffMaxEntrySize) + " bytes)"
+                                       : "cannot be read" + (error.empty() ? "" : ": " + error));
             return kExitProblem;
         }
         e.name = name;

@@ -66,25 +66,14 @@ int commandBuild(const std::string& in, const std::string& out)
 {
     std::vector<uint8_t> text;
     std::string error;
-    if (!readWholeFile(in, kMaxJsonBytes, &text, &error)) {
-        reportError(in, "cannot be read: " + error);
+    bool tooLarge = false;
+    if (!readWholeFile(in, kMaxJsonBytes, &text, &error, &tooLarge)) {
+        reportError(in, tooLarge ? "is too long for the JSON form of an animation" : "cannot be read: " + error);
         return kExitProblem;
     }
-    if (text.size() > kMaxJsonBytes) {
-        reportError(in, "is too long for the JSON form of an animation");
-        return kExitProblem;
-    }
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse once more for the place of the error.
-        try {
-            nlohmann::json unused = nlohmann::json::parse(text.begin(), text.end());
-            (void)unused;
-        } catch (const nlohmann::json::parse_error& e) {
-            std::string what = e.what();
-            size_t tag = what.find("] ");
-            reportError(in, "is not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
-        }
+    nlohmann::json doc;
+    if (!kafParseJson(text.data(), text.size(), &doc, &error)) {
+        reportError(in, error);
         return kExitProblem;
     }
     std::vector<uint8_t> image;

@@ -43,8 +43,10 @@ struct Builder {
         s.height = image.height;
         for (size_t i = 0; i < image.rgb.size(); i++) {
             const Colour c = image.rgb[i];
+            // The kit rounds its colours this way everywhere (never below 0
+            // here), and the demo's bytes depend on it.
             for (float v : {c.r, c.g, c.b})
-                s.rgba.push_back(uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f));
+                s.rgba.push_back(uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f));  // NOLINT(bugprone-incorrect-roundings)
             s.rgba.push_back(image.covered[i] ? 255 : 0);
         }
         return image;
