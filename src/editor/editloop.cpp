@@ -8,6 +8,7 @@
 #include "anim/kaf.h"
 #include "config/config.h"
 #include "editor/commands.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -435,6 +436,10 @@ void EditLoop(Editor& ed)
         PassResult result = editCommandPass(ed);
         if (result == PassResult::Leave)
             break;
+        // Tiles, a background or the animation reloaded from the disk are
+        // pictures the kept screen cannot know of.
+        if (diskWatchPass(ed))
+            editMarkViewChanged(ed);
         // Whatever a key or the mouse did is drawn at the next pass.
         if (result == PassResult::Active)
             ed.screen.changed = true;

@@ -17,6 +17,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -121,6 +122,10 @@ bool SaveKAF(Editor& ed)
         return false;
     }
 
+    if (!diskMayReplace(ed, fileName)) {
+        scrSetMessage("Not saved");
+        return false;
+    }
     int32_t size = ed.document.prepareSave();
     switch (atomicWriteFile(fileName.c_str(), &ed.document.record(), static_cast<size_t>(size), backupName.c_str())) {
     case AtomicWriteResult::Saved: break;
@@ -138,6 +143,7 @@ bool SaveKAF(Editor& ed)
         showMessage("Error writing KAF file: %s", std::strerror(errno));
         return false;
     }
+    diskSaved(ed, fileName, backupName);
     ed.document.clearModified();
     undoSaved(ed);
     recoveryRemove(ed);
@@ -147,6 +153,7 @@ bool SaveKAF(Editor& ed)
 
 bool LoadKAF(Editor& ed)
 {
+    ed.disk.keptOverDisk = false;
     ed.document.clearModified();
     undoForget(ed);
     ed.document.resetHeader(gDefaultOriginX, gDefaultOriginY);
