@@ -138,6 +138,9 @@ TEST_F(OutsideFilesRun, OutOfMemoryAtStartUpIsAFatalErrorWithItsMessage)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
+#ifdef KAF_EMULATED
+    GTEST_SKIP() << "the emulator needs more address space than the limit leaves";
+#endif
     WriteFile(folder / "script.txt", "wait 3\nkey Esc\n");
     RunResult run = Exec({"/bin/sh", "-c",
                           "ulimit -v 200000 && exec '" + std::string(KAFEDIT_PATH) + "' -C '" + folder.string() +
