@@ -79,7 +79,7 @@ void keepWindow(std::vector<uint8_t>* kept)
     kept->resize(box.bytes());
     if (kept->empty())
         return;
-    const size_t width = size_t(box.x2 - box.x1 + 1);
+    const size_t width = size_t(box.x2) - size_t(box.x1) + 1;
     for (int32_t y = box.y1; y <= box.y2; y++)
         std::memcpy(kept->data() + size_t(y - box.y1) * width, frameplace + ylookup[y] + box.x1, width);
 }
@@ -89,7 +89,7 @@ void putWindow(const std::vector<uint8_t>& kept)
     const WindowBox box = windowBox();
     if (kept.empty())
         return;
-    const size_t width = size_t(box.x2 - box.x1 + 1);
+    const size_t width = size_t(box.x2) - size_t(box.x1) + 1;
     for (int32_t y = box.y1; y <= box.y2; y++)
         std::memcpy(frameplace + ylookup[y] + box.x1, kept.data() + size_t(y - box.y1) * width, width);
 }
