@@ -46,6 +46,9 @@ function(kaf_test name)
     # name (argv[0]): under qemu that name (-0) is the program's launcher.
     kaf_program_path(launcher test_${name})
     set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} -0 ${launcher})
+    # Tests that limit a program's address space skip themselves: the
+    # emulator needs more of it than the program.
+    target_compile_definitions(test_${name} PRIVATE KAF_EMULATED=1)
   endif()
   # The editor's recovery files and user settings of test runs stay in the build folder.
   set(properties LABELS ${name} ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state"

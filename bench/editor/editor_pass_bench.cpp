@@ -1,13 +1,17 @@
-// One whole pass of the edit loop at 640 x 400, as the editor draws it: the
-// clear, a shaded background picture over the whole screen, the message
-// line, an eight-layer frame through the engine (the 320 x 200 space doubled,
-// tiles of 64 x 64, two turned, one translucent, one mirrored), the origin
-// cross, the box around the current layer, the status lines in the demo
-// data's fonts, and the page shown. The pass is the editor's own
-// editDrawPass on the headless display, so the figure is what an artist's
-// machine spends on drawing between two key presses.
+// One whole pass of the edit loop at 640 x 400, as the editor draws it, with
+// every view mode on: the clear, a shaded background picture over the whole
+// screen, the message line, the onion skin's ghosts of the frames before and
+// after, an eight-layer frame through the engine (the 320 x 200 space
+// doubled, tiles of 64 x 64, two turned, one translucent, one mirrored), the
+// origin cross, the box around the current layer, the status band and lines
+// in the demo data's fonts, the timeline, the layer panel, and the page
+// shown. The pass is the editor's own editDrawPass on the headless display,
+// so the figure is what an artist's machine spends on drawing between two
+// key presses. The goal is 0.5 ms at the median; the figure is printed
+// beside it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -82,18 +86,26 @@ struct PassScene {
     {
         std::memset((void*)record, 0, sizeof(KAF));
         record->ResetHeader(160, 100);
-        record->nFrames = 1;
-        record->frames[0].triggerId = 3;
-        record->frames[0].sound = {12, 20, 1, 2, 0};
+        record->nFrames = 3;
+        record->frames[1].triggerId = 3;
+        record->frames[1].sound = {12, 20, 1, 2, 0};
         const struct {
             int x, y, flags, angle;
         } layers[kMaxLayers] = {{-120, -60, 0, 0}, {-60, -60, 0, 0},   {0, -60, 0, 0}, {60, -60, 0, 0},
                                 {-90, 10, 0, 171}, {-20, 10, 0, 1800}, {40, 10, 1, 0}, {100, 10, kLayerFlipX, 0}};
-        for (int j = 0; j < kMaxLayers; j++)
-            record->frames[0].layers[j] = {kLayerTile,      layers[j].x, layers[j].y, 65536,
-                                           layers[j].flags, 0,           0,           (uint16_t)layers[j].angle};
+        // The frames before and after hold the same layers a little apart,
+        // as the ghosts of an animation do.
+        for (int f = 0; f < 3; f++)
+            for (int j = 0; j < kMaxLayers; j++)
+                record->frames[f].layers[j] = {kLayerTile, layers[j].x + 6 * (f - 1), layers[j].y,
+                                               65536,      layers[j].flags,           0,
+                                               0,          (uint16_t)layers[j].angle};
         editor.document.attach(record);
-        editor.document.setPosition(EditPosition{0, 2});
+        editor.document.setPosition(EditPosition{1, 2});
+        gOnionSkin = 2;
+        gShowTimeline = 1;
+        gStatusBand = 1;
+        editor.view.layerPanel = true;
         pFont1 = reinterpret_cast<ZFONT*>(font1.data());
         pFont2 = reinterpret_cast<ZFONT*>(font2.data());
     }
@@ -119,9 +131,17 @@ void BM_editPass(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["goal_us"] = 500;
 }
 BENCHMARK(BM_editPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::printf("goal: a whole pass with every view mode on, at most 0.5 ms at the median\n");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

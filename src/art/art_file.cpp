@@ -122,8 +122,10 @@ Picanm picanmFields(int32_t word)
     p.frames = (int)(w & 31);
     p.bit5 = (int)((w >> 5) & 1);
     p.kind = (int)((w >> 6) & 3);
-    p.xoffset = (int8_t)(uint8_t)(w >> 8);
-    p.yoffset = (int8_t)(uint8_t)(w >> 16);
+    // The offsets are signed bytes of the word.
+    const int x = (int)((w >> 8) & 0xff), y = (int)((w >> 16) & 0xff);
+    p.xoffset = x < 128 ? x : x - 256;
+    p.yoffset = y < 128 ? y : y - 256;
     p.speed = (int)((w >> 24) & 15);
     p.view = (int)((w >> 28) & 15);
     return p;

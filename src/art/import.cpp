@@ -1,6 +1,9 @@
 #include "art/import.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#include "services/file.h"
 
 namespace art {
 
@@ -22,7 +25,7 @@ Picture cut(const Picture& p, int x0, int y0, int width, int height)
     c.indexed = p.indexed;
     c.colours = p.colours;
     for (int y = y0; y < y0 + height; y++) {
-        const size_t from = (size_t)y * p.width + x0;
+        const std::ptrdiff_t from = (std::ptrdiff_t)y * p.width + x0;
         c.rgb.insert(c.rgb.end(), p.rgb.begin() + from, p.rgb.begin() + from + width);
         c.alpha.insert(c.alpha.end(), p.alpha.begin() + from, p.alpha.begin() + from + width);
         if (p.indexed)
@@ -124,6 +127,23 @@ bool pictureToTile(const Picture& p, const PaletteMatcher& matcher, const Import
     t.tile.pixels = tileColumns(p.width, p.height, rows);
     *out = std::move(t);
     return true;
+}
+
+bool importPictureFile(const std::string& path, const PaletteMatcher& matcher, const ImportOptions& options,
+                       std::vector<ImportedTile>* tiles, std::string* error)
+{
+    // Only a regular file is read: a named pipe would hold the caller for ever.
+    std::vector<uint8_t> bytes;
+    const FileInput read = FileReadInput(path.c_str(), (int64_t)kMaxPictureFileBytes, &bytes);
+    if (read.status == FileInputStatus::TooLarge) {
+        *error = "larger than 512 MiB";
+        return false;
+    }
+    if (!read.ok()) {
+        *error = "cannot be read: " + read.reason();
+        return false;
+    }
+    return importPicture(bytes.data(), bytes.size(), matcher, options, tiles, error);
 }
 
 bool importPicture(const uint8_t* data, size_t size, const PaletteMatcher& matcher, const ImportOptions& options,

@@ -47,6 +47,12 @@ struct ImportedTile {
 bool importPicture(const uint8_t* data, size_t size, const PaletteMatcher& matcher, const ImportOptions& options,
                    std::vector<ImportedTile>* tiles, std::string* error);
 
+// The same for a picture file read whole (at most kMaxPictureFileBytes);
+// *error says why the file cannot be read or imported.
+constexpr size_t kMaxPictureFileBytes = size_t(512) << 20;
+bool importPictureFile(const std::string& path, const PaletteMatcher& matcher, const ImportOptions& options,
+                       std::vector<ImportedTile>* tiles, std::string* error);
+
 // One picture (row by row) to a tile.
 bool pictureToTile(const Picture& picture, const PaletteMatcher& matcher, const ImportOptions& options,
                    ImportedTile* out, std::string* error);

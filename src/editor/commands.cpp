@@ -254,12 +254,8 @@ void editClearLayer(Editor& ed, int)
     editChangeLayerInUse(ed, [](TILE_FRAME& layer) { layer = TILE_FRAME{}; });
 }
 
-void editChooseTile(Editor& ed, int)
+void editSetLayerTile(Editor& ed, const std::function<int32_t(int32_t start, int32_t current)>& choose)
 {
-    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
-        rangeChooseTile(ed, *range);
-        return;
-    }
     if (!editMayCreateFrameHere(ed))
         return;
     const EditPosition at = ed.document.position();
@@ -286,7 +282,7 @@ void editChooseTile(Editor& ed, int)
     } else {
         start = layer.id;
     }
-    layer.id = tilePick(start, layer.id, kPickNoMap);
+    layer.id = choose(start, layer.id);
     // A layer of the first frame gets the full zoom with its tile; left
     // empty, it stays as it was.
     if (newLayer && layer.id != 0)
@@ -299,6 +295,15 @@ void editChooseTile(Editor& ed, int)
     if (layer.id != 0)
         ed.document.createFrame(at.frame);
     ed.document.markModified();
+}
+
+void editChooseTile(Editor& ed, int)
+{
+    if (const std::optional<MarkedRange> range = rangeFrames(ed)) {
+        rangeChooseTile(ed, *range);
+        return;
+    }
+    editSetLayerTile(ed, [](int32_t start, int32_t current) { return tilePick(start, current, kPickNoMap); });
 }
 
 // ---- placement --------------------------------------------------------------------------

@@ -57,6 +57,11 @@ const TILE_FRAME* editLayerToAsk(const Editor&);
 // Otherwise, when the current layer is in use: edit changes it and the animation is
 // marked modified; an empty layer is left alone.
 void editChangeLayerInUse(Editor&, const std::function<void(TILE_FRAME&)>& edit);
+// The current layer shows the tile choose returns (given the tile to start
+// from and the layer's own, 0 when empty); an empty layer takes the frame
+// before's layer, a new frame's place becomes a frame. choose's 0 leaves an
+// empty layer empty.
+void editSetLayerTile(Editor&, const std::function<int32_t(int32_t start, int32_t current)>& choose);
 
 // ---- navigation (arg: +1 up, -1 down for the layer commands) ------------------------
 void editPreviousFrame(Editor&, int);

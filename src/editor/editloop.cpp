@@ -8,6 +8,7 @@
 #include "anim/kaf.h"
 #include "config/config.h"
 #include "editor/commands.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -34,6 +35,7 @@
 #include "services/gameclock.h"
 #include "services/key.h"
 #include "services/mouse.h"
+#include "tile/tile.h"
 #include "sound/sound.h"
 #include "view/view.h"
 
@@ -206,7 +208,116 @@ void drawFrameView(Editor& ed, const KAF& k, const EditPosition& at, const FRAME
 
 }  // namespace
 
-void editDrawPass(Editor& ed, int retraces)
+namespace {
+
+// The longest wait of an unchanged screen, so that autosave, signals and
+// whatever else a pass looks after still come round.
+constexpr int32_t kMaxWaitTicks = 12;  // 100 ms at 120 Hz
+
+void startPass()
+{
+    clockNextPass();
+    UpdateBlinkClock(gFrameTicks);
+    sndProcess();
+}
+
+// Whether the box around the current layer is drawn, and so blinks.
+bool highlightShown(Editor& ed)
+{
+    const KAF& k = ed.document.record();
+    const EditPosition& at = ed.document.position();
+    return !keystatus[kKeyO] && at.frame < k.nFrames && frameHasLayers(k.frames[at.frame]) &&
+           k.frames[at.frame].layers[at.layer].id > 0;
+}
+
+// The frames the screen shows layers of: the current one and the ghosts'.
+template <typename Visit>
+void forShownFrames(Editor& ed, Visit visit)
+{
+    const KAF& k = ed.document.record();
+    const int at = ed.document.position().frame;
+    const OnionSkin skin = viewOnionSkin();
+    if (at < k.nFrames)
+        visit(k.frames[at]);
+    if (skin != OnionSkin::Off && at > 0)
+        visit(k.frames[at - 1]);
+    if (skin == OnionSkin::PreviousAndNext && at + 1 < k.nFrames)
+        visit(k.frames[at + 1]);
+}
+
+// What the engine's shading depends on beyond the scene.
+ViewKey shadingKey()
+{
+    ViewKey key;
+    key.add(gFogMode);
+    return key;
+}
+
+// What the message line and the ghosts under the frame depend on.
+ViewKey underFrameKey(Editor& ed)
+{
+    ViewKey key;
+    const char* text = scrMessageText();
+    key.addBytes(text, std::strlen(text) + 1);
+    key.add(scrMessageSetAt());
+    key.add(scrMessageTicksLeft() > 0);
+    onionGhostKey(ed, ed.document.record(), ed.document.position().frame, viewOnionSkin(), ed.view.layers, gShade,
+                  &key);
+    return key;
+}
+
+// Everything the pass's pixels depend on: equal keys, equal screens. Keys
+// and the mouse make the loop draw anyway (EditScreenState::changed); this
+// holds what changes without them.
+ViewKey screenKey(Editor& ed)
+{
+    ViewKey key = underFrameKey(ed);
+    key.add(ed.document.revision());
+    key.add(ed.document.position());
+    key.add(viewBackgroundGeneration());
+    key.add(gShowBackground);
+    key.add(gBackgroundIndex);
+    key.add(gBackgroundPlu);
+    key.add(gShade);
+    key.add(gFogMode);
+    key.add(gOnionSkin);
+    key.add(gShowTimeline);
+    key.add(gStatusBand);
+    key.add(ed.view.layerPanel);
+    key.add(ed.view.layers.hidden);
+    key.add(ed.view.layers.solo);
+    key.add(ed.panel.corner);
+    key.add(keystatus[kKeyO]);
+    key.add(xdim);
+    key.add(ydim);
+    const bool highlight = highlightShown(ed);
+    key.add(highlight && IsBlinkOn());
+    forShownFrames(ed, [&](const FRAMEINFO& frame) {
+        for (const TILE_FRAME& layer : frame.layers)
+            if (layer.id > 0 && layer.id < kMaxTiles)
+                key.add(animateoffs((int16_t)layer.id, (int16_t)0xC000));
+    });
+    return key;
+}
+
+// Milliseconds until time changes the screen by itself: the blink of the
+// highlight, the message line going blank, an animated tile's next frame.
+int msUntilTimeChanges(Editor& ed)
+{
+    int32_t ticks = kMaxWaitTicks;
+    if (highlightShown(ed))
+        ticks = std::min(ticks, blinkTicksLeft());
+    if (const int32_t left = scrMessageTicksLeft(); left > 0)
+        ticks = std::min(ticks, left);
+    forShownFrames(ed, [&](const FRAMEINFO& frame) {
+        for (const TILE_FRAME& layer : frame.layers)
+            if (const int32_t left = layer.id > 0 ? tileAnimationTicksLeft(layer.id) : 0; left > 0)
+                ticks = std::min(ticks, left);
+    });
+    return (std::max(ticks, 1) * 1000 + 119) / 120;
+}
+
+void drawScreen(Editor& ed, int retraces)
 {
     const KAF& k = ed.document.record();
     const EditPosition& at = ed.document.position();
@@ -215,14 +326,16 @@ void editDrawPass(Editor& ed, int retraces)
     const FRAMEINFO& frame = k.frames[at.frame];
     const TILE_FRAME& layer = frame.layers[at.layer];
 
-    clockNextPass();
-    UpdateBlinkClock(gFrameTicks);
-    sndProcess();
+    const ViewKey shading = shadingKey();
+    const ViewKey under = underFrameKey(ed);
     ViewScene scene;
     scene.background = gShowBackground != 0;
     scene.backgroundPlu = gBackgroundPlu;
     scene.shade = gShade;
     scene.layersShown = ed.view.layers.mask();
+    scene.cache = &ed.screen.cache;
+    scene.shadingKey = &shading;
+    scene.underKey = &under;
     // The onion skin's ghosts lie over the message line, behind the frame.
     viewDrawFrame(k, at.frame, scene, [&] {
         scrDisplayMessage2(10, 40, kMessageColour);
@@ -260,6 +373,35 @@ void editDrawPass(Editor& ed, int retraces)
     scrNextPage();
 }
 
+}  // namespace
+
+void editDrawPass(Editor& ed, int retraces)
+{
+    startPass();
+    drawScreen(ed, retraces);
+}
+
+bool editShowPass(Editor& ed, int retraces)
+{
+    startPass();
+    ViewKey key = screenKey(ed);
+    if (!ed.screen.changed && key == ed.screen.shown) {
+        viewUpdateWindow(ed);
+        platWaitEvent(msUntilTimeChanges(ed));
+        return false;
+    }
+    drawScreen(ed, retraces);
+    ed.screen.shown = std::move(key);
+    ed.screen.changed = false;
+    return true;
+}
+
+void editMarkViewChanged(Editor& ed)
+{
+    ed.screen.cache.forget();
+    ed.screen.changed = true;
+}
+
 PassResult editCommandPass(Editor& ed)
 {
     uint8_t key = keyGet();
@@ -290,10 +432,17 @@ void EditLoop(Editor& ed)
     int idlePasses = 0;
     ed.document.setPosition(EditPosition{});
     for (;;) {
-        editDrawPass(ed, idlePasses >= kIdleAfter ? 2 : 1);
+        editShowPass(ed, idlePasses >= kIdleAfter ? 2 : 1);
         PassResult result = editCommandPass(ed);
         if (result == PassResult::Leave)
             break;
+        // Tiles, a background or the animation reloaded from the disk are
+        // pictures the kept screen cannot know of.
+        if (diskWatchPass(ed))
+            editMarkViewChanged(ed);
+        // Whatever a key or the mouse did is drawn at the next pass.
+        if (result == PassResult::Active)
+            ed.screen.changed = true;
         idlePasses = result == PassResult::Idle ? idlePasses + 1 : 0;
     }
     // Left with nothing unsaved, or with the changes given up.

@@ -7,15 +7,36 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "view/view.h"
+
 struct Editor;
 
 struct FRAMEINFO;
 struct TILE_FRAME;
 struct ZFONT;
 
+// What the edit loop's screen shows and the pictures kept for it. A pass
+// draws and shows the page only when what it would show differs from the
+// pass drawn last: a key or the mouse, the blink of the highlight, an
+// animated tile's next frame, the message line, a setting. Otherwise it
+// waits for the next event or the next change that time brings.
+struct EditScreenState {
+    ViewCache cache;      // the background, and with it the message line and the ghosts
+    ViewKey shown;        // what the latest pass drawn showed
+    bool changed = true;  // the next pass draws whatever the key says
+};
+
 // Runs until the user leaves; then gives the record back to the resource
 // heap.
 void EditLoop(Editor&);
+// Marks the screen as changed, dropping the pictures kept for it: for
+// whoever changes what the key cannot see (tile pixels or palette lookups
+// changed in place, a reload from disk). The next pass draws.
+void editMarkViewChanged(Editor&);
+// The pass's start (the clock, the blink, the sounds), then the drawing and
+// the page shown when the screen changed (true); else a wait for the next
+// event or time-driven change in its place (false).
+bool editShowPass(Editor&, int retraces = 1);
 // The drawing part of one pass, at the document's position; the page is
 // shown after that many waits for the display's retrace.
 void editDrawPass(Editor&, int retraces = 1);

@@ -18,10 +18,9 @@ std::string animationFile(const Editor& ed)
 
 }  // namespace
 
-FileIdentity fileIdentityFrom(const std::string& path, const struct stat& st)
+FileIdentity fileIdentityOfStat(const struct stat& st)
 {
     FileIdentity identity;
-    identity.path = path;
     identity.exists = true;
     identity.device = st.st_dev;
     identity.inode = st.st_ino;
@@ -30,28 +29,15 @@ FileIdentity fileIdentityFrom(const std::string& path, const struct stat& st)
     return identity;
 }
 
-FileIdentity fileIdentityAt(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        FileIdentity missing;
-        missing.path = path;
-        return missing;
-    }
-    return fileIdentityFrom(path, st);
-}
-
-bool sameFileIdentity(const FileIdentity& a, const FileIdentity& b)
-{
-    if (a.exists != b.exists)
-        return false;
-    return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
-                         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
-}
-
 void kafRecordFileIdentity(Editor& ed)
 {
-    ed.animationFile = fileIdentityAt(animationFile(ed));
+    const std::string path = animationFile(ed);
+    ed.animationFile = {path, path.empty() ? FileIdentity{} : fileIdentity(path)};
+}
+
+void kafRecordFileIdentity(Editor& ed, const std::string& path, const struct stat& st)
+{
+    ed.animationFile = {path, fileIdentityOfStat(st)};
 }
 
 bool kafFileChangedOnDisk(Editor& ed)
@@ -59,6 +45,6 @@ bool kafFileChangedOnDisk(Editor& ed)
     const std::string path = animationFile(ed);
     if (path.empty() || ed.animationFile.path != path)
         return false;
-    const FileIdentity now = fileIdentityAt(path);
-    return now.exists && !sameFileIdentity(now, ed.animationFile);
+    const FileIdentity now = fileIdentity(path);
+    return now.exists && !(now == ed.animationFile.identity);
 }

@@ -17,6 +17,7 @@
 
 #include "anim/kaf.h"
 #include "config/config.h"
+#include "editor/disk_reload.h"
 #include "editor/document.h"
 #include "editor/editor.h"
 #include "editor/editor_context.h"
@@ -141,6 +142,8 @@ bool SaveKAF(Editor& ed)
         return false;
     }
 
+    // Another writer's file (also one whose reload the user declined) is
+    // replaced only when the user says so.
     if (kafFileChangedOnDisk(ed) && !ChangedOnDiskAcknowledge(fileName))
         return false;
 
@@ -161,6 +164,7 @@ bool SaveKAF(Editor& ed)
         showMessage("Error writing KAF file: %s", std::strerror(errno));
         return false;
     }
+    diskSaved(ed, fileName, backupName);
     kafRecordFileIdentity(ed);
     ed.document.clearModified();
     undoSaved(ed);
@@ -171,13 +175,14 @@ bool SaveKAF(Editor& ed)
 
 bool LoadKAF(Editor& ed)
 {
+    ed.disk.keptOverDisk = false;
     ed.document.clearModified();
     undoForget(ed);
     ed.document.resetHeader(gDefaultOriginX, gDefaultOriginY);
 
     char fileName[kKafNameSize];
     if (!kafDiskName(ed.document.name(), ".KAF", fileName)) {
-        ed.animationFile = FileIdentity{};
+        ed.animationFile = AnimationFileSeen{};
         showMessage("File name %s is too long", ed.document.name());
         return false;
     }
@@ -190,12 +195,12 @@ bool LoadKAF(Editor& ed)
         if (handle >= 0)
             close(handle);
         // A file that comes later under this name is another's.
-        ed.animationFile = fileIdentityAt(path);
+        kafRecordFileIdentity(ed);
         showMessage("File %s cannot be open", fileName);
         return false;
     }
     // The file as it was opened, so that a save can tell another writer's.
-    ed.animationFile = fileIdentityFrom(path, st);
+    kafRecordFileIdentity(ed, path, st);
 
     // Sizes are judged before anything is allocated or read.
     int64_t size = st.st_size;

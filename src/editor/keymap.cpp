@@ -8,7 +8,9 @@
 #include "editor/clipboard.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/external_edit.h"
 #include "editor/frame_range.h"
+#include "editor/picture_import.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
 #include "editor/tween_commands.h"
@@ -60,6 +62,8 @@ constexpr EditorCommand kEditKeys[] = {
      "frame deleted"},
     {kKeyDel, without(kCtrl | kAlt), "Clear the layer", editClearLayer, 0, "layer cleared"},
     {kKeyV, kAny, "Choose the layer's tile", editChooseTile, 0, "tile chosen"},
+    {kKeyI, kAny, "Import a picture (PNG, GIF) as a new tile onto the layer", editImportPicture, 0, "tile imported"},
+    {kKeyE, kAny, "Edit the layer's tile in the image editor; its saves come back", editExternalEdit},
 
     // placement
     {kKeyUp, need(kAlt), "Enter the layer's y position (an empty layer: as Up)", editAskLayerY, -1, "layer moved"},

@@ -10,6 +10,7 @@
 #include "editor/layout.h"
 #include "engine/engine.h"
 #include "screen/screen.h"
+#include "view/view.h"
 
 namespace {
 
@@ -78,7 +79,37 @@ void drawGhost(Editor& ed, const KAF& k, const FRAMEINFO& frame, GhostTint tint,
     palookup[kGhostPalookup] = kept;
 }
 
+void addGhostKey(Editor& ed, const FRAMEINFO& frame, GhostTint tint, const LayerVisibility& layers, ViewKey* key)
+{
+    key->add(tintTable(ed, tint));
+    for (int i = 0; i < kMaxLayers; i++) {
+        const TILE_FRAME& layer = frame.layers[i];
+        if (layer.id <= 0 || !layers.shows(i))
+            continue;
+        key->add(i);
+        key->add(layer);
+        if (layer.id < kMaxTiles)
+            key->add(animateoffs((int16_t)layer.id, (int16_t)0xC000));
+    }
+}
+
 }  // namespace
+
+void onionGhostKey(Editor& ed, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade,
+                   ViewKey* key)
+{
+    key->add(skin);
+    key->add(k.originX);
+    key->add(k.originY);
+    key->add(shade);
+    key->add(palookup[0]);
+    key->add(transluc);
+    if (skin != OnionSkin::Off && frame > 0)
+        addGhostKey(ed, k.frames[frame - 1], GhostTint::Before, layers, key);
+    key->add(uint8_t(0xFF));  // keeps the frame before apart from the frame after
+    if (skin == OnionSkin::PreviousAndNext && frame + 1 < k.nFrames)
+        addGhostKey(ed, k.frames[frame + 1], GhostTint::After, layers, key);
+}
 
 void onionDrawGhosts(Editor& ed, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade)
 {

@@ -15,6 +15,7 @@
 
 struct Editor;
 struct KAF;
+struct ViewKey;
 
 // The ghosts' palette lookups, 64 shade rows of 256 as the game's are: each
 // colour of shade table 0 as its brightness in the tint, made from the
@@ -26,3 +27,9 @@ struct OnionState {
 // Draws the ghosts for frame `frame` (0 to nFrames; on nFrames, the place of
 // the next frame, the last frame is the frame before) at the global shade.
 void onionDrawGhosts(Editor&, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade);
+// Adds to key everything the ghosts' pixels depend on: the skin, the
+// neighbouring frames' layers, the origin, the layers shown, the shade, the
+// tints and the frames their animated tiles show now. Equal keys draw equal
+// ghosts over equal pixels.
+void onionGhostKey(Editor&, const KAF& k, int frame, OnionSkin skin, const LayerVisibility& layers, int shade,
+                   ViewKey* key);

@@ -36,3 +36,8 @@ int32_t blinkPhase()
 {
     return blinkClock;
 }
+
+int32_t blinkTicksLeft()
+{
+    return blinkClock < kBlinkVisible ? kBlinkVisible - blinkClock : kBlinkCycle - blinkClock;
+}

@@ -7,6 +7,7 @@
 
 void UpdateBlinkClock(int ticks);
 uint8_t IsBlinkOn();
-void SetBlinkOn();     // start of the visible phase
-void SetBlinkOff();    // start of the hidden phase
-int32_t blinkPhase();  // the phase, 0 to 99 (tests and diagnostics)
+void SetBlinkOn();         // start of the visible phase
+void SetBlinkOff();        // start of the hidden phase
+int32_t blinkPhase();      // the phase, 0 to 99 (tests and diagnostics)
+int32_t blinkTicksLeft();  // ticks until the blink turns on or off

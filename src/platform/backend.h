@@ -46,6 +46,8 @@ public:
     // The page flip. changed is false when frame equals the one shown before.
     virtual void present(const PlatFrame& frame, bool changed) = 0;
     virtual void waitRetrace() = 0;
+    // Nothing new to show (see platWaitEvent): frame is the one shown last.
+    virtual void waitEvent(const PlatFrame& frame, int timeoutMs) = 0;
     virtual void pumpEvents() = 0;
 
     virtual void tickerStart() = 0;

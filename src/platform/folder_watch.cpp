@@ -11,36 +11,13 @@
 #include <map>
 #include <set>
 
+#include "platform/file_identity.h"
 #include "platform/platform.h"
 
 namespace {
 
 // What tells one version of a file from another: a file replaced by renaming
 // has another inode, one rewritten in place another size or time stamps.
-struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0, changed = 0;  // nanoseconds
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identityOf(const std::string& path)
-{
-    FileIdentity id;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return id;
-    id.exists = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
-    id.changed = (int64_t)st.st_ctim.tv_sec * 1000000000 + st.st_ctim.tv_nsec;
-    return id;
-}
-
 constexpr uint32_t kWatchedEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
@@ -145,7 +122,7 @@ std::vector<std::string> platWatchPoll()
     for (const std::string& name : watch.pending) {
         auto own = watch.ownFiles.find(name);
         if (own != watch.ownFiles.end()) {
-            if (identityOf(watch.folder + "/" + name) == own->second)
+            if (fileIdentityOf(watch.folder + "/" + name) == own->second)
                 continue;  // still the file the program wrote
             watch.ownFiles.erase(own);
         }
@@ -167,5 +144,5 @@ void platWatchIgnoreOwnWrite(const std::string& path)
     if (name.empty() || ::stat(folder.empty() ? "/" : folder.c_str(), &st) != 0 || st.st_dev != watch.folderDevice ||
         st.st_ino != watch.folderInode)
         return;  // not a file of the watched folder
-    watch.ownFiles[name] = identityOf(resolved);
+    watch.ownFiles[name] = fileIdentityOf(resolved);
 }

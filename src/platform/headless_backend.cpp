@@ -106,6 +106,8 @@ public:
         stepScript(frame);
     }
 
+    // A flip of the same frame, so time and the script move as they always do.
+    void waitEvent(const PlatFrame& frame, int) override { present(frame, false); }
     void waitRetrace() override {}
     void pumpEvents() override {}
 
@@ -243,6 +245,20 @@ private:
             active_ = nullptr;
     }
 
+    // Another program's work (a test writing a file the editor watches)
+    // happens in real time: the flip is held until the file it leaves
+    // behind exists, so that the passes after it see what it did.
+    void awaitFile(const ScriptCommand& command)
+    {
+        const uint64_t end = platMillis() + uint64_t(command.count) * 1000;
+        while (access(command.file.c_str(), F_OK) != 0) {
+            if (platMillis() >= end)
+                scriptError(command.line,
+                            command.file + " did not appear within " + std::to_string(command.count) + " s");
+            usleep(5000);
+        }
+    }
+
     void run(const ScriptCommand& command, const PlatFrame& frame)
     {
         switch (command.op) {
@@ -278,6 +294,7 @@ private:
             if (!platWritePng(command.file, frame.width, frame.height, frame.pixels.data(), frame.palette))
                 scriptError(command.line, "cannot write " + command.file);
             break;
+        case ScriptOp::Await: awaitFile(command); break;
         }
     }
 

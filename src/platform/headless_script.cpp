@@ -262,6 +262,12 @@ bool scriptParseLine(const std::string& text, int line, ScriptKeyLookup lookup, 
             return wrongArgs("snap FILE.png");
         cmd.op = ScriptOp::Snap;
         cmd.file = words[1];
+    } else if (verb == "await") {
+        cmd.count = 10;
+        if (args < 1 || args > 2 || words[1].empty() || (args == 2 && !parseInt(words[2], 1, 600, &cmd.count)))
+            return wrongArgs("await FILE [SECONDS] (1 to 600 seconds, default 10)");
+        cmd.op = ScriptOp::Await;
+        cmd.file = words[1];
     } else {
         *error = "unknown command \"" + verb + "\"";
         return false;

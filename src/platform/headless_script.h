@@ -13,6 +13,8 @@
 //   window W H                the modelled window's size
 //   wait N                    lets N page flips pass
 //   snap FILE.png             writes the screen shown at the latest flip
+//   await FILE [SECONDS]      holds the flip, in real time, until FILE exists
+//                             (at most SECONDS, default 10, 1 to 600)
 //
 // Parsing is pure: key names are turned into key codes by the lookup given
 // (the keyboard module's name table), so an unknown name is a parse error.
@@ -22,7 +24,7 @@
 #include <string>
 #include <vector>
 
-enum class ScriptOp { Keys, Hold, Release, Mouse, Button, Wheel, Pointer, Window, Wait, Snap };
+enum class ScriptOp { Keys, Hold, Release, Mouse, Button, Wheel, Pointer, Window, Wait, Snap, Await };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
@@ -32,8 +34,8 @@ struct ScriptCommand {
     int dx = 0, dy = 0;                        // Mouse: motion; Pointer: screen pixel; Window: size
     int button = 0;                            // Button: bit 0 left, 1 right, 2 middle
     bool down = false;                         // Button
-    int count = 0;                             // Wait: flips; Wheel: steps
-    std::string file;                          // Snap
+    int count = 0;                             // Wait: flips; Wheel: steps; Await: seconds
+    std::string file;                          // Snap, Await
 };
 
 // Key code for a key name, or -1 when the name is unknown.

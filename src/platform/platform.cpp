@@ -210,6 +210,24 @@ void platDisplayPresent(const uint8_t* pixels, int pitch)
     state.backend->present(shown, changed);
 }
 
+void platWaitEvent(int timeoutMs)
+{
+    platNoticeEndSignal();
+    if (!state.backend)
+        return;
+    if (!state.displayOpen || !state.anyShown) {
+        state.backend->pumpEvents();
+        return;
+    }
+    PlatFrame& shown = state.shown;
+    if (std::memcmp(shown.palette, state.palette, sizeof state.palette) != 0) {
+        std::memcpy(shown.palette, state.palette, sizeof state.palette);
+        state.backend->present(shown, true);
+        return;
+    }
+    state.backend->waitEvent(shown, timeoutMs);
+}
+
 void platWaitRetrace()
 {
     if (state.backend)

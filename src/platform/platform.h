@@ -111,6 +111,16 @@ void platDisplayPresent(const uint8_t* pixels, int pitch);
 // Waits for the next vertical retrace (sdl: 1/60 s after the previous one;
 // headless: nothing).
 void platWaitRetrace();
+// The page flip of a program that has nothing new to show: the frame shown
+// last stays (shown again in a palette changed since, or where the window was
+// uncovered), and the call returns at the next event or after timeoutMs
+// milliseconds, whichever comes first.
+//   sdl: sleeps in the event queue; events are pumped as at a flip.
+//   headless: exactly a flip of the frame shown last (virtual time, audio
+//        and one script step, as platDisplayPresent); the timeout is not
+//        used, so scripts and snapshots see the same flips as before.
+// While the screen is closed, or before a first frame, it only pumps events.
+void platWaitEvent(int timeoutMs);
 
 // ---- how the window shows the screen ---------------------------------------------
 // The settings below may be changed at any time, with or without an open

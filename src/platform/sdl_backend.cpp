@@ -283,6 +283,19 @@ public:
         pumpEvents();
     }
 
+    void waitEvent(const PlatFrame& frame, int timeoutMs) override
+    {
+        const int timeout = std::max(timeoutMs, 0);
+        SDL_Event event;
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+        else if (SDL_WaitEventTimeout(&event, timeout))
+            handleEvent(event);
+        pumpEvents();
+        if (exposed_)
+            present(frame, true);
+    }
+
     void waitRetrace() override
     {
         std::this_thread::sleep_until(lastRetrace_ + std::chrono::nanoseconds(1000000000 / 60));

@@ -1,6 +1,7 @@
 // Palettes, shade tables, gamma, fades, the message line and the video mode.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -246,6 +247,16 @@ void scrSetMessage(const char* text)
 const char* scrMessageText()
 {
     return scr.message;
+}
+
+int32_t scrMessageSetAt()
+{
+    return scr.messageTime;
+}
+
+int32_t scrMessageTicksLeft()
+{
+    return std::max<int32_t>(scr.messageTime + kMessageTicks - gGameClock, 0);
 }
 
 void scrDisplayMessage(int32_t color)

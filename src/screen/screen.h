@@ -54,6 +54,10 @@ void scrDisplayMessage(int32_t color);
 void scrDisplayMessage2(int32_t x, int32_t y, int32_t color);
 // The text last set on the message line (for tests and diagnostics).
 const char* scrMessageText();
+// The game clock when the message was set, and the ticks left until the
+// message line goes blank (0 once it has).
+int32_t scrMessageSetAt();
+int32_t scrMessageTicksLeft();
 
 // Sets the engine's video mode (falling back to mode 2), installs the MCGA
 // driver and binds its page 0 and row table to the engine's frame.

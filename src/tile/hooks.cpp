@@ -115,6 +115,18 @@ void faketimerhandler() {}
 }  // namespace hooks
 }  // namespace
 
+int32_t tileAnimationTicksLeft(int32_t nTile)
+{
+    if (nTile < 0 || nTile >= kMaxTiles)
+        return 0;
+    const int32_t frames = picanm[nTile] & 0x1F;
+    const int32_t kind = (picanm[nTile] >> 6) & 3;
+    if (frames == 0 || kind == 0)
+        return 0;
+    const uint32_t step = 1u << ((picanm[nTile] >> 24) & 15);
+    return (int32_t)(step - ((uint32_t)gFrameClock & (step - 1)));
+}
+
 void tileRegisterEngineHooks()
 {
     engineSetHooks(EngineHooks{

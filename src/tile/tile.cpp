@@ -13,6 +13,7 @@
 
 #include "art/art_file.h"
 #include "config/config.h"
+#include "platform/file_identity.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "services/atomic_file.h"
@@ -30,34 +31,6 @@ constexpr const char* kSurfaceFile = "SURFACE.DAT";
 constexpr const char* kVoxelFile = "VOXEL.DAT";
 constexpr const char* kShadeFile = "SHADE.DAT";
 
-// What tells one version of a file from another (see tileReloadArt).
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0, changed = 0;  // nanoseconds
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const struct stat& st)
-{
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changed = (int64_t)st.st_ctim.tv_sec * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-FileStamp stampOf(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? stampOf(st) : FileStamp{};
-}
-
 // A tile's entries in the engine's tables.
 struct TileEntry {
     int16_t width = 0, height = 0;
@@ -70,7 +43,7 @@ struct TileState {
     // until it is unlocked or purged; then it takes the file's entries.
     uint8_t stale[kMaxTiles];
     TileEntry fileEntry[kMaxTiles];
-    FileStamp artStamp[kMaxTileFiles];  // each file as it was opened
+    FileIdentity artStamp[kMaxTileFiles];  // each file as it was opened
     int32_t hTileFile[kMaxTileFiles];
     int32_t tileStart[kMaxTileFiles];
     int32_t tileEnd[kMaxTileFiles];
@@ -90,7 +63,7 @@ struct TileState {
             tileStart[i] = tileEnd[i] = 0;
             tileFileDirty[i] = 0;
             artPath[i].clear();
-            artStamp[i] = FileStamp{};
+            artStamp[i] = FileIdentity{};
         }
         nTileFiles = 0;
         artLoaded = 0;
@@ -197,7 +170,7 @@ void openArtFiles()
             break;
         ts.artPath[i] = path;
         struct stat st;
-        ts.artStamp[i] = ::fstat(fd, &st) == 0 ? stampOf(st) : FileStamp{};
+        ts.artStamp[i] = ::fstat(fd, &st) == 0 ? fileIdentityOf(st) : FileIdentity{};
         if (readArtHeader(i, fd)) {
             ts.hTileFile[i] = fd;
         } else {
@@ -607,10 +580,10 @@ std::vector<std::string> tileReloadArt()
     std::vector<uint8_t> fileChanged(kMaxTileFiles, 0);
     std::vector<std::string> changed;
     for (int32_t i = 0; i < oldCount; i++) {
-        if (stampOf(ts.artPath[i]) != ts.artStamp[i]) {
+        if (fileIdentityOf(ts.artPath[i]) != ts.artStamp[i]) {
             fileChanged[i] = 1;
             std::string now = platResolveName(artName(i, "ART"));
-            changed.push_back(fileNameOf(stampOf(now).exists ? now : ts.artPath[i]));
+            changed.push_back(fileNameOf(fileIdentityOf(now).exists ? now : ts.artPath[i]));
         }
     }
     if (oldCount < kMaxTileFiles) {

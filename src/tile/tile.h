@@ -35,6 +35,10 @@ int32_t tileInit();
 void tileRegisterEngineHooks();
 // Closes every open ART file.
 void tileTerm();
+// Ticks of the frame clock until the tile's animation (picanm) shows its
+// next frame, as the engine's animateoffs hook counts them for tiles drawn
+// without an owner; 0 for a tile that does not animate.
+int32_t tileAnimationTicksLeft(int32_t nTile);
 uint8_t* tileLoadTile(int32_t nTile);
 uint8_t* tileLockTile(int32_t nTile);
 void tileUnlockTile(int32_t nTile);

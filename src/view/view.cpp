@@ -2,6 +2,7 @@
 // background picture behind it.
 #include "view/view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "anim/kaf.h"
@@ -58,15 +59,117 @@ void restoreScreen(const EngineScreen& s)
     windowy2 = s.windowy2;
 }
 
-}  // namespace
+uint32_t backgroundGeneration = 0;
 
-void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, const std::function<void()>& underFrame)
+// The window box as clearview fills it, clipped to the screen.
+struct WindowBox {
+    int32_t x1, y1, x2, y2;
+    size_t bytes() const { return x2 < x1 || y2 < y1 ? 0 : size_t(x2 - x1 + 1) * size_t(y2 - y1 + 1); }
+};
+
+WindowBox windowBox()
+{
+    return {std::max<int32_t>(windowx1, 0), std::max<int32_t>(windowy1, 0), std::min<int32_t>(windowx2, xdim - 1),
+            std::min<int32_t>(windowy2, ydim - 1)};
+}
+
+void keepWindow(std::vector<uint8_t>* kept)
+{
+    const WindowBox box = windowBox();
+    kept->resize(box.bytes());
+    if (kept->empty())
+        return;
+    const size_t width = size_t(box.x2) - size_t(box.x1) + 1;
+    for (int32_t y = box.y1; y <= box.y2; y++)
+        std::memcpy(kept->data() + size_t(y - box.y1) * width, frameplace + ylookup[y] + box.x1, width);
+}
+
+void putWindow(const std::vector<uint8_t>& kept)
+{
+    const WindowBox box = windowBox();
+    if (kept.empty())
+        return;
+    const size_t width = size_t(box.x2) - size_t(box.x1) + 1;
+    for (int32_t y = box.y1; y <= box.y2; y++)
+        std::memcpy(frameplace + ylookup[y] + box.x1, kept.data() + size_t(y - box.y1) * width, width);
+}
+
+// Everything the cleared window with the background picture depends on.
+void backgroundKey(const ViewScene& scene, ViewKey* key)
+{
+    key->clear();
+    const WindowBox box = windowBox();
+    key->add(box);
+    key->add(xdim);
+    key->add(ydim);
+    key->add(scene.background);
+    if (scene.background) {
+        key->add(scene.shade);
+        key->add(uint8_t(scene.backgroundPlu));
+        key->add(backgroundGeneration);
+        key->add(waloff[kBackgroundTile]);
+        key->add(tilesizx[kBackgroundTile]);
+        key->add(tilesizy[kBackgroundTile]);
+        key->add(palookup[0]);
+        key->add(palookup[uint8_t(scene.backgroundPlu)]);
+    }
+    if (scene.shadingKey)
+        key->addBytes(scene.shadingKey->bytes.data(), scene.shadingKey->bytes.size());
+}
+
+void drawBackgroundLayer(const ViewScene& scene)
 {
     clearview(0);
     if (scene.background)
         viewDrawBackground(scene.shade, scene.backgroundPlu);
+}
+
+// The cleared window, the background and what underFrame draws, from the
+// scene's cache where its keys still hold.
+void drawUnderFrame(const ViewScene& scene, const std::function<void()>& underFrame)
+{
+    if (!scene.cache || windowBox().bytes() == 0) {
+        drawBackgroundLayer(scene);
+        if (underFrame)
+            underFrame();
+        return;
+    }
+    ViewCache& cache = *scene.cache;
+    ViewKey key;
+    backgroundKey(scene, &key);
+    const bool underKept = underFrame && scene.underKey;
+    if (underKept) {
+        ViewKey under = key;
+        under.addBytes(scene.underKey->bytes.data(), scene.underKey->bytes.size());
+        if (under == cache.underKey && !cache.under.empty()) {
+            putWindow(cache.under);
+            return;
+        }
+        cache.underKey = std::move(under);
+    }
+    if (key == cache.backgroundKey && !cache.background.empty()) {
+        putWindow(cache.background);
+    } else {
+        drawBackgroundLayer(scene);
+        keepWindow(&cache.background);
+        cache.backgroundKey = std::move(key);
+    }
     if (underFrame)
         underFrame();
+    if (underKept)
+        keepWindow(&cache.under);
+}
+
+}  // namespace
+
+uint32_t viewBackgroundGeneration()
+{
+    return backgroundGeneration;
+}
+
+void viewDrawFrame(const KAF& kaf, int32_t frame, const ViewScene& scene, const std::function<void()>& underFrame)
+{
+    drawUnderFrame(scene, underFrame);
     if (frame < 0 || frame >= kaf.nFrames)
         return;
     if (scene.layersShown == 0xFF) {
@@ -115,6 +218,7 @@ bool viewLoadBackground(const char* fileName)
         Resource::Free(pixels);
         return false;
     }
+    backgroundGeneration++;
     uint8_t* tile = tileAllocTile(kBackgroundTile, height, width);
     if (tile)
         std::memcpy(tile, pixels, size);

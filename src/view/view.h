@@ -11,12 +11,52 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 struct KAF;
 
 constexpr int32_t kBackgroundTile = 9215;  // the last tile holds the picture
+
+// What a picture depends on, as bytes: equal keys, equal pixels.
+struct ViewKey {
+    std::vector<uint8_t> bytes;
+
+    template <typename T>
+    void add(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+    }
+    void addBytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    void clear() { bytes.clear(); }
+    bool operator==(const ViewKey&) const = default;
+};
+
+// Pictures of the window kept between draws: the cleared window with the
+// background picture, and that with what the caller's underFrame draws over
+// it. Each is used again while its key is the same, so an unchanged
+// background costs a copy instead of a turned, shaded draw.
+struct ViewCache {
+    ViewKey backgroundKey, underKey;
+    std::vector<uint8_t> background, under;
+    // Drops both pictures (after tiles or palette lookups changed in place).
+    void forget()
+    {
+        backgroundKey.clear();
+        underKey.clear();
+        background.clear();
+        under.clear();
+    }
+};
 
 // How the view shows a frame besides its layers.
 struct ViewScene {
@@ -24,6 +64,15 @@ struct ViewScene {
     int32_t backgroundPlu = 0;   // palette lookup of the picture (its low byte)
     int32_t shade = 0;           // global shade of the picture and of every layer
     uint8_t layersShown = 0xFF;  // bit i: layer i is drawn (the editor may hide some)
+    // When given, the background (and what underFrame draws over it) is
+    // kept there and copied on later draws with the same keys. The view's
+    // own key holds the scene, the picture's tile, its palette lookup and the
+    // window; shadingKey adds what else the engine's shading depends on (the
+    // caller's settings), underKey everything that underFrame's pixels
+    // depend on (without it, underFrame is called on every draw).
+    ViewCache* cache = nullptr;
+    const ViewKey* shadingKey = nullptr;
+    const ViewKey* underKey = nullptr;
 };
 
 // Draws on the engine's current page, within its window: clears the window to
@@ -51,6 +100,9 @@ void viewDrawFrameOffscreen(const KAF& kaf, int32_t frame, const ViewScene& scen
 // and h (its width); 0 when it is not drawn (smaller than 320 x 200). For 640
 // rows and more the zoom is 0 or less, which the engine does not draw either.
 int32_t backgroundZoom(int32_t w, int32_t h);
+// A new count whenever tile 9215 is loaded again, for keys of pictures that
+// show it.
+uint32_t viewBackgroundGeneration();
 // Reads the PCX picture into tile 9215; false when it cannot be read or would
 // not fit the heap, the tile keeping what it held. The picture's own palette
 // is not used: it is shown in the screen's palette.

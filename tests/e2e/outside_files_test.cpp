@@ -7,41 +7,12 @@
 #include <unistd.h>
 
 #include "e2e_fixture.h"
+#include "odd_files.h"
 
 namespace e2e {
 namespace {
 
-enum class Odd { Pipe, Device, Folder, Sparse };
-constexpr Odd kOdd[] = {Odd::Pipe, Odd::Device, Odd::Folder, Odd::Sparse};
-
-const char* OddName(Odd odd)
-{
-    switch (odd) {
-    case Odd::Pipe: return "a named pipe";
-    case Odd::Device: return "/dev/zero";
-    case Odd::Folder: return "a folder";
-    case Odd::Sparse: return "a sparse file of 4 TiB";
-    }
-    return "";
-}
-
-// Puts the odd kind of file at path in place of whatever was there.
-void MakeOdd(const fs::path& path, Odd odd)
-{
-    fs::remove_all(path);
-    switch (odd) {
-    case Odd::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-    case Odd::Device: fs::create_symlink("/dev/zero", path); break;
-    case Odd::Folder: fs::create_directory(path); break;
-    case Odd::Sparse: {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, off_t(4) << 40), 0);  // no disk space taken
-        close(fd);
-        break;
-    }
-    }
-}
+using namespace oddfiles;
 
 class OutsideFilesRun : public EditorRun {
 protected:
@@ -166,6 +137,9 @@ TEST_F(OutsideFilesRun, OutOfMemoryAtStartUpIsAFatalErrorWithItsMessage)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#ifdef KAF_EMULATED
+    GTEST_SKIP() << "the emulator needs more address space than the limit leaves";
 #endif
     WriteFile(folder / "script.txt", "wait 3\nkey Esc\n");
     RunResult run = Exec({"/bin/sh", "-c",

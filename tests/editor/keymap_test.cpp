@@ -7,6 +7,8 @@
 
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/external_edit.h"
+#include "editor/picture_import.h"
 #include "editor/preview.h"
 #include "editor/properties.h"
 #include "editor/sound_chooser.h"
@@ -72,6 +74,8 @@ bool NeedsTheMachine(void (*run)(Editor&, int))
 {
     static const std::set<void (*)(Editor&, int)> kModal = {
         editChooseTile,
+        editImportPicture,
+        editExternalEdit,
         editAskLayerY,
         editAskLayerX,
         editSaveAs,

@@ -9,44 +9,14 @@
 
 #include "e2e/e2e_fixture.h"
 #include "kaftool_fixture.h"
+#include "odd_files.h"
 #include "rffwriter/rffwriter.h"
 
 namespace {
 
 using namespace kaftest;
 
-enum class Odd { Pipe, Device, Folder, Sparse };
-constexpr Odd kOdd[] = {Odd::Pipe, Odd::Device, Odd::Folder, Odd::Sparse};
-
-const char* OddName(Odd odd)
-{
-    switch (odd) {
-    case Odd::Pipe: return "a named pipe";
-    case Odd::Device: return "/dev/zero";
-    case Odd::Folder: return "a folder";
-    case Odd::Sparse: return "a sparse file";
-    }
-    return "";
-}
-
-void MakeSparse(const fs::path& path, off_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);  // no disk space taken
-    close(fd);
-}
-
-void MakeOdd(const fs::path& path, Odd odd)
-{
-    fs::remove_all(path);
-    switch (odd) {
-    case Odd::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-    case Odd::Device: fs::create_symlink("/dev/zero", path); break;
-    case Odd::Folder: fs::create_directory(path); break;
-    case Odd::Sparse: MakeSparse(path, off_t(4) << 40); break;
-    }
-}
+using namespace oddfiles;
 
 class HostileTest : public KaftoolTest {
 public:

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/png_read.h"
@@ -179,6 +182,24 @@ TEST_F(Headless, ScriptErrorsEndTheRunWithStatusTwo)
     platShutdown();
     start("snap " + (dir / "no/such/folder/x.png") + "\n");
     EXPECT_EXIT(flip(), ::testing::ExitedWithCode(2), "script .* line 1: cannot write");
+}
+
+TEST_F(Headless, AwaitHoldsTheFlipUntilTheFileExists)
+{
+    const std::string mark = dir / "mark";
+    start("await " + mark + " 1\nawait " + mark + "\nwait 1\n");
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ofstream(mark) << "";
+    });
+    const uint64_t before = platMillis();
+    flip();
+    writer.join();
+    EXPECT_GE(platMillis() - before, 100u);
+    EXPECT_TRUE(std::filesystem::exists(mark));
+    platShutdown();
+    start("await " + (dir / "never") + " 1\n");
+    EXPECT_EXIT(flip(), ::testing::ExitedWithCode(2), "script .* line 1: .*never did not appear within 1 s");
 }
 
 TEST_F(Headless, MissingScriptFailsInit)

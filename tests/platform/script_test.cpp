@@ -44,7 +44,7 @@ TEST(Script, LinesGiveCommands)
     ScriptCommand hold = make(ScriptOp::Hold), release = make(ScriptOp::Release), mouse = make(ScriptOp::Mouse),
                   button = make(ScriptOp::Button), wait = make(ScriptOp::Wait), snap = make(ScriptOp::Snap),
                   snapQuoted = make(ScriptOp::Snap), wheel = make(ScriptOp::Wheel), pointer = make(ScriptOp::Pointer),
-                  window = make(ScriptOp::Window);
+                  window = make(ScriptOp::Window), await = make(ScriptOp::Await), awaitLong = make(ScriptOp::Await);
     hold.code = 0x2A;
     release.code = 0xC8;
     mouse.dx = -5;
@@ -59,6 +59,10 @@ TEST(Script, LinesGiveCommands)
     pointer.dy = -1;
     window.dx = 1000;
     window.dy = 500;
+    await.file = "go";
+    await.count = 10;  // seconds by default
+    awaitLong.file = "done mark";
+    awaitLong.count = 90;
     const Case cases[] = {
         {"key A", keys({{0x1E}})},
         {"  key   LCtrl+F2 A  ", keys({{0x1D, 0x3C}, {0x1E}})},
@@ -76,6 +80,8 @@ TEST(Script, LinesGiveCommands)
         {"wheel -3", wheel},
         {"pointer 639 -1", pointer},
         {"window 1000 500", window},
+        {"await go", await},
+        {"await \"done mark\" 90", awaitLong},
     };
     for (const Case& c : cases) {
         ScriptCommand got;
@@ -138,6 +144,10 @@ TEST(Script, BadLinesGiveMessages)
         {"pointer 5 y", "usage: pointer"},
         {"window 0 400", "usage: window"},
         {"window 640 20000", "usage: window"},
+        {"await", "usage: await"},
+        {"await go 0", "usage: await"},
+        {"await go 601", "usage: await"},
+        {"await go 5 6", "usage: await"},
         {"jump 3", "unknown command \"jump\""},
     };
     for (const auto& c : cases) {

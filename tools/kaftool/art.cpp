@@ -17,45 +17,15 @@
 #include "kaftool/report.h"
 #include "screen/screen.h"
 #include "tile/tile.h"
+#include "tile/tile_art.h"
 
 namespace {
-
-constexpr size_t kPictureLimit = size_t(512) << 20;
-
-art::GamePalette gamePalette()
-{
-    art::GamePalette pal;
-    for (int i = 0; i < 256; i++)
-        pal[(size_t)i] = {palTable[0][i].r, palTable[0][i].g, palTable[0][i].b};
-    return pal;
-}
-
-// The "NORMAL" shade table, 64 rows.
-std::vector<uint8_t> normalShades()
-{
-    if (!palookup[0])
-        return {};
-    return std::vector<uint8_t>(palookup[0], palookup[0] + 64 * 256);
-}
 
 std::string tileFileName(int32_t tile)
 {
     char name[300];
     std::snprintf(name, sizeof(name), "%s%03i.ART", gTilesBaseName, (int)tilefilenum[tile]);
     return name;
-}
-
-art::ArtTile loadedTile(int32_t t)
-{
-    art::ArtTile tile;
-    tile.width = tilesizx[t];
-    tile.height = tilesizy[t];
-    tile.picanm = picanm[t];
-    if (!tile.empty()) {
-        const uint8_t* pixels = tileLoadTile(t);
-        tile.pixels.assign(pixels, pixels + (size_t)tile.width * tile.height);
-    }
-    return tile;
 }
 
 bool parseTiles(const std::string& text, std::vector<int32_t>* tiles, std::string* error)
@@ -132,10 +102,10 @@ int commandArtExport(const std::string& data, const std::string& tilesText, cons
         return kExitUsage;
     }
     openDataFolder(data, false);
-    const art::GamePalette pal = gamePalette();
+    const art::GamePalette pal = tileGamePalette();
     std::vector<std::pair<int32_t, art::ArtTile>> tiles;
     for (int32_t t : wanted) {
-        art::ArtTile tile = loadedTile(t);
+        art::ArtTile tile = tileArtTile(t);
         if (!tileInSet(t) || tile.empty()) {
             if (wanted.size() == 1) {
                 reportError("", "tile " + std::to_string(t) + " has no pixels");
@@ -227,21 +197,12 @@ int commandArtImport(const std::string& data, const std::vector<std::string>& pi
                      const art::ImportOptions& options)
 {
     openDataFolder(data, false);
-    const art::PaletteMatcher matcher(gamePalette(), normalShades());
+    const art::PaletteMatcher matcher = tileMatcher();
     std::vector<art::ImportedTile> tiles;
     std::vector<std::string> sources;
     for (const std::string& picture : pictures) {
-        std::vector<uint8_t> bytes;
         std::string error;
-        if (!readWholeFile(picture, kPictureLimit, &bytes, &error)) {
-            reportError(picture, "cannot be read: " + error + "; nothing imported");
-            return kExitProblem;
-        }
-        if (bytes.size() > kPictureLimit) {
-            reportError(picture, "larger than 512 MiB; nothing imported");
-            return kExitProblem;
-        }
-        if (!art::importPicture(bytes.data(), bytes.size(), matcher, options, &tiles, &error)) {
+        if (!art::importPictureFile(picture, matcher, options, &tiles, &error)) {
             reportError(picture, error + "; nothing imported");
             return kExitProblem;
         }
