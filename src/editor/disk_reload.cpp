@@ -165,16 +165,6 @@ bool diskWatchPass(Editor& ed)
     return changed;
 }
 
-bool diskMayReplace(Editor& ed, const std::string& path)
-{
-    if (!ed.disk.keptOverDisk)
-        return true;
-    char title[kMessageBufferSize];
-    std::snprintf(title, sizeof title, "%s changed on disk since it was loaded. Overwrite?",
-                  fs::path(path).filename().string().c_str());
-    return GetYesNoBox(title, false) == mrYes;
-}
-
 void diskSaved(Editor& ed, const std::string& path, const std::string& backup)
 {
     platWatchIgnoreOwnWrite(path);

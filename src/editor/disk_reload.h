@@ -5,9 +5,11 @@
 // changed by another program, is loaded again at the same frame and layer
 // when it has no unsaved changes ("FIRE.KAF changed on disk: reloaded"). With
 // unsaved changes the editor asks "FIRE.KAF changed on disk. Load it?"; No
-// keeps the editor's version and marks it, so that its next save asks
-// before replacing the file. The editor's own saves are left out of the
-// watch (platWatchIgnoreOwnWrite), so they never reload anything.
+// keeps the editor's version and marks it; its next save asks before
+// replacing the file, as every save over a file that changed since it was
+// loaded or saved does (kafFileChangedOnDisk, file_identity.h). The editor's
+// own saves are left out of the watch (platWatchIgnoreOwnWrite), so they
+// never reload anything.
 #pragma once
 
 #include <string>
@@ -33,9 +35,6 @@ struct DiskWatchState {
 // edit's PNG (external_edit.h). true when something the view shows changed,
 // so that the screen is drawn again.
 bool diskWatchPass(Editor&);
-// Before a save replaces the animation's file at path: true when it may (the
-// question is asked when the editor's version was kept over a changed file).
-bool diskMayReplace(Editor&, const std::string& path);
 // After the editor wrote the animation's file and its backup: the watch does
 // not report them, and the mark of a kept version is cleared.
 void diskSaved(Editor&, const std::string& path, const std::string& backup);

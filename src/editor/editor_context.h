@@ -17,6 +17,7 @@
 #include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/external_edit.h"
+#include "editor/file_identity.h"
 #include "editor/frame_range.h"
 #include "editor/history.h"
 #include "editor/layer_panel.h"
@@ -30,25 +31,26 @@
 #include "editor/view_settings.h"
 
 struct Editor {
-    Document document;               // the animation being edited
-    History history;                 // its undo history (undo.h ties it to the loops)
-    UndoState undo;                  // the step that is open
-    EditLoopState loop;              // the edit loop's pass
-    EditScreenState screen;          // what the edit loop's screen shows, and the pictures kept for it
-    ViewState view;                  // the layer panel and the hidden and solo layers
-    Clipboard clipboard;             // a frame and a layer, once copied
-    RecoveryState recovery;          // autosave
-    PanelState panel;                // where the layer panel sits
-    OnionState onion;                // the ghosts' palette lookups
-    PreviewRun preview;              // the preview's run
-    ClickState clicks;               // the left button's press and where it went
-    StartupState startup;            // what start-up changed and shutdown puts back
-    RescueState rescue;              // the rescue file of this run
-    RangeState range;                // the range of frames K marked
-    TweenOptions tween;              // the easing and turns of W, as Ctrl+W set them
-    StepNames stepNames;             // the undo steps' names made at run time
-    DiskWatchState disk;             // the data folder's watch and what changed on disk
-    ExternalEditState externalEdit;  // the tile open in the image editor
+    Document document;                // the animation being edited
+    History history;                  // its undo history (undo.h ties it to the loops)
+    UndoState undo;                   // the step that is open
+    EditLoopState loop;               // the edit loop's pass
+    EditScreenState screen;           // what the edit loop's screen shows, and the pictures kept for it
+    ViewState view;                   // the layer panel and the hidden and solo layers
+    Clipboard clipboard;              // a frame and a layer, once copied
+    RecoveryState recovery;           // autosave
+    PanelState panel;                 // where the layer panel sits
+    OnionState onion;                 // the ghosts' palette lookups
+    PreviewRun preview;               // the preview's run
+    ClickState clicks;                // the left button's press and where it went
+    StartupState startup;             // what start-up changed and shutdown puts back
+    RescueState rescue;               // the rescue file of this run
+    RangeState range;                 // the range of frames K marked
+    TweenOptions tween;               // the easing and turns of W, as Ctrl+W set them
+    StepNames stepNames;              // the undo steps' names made at run time
+    DiskWatchState disk;              // the data folder's watch and what changed on disk
+    ExternalEditState externalEdit;   // the tile open in the image editor
+    AnimationFileSeen animationFile;  // the animation's file as this editor last loaded or saved it
 
     Editor() = default;
     Editor(const Editor&) = delete;

@@ -22,6 +22,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/file_identity.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
 #include "gui/dialog.h"
@@ -77,17 +78,36 @@ bool sameFile(const std::string& a, const std::string& b)
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A file's name as a question shows it: the end of a long one.
+std::string shownName(const std::string& path, size_t maxShown)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() > maxShown)
+        name = "..." + name.substr(name.size() - (maxShown - 3));
+    return name;
+}
+
 // The question before Save As replaces another animation. Only Y answers
 // yes: No has the focus, so Enter and Esc, like N, leave the file alone.
 bool OverwriteAcknowledge(const std::string& path)
 {
-    constexpr int kMaxShown = 60;
-    std::string name = path.substr(path.rfind('/') + 1);
-    if (name.size() > kMaxShown)
-        name = "..." + name.substr(name.size() - (kMaxShown - 3));
     char title[kMessageBufferSize];
-    std::snprintf(title, sizeof title, "Overwrite %s?", name.c_str());
+    std::snprintf(title, sizeof title, "Overwrite %s?", shownName(path, 60).c_str());
     return GetYesNoBox(title, false) == mrYes;
+}
+
+// The question before a save replaces a file that another editor (or any
+// other writer) changed since this one loaded or saved it. As above, only Y
+// replaces it; otherwise nothing is written and the changes stay unsaved.
+bool ChangedOnDiskAcknowledge(const std::string& path)
+{
+    const std::string name = shownName(path, 40);
+    char title[kMessageBufferSize];
+    std::snprintf(title, sizeof title, "%s changed on disk since it was loaded. Overwrite?", name.c_str());
+    if (GetYesNoBox(title, false) == mrYes)
+        return true;
+    showMessage("Not saved: %s changed on disk; your changes are kept.", name.c_str());
+    return false;
 }
 
 // Save As under another name than the animation's own (ownName as typed)
@@ -122,10 +142,11 @@ bool SaveKAF(Editor& ed)
         return false;
     }
 
-    if (!diskMayReplace(ed, fileName)) {
-        scrSetMessage("Not saved");
+    // Another writer's file (also one whose reload the user declined) is
+    // replaced only when the user says so.
+    if (kafFileChangedOnDisk(ed) && !ChangedOnDiskAcknowledge(fileName))
         return false;
-    }
+
     int32_t size = ed.document.prepareSave();
     switch (atomicWriteFile(fileName.c_str(), &ed.document.record(), static_cast<size_t>(size), backupName.c_str())) {
     case AtomicWriteResult::Saved: break;
@@ -144,6 +165,7 @@ bool SaveKAF(Editor& ed)
         return false;
     }
     diskSaved(ed, fileName, backupName);
+    kafRecordFileIdentity(ed);
     ed.document.clearModified();
     undoSaved(ed);
     recoveryRemove(ed);
@@ -160,6 +182,7 @@ bool LoadKAF(Editor& ed)
 
     char fileName[kKafNameSize];
     if (!kafDiskName(ed.document.name(), ".KAF", fileName)) {
+        ed.animationFile = AnimationFileSeen{};
         showMessage("File name %s is too long", ed.document.name());
         return false;
     }
@@ -171,9 +194,13 @@ bool LoadKAF(Editor& ed)
     if (handle < 0 || fstat(handle, &st) != 0) {
         if (handle >= 0)
             close(handle);
+        // A file that comes later under this name is another's.
+        kafRecordFileIdentity(ed);
         showMessage("File %s cannot be open", fileName);
         return false;
     }
+    // The file as it was opened, so that a save can tell another writer's.
+    kafRecordFileIdentity(ed, path, st);
 
     // Sizes are judged before anything is allocated or read.
     int64_t size = st.st_size;

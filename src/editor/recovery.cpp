@@ -161,23 +161,38 @@ bool writeRecovery(Editor& ed, std::string* error)
         *error = "no folder for recovery files (neither XDG_STATE_HOME nor HOME is set)";
         return false;
     }
+    if (!FileMakeFolder(recoveryFolder(), error))
+        return false;
+    switch (ed.recovery.lock.take(files.lock)) {
+    case RecoveryLock::Take::Taken: break;
+    case RecoveryLock::Take::InUse: *error = files.image + " is in use by another editor"; return false;
+    case RecoveryLock::Take::Failed: *error = files.lock + ": " + std::strerror(errno); return false;
+    }
     if (files.image == ed.recovery.kept && exists(files.image)) {
+        // Not this run's to hold: another editor may offer it.
+        ed.recovery.lock.release();
         *error = files.image + " holds earlier unsaved changes; move it away";
         return false;
     }
-    if (!FileMakeFolder(recoveryFolder(), error) || !writeFiles(ed, files, error))
+    if (!writeFiles(ed, files, error))
         return false;
     ed.recovery.written = files;
     ed.recovery.writtenRevision = ed.document.revision();
     return true;
 }
 
-void removeFiles(const RecoveryFiles& files)
+// Removes the pair unless another running editor holds it; false then.
+bool removeFiles(Editor& ed, const RecoveryFiles& files)
 {
     if (files.image.empty())
-        return;
+        return true;
+    // A lock that cannot be made (no folder) guards nothing there.
+    if (ed.recovery.lock.take(files.lock) == RecoveryLock::Take::InUse)
+        return false;
     unlink(files.image.c_str());
     unlink(files.record.c_str());
+    ed.recovery.lock.removeAndRelease();
+    return true;
 }
 
 // The recovery image, checked as loading checks a file and against its
@@ -304,6 +319,7 @@ bool recoveryFilesFor(const char* typed, RecoveryFiles* files)
     const std::string base = folder + "/" + readableStem(files->animation, typed[0] != '\0') + "-" + hash;
     files->image = base + ".KAF";
     files->record = base + ".json";
+    files->lock = base + ".lock";
     return true;
 }
 
@@ -362,9 +378,19 @@ bool recoveryOffer(Editor& ed)
     // Saved since: the file holds the latest work.
     if (ed.document.name()[0] != '\0' && stat(files.animation.c_str(), &file) == 0 && !newer(image, file))
         return false;
+    char disk[kKafNameSize];
+    const bool named = ed.document.name()[0] != '\0' && kafDiskName(ed.document.name(), ".KAF", disk);
+    // Another editor still works on these changes: they are its to save.
+    if (ed.recovery.lock.take(files.lock) == RecoveryLock::Take::InUse) {
+        ed.recovery.kept = files.image;
+        showMessage("The recovery file of " + (named ? std::string(disk) : std::string("the unnamed animation")) +
+                    " is in use by another editor.");
+        return false;
+    }
     std::vector<uint8_t> bytes;
     std::string problem;
     if (!readRecovery(files, &bytes, &problem)) {
+        ed.recovery.lock.release();
         ed.recovery.kept = files.image;
         showMessage("Recovery file " + files.image + " is damaged (" + problem + "); it is left in place.");
         return false;
@@ -373,23 +399,24 @@ bool recoveryOffer(Editor& ed)
     // (the screen may flip between two) show it first.
     editDrawPass(ed);
     editDrawPass(ed);
-    char disk[kKafNameSize];
-    const bool named = ed.document.name()[0] != '\0' && kafDiskName(ed.document.name(), ".KAF", disk);
     const std::string question = recoveryQuestion(named ? disk : "", savedTime(files));
     switch (GetYesNoBox(question.c_str(), true)) {
     case mrYes:
     case mrOk: takeRecovery(ed, files, bytes); return true;
-    case mrNo: removeFiles(files); return false;
-    default: ed.recovery.kept = files.image; return false;
+    case mrNo: removeFiles(ed, files); return false;
+    default:
+        ed.recovery.lock.release();
+        ed.recovery.kept = files.image;
+        return false;
     }
 }
 
 void recoveryRemove(Editor& ed)
 {
-    removeFiles(ed.recovery.written);
+    removeFiles(ed, ed.recovery.written);
     RecoveryFiles files;
     if (recoveryFilesFor(ed.document.name(), &files) && files.image != ed.recovery.kept)
-        removeFiles(files);
+        removeFiles(ed, files);
     ed.recovery.written = RecoveryFiles{};
     ed.recovery.pending = false;
     ed.recovery.failing = false;
@@ -403,4 +430,14 @@ std::string recoveryWriteNow(Editor& ed)
         return ed.recovery.written.image;
     std::string error;
     return writeRecovery(ed, &error) ? ed.recovery.written.image : "";
+}
+
+void recoveryCleanFolder()
+{
+    // A temporary of a pair without a lock is removed once it is this old:
+    // an autosave writes one in far less time.
+    constexpr long kStaleSeconds = 5 * 60;
+    const std::string folder = recoveryFolder();
+    if (!folder.empty())
+        recoveryRemoveStaleTemporaries(folder, kStaleSeconds);
 }

@@ -18,12 +18,16 @@
 // The files go when the animation is saved, when its changes are given up
 // (No to "Save Changes?") and when the editor is left with nothing unsaved;
 // any other end leaves them. A recovery file that is offered and not taken
-// (damaged, or the question left with Esc) is never written over.
+// (damaged, or the question left with Esc) is never written over. A pair
+// that another running editor holds (its lock, recovery_lock.h) is neither
+// offered, written nor removed here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "editor/recovery_lock.h"
 
 struct Editor;
 
@@ -38,6 +42,7 @@ struct RecoveryFiles {
     std::string animation;  // the absolute path of the animation's file, or of the data folder
     std::string image;      // the recovery file: a KAF image
     std::string record;     // its record
+    std::string lock;       // the lock a running editor holds on the pair (recovery_lock.h)
 };
 // The recovery files of the animation named typed ("": the animation
 // without a name, in the current folder). false without a folder.
@@ -58,6 +63,8 @@ struct RecoveryState {
     uint64_t writtenRevision = 0;
     // A recovery file offered and not taken: it stays as it was found.
     std::string kept;
+    // The lock of the pair this run wrote or took over.
+    RecoveryLock lock;
 };
 
 // ---- in the editor, on its document ------------------------------------------------------
@@ -71,7 +78,9 @@ void recoveryPass(Editor&);
 // of the animation is newer than its file, or the file is missing, asks
 // "Recover unsaved changes of NAME from HH:MM?" over the view of the
 // animation. Yes takes it (marked modified), No removes it;
-// a damaged one is refused with a message. true when the changes were taken.
+// a damaged one is refused with a message, and one that another running
+// editor holds is neither offered nor removed ("The recovery file of NAME is
+// in use by another editor."). true when the changes were taken.
 bool recoveryOffer(Editor&);
 // The question that offers a recovery file: the animation's file name ("":
 // the unnamed animation) and the autosave's time, savedUtc as the record
@@ -79,9 +88,13 @@ bool recoveryOffer(Editor&);
 // not today. "Recover unsaved changes of FIRE.KAF from 21:14?"
 std::string recoveryQuestion(const std::string& fileName, const std::string& savedUtc);
 // The animation's changes are saved or given up: its recovery files (and the
-// ones this run wrote under an earlier name) go.
+// ones this run wrote under an earlier name) go, unless another running
+// editor holds them.
 void recoveryRemove(Editor&);
 // The editor ends with unsaved changes (a signal, a fatal error, exit()):
 // writes them to the recovery file now. The file's name, or "" when it could
 // not be written.
 std::string recoveryWriteNow(Editor&);
+// At start-up: the temporaries that killed autosaves left in the state
+// folder go, those of pairs that no running editor holds.
+void recoveryCleanFolder();

@@ -17,6 +17,7 @@
 #include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/file_identity.h"
 #include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "editor/rescue.h"
@@ -157,6 +158,8 @@ void startUp(Editor& ed, const CommandLine& line)
     if (!soundOff.empty())
         scrSetMessage(soundOff.c_str());
 
+    // Temporaries that killed autosaves left, of pairs no running editor holds.
+    recoveryCleanFolder();
     // 19-20: the animation.
     ed.document.newAnimation(gDefaultOriginX, gDefaultOriginY);
     // Changes a run that did not end normally left are offered for the
@@ -169,12 +172,15 @@ void startUp(Editor& ed, const CommandLine& line)
             kafDiskName(ed.document.name(), ".KAF", disk);
             std::snprintf(text, sizeof text, "New animation %s", disk);
             scrSetMessage(text);
+            // A file another editor saves under the name meanwhile is asked about.
+            kafRecordFileIdentity(ed);
             recoveryOffer(ed);
         } else if (const bool loaded = LoadKAF(ed); !recoveryOffer(ed) && !loaded) {
             if (LoadAs(ed) != LoadAsResult::Cancelled)
                 recoveryOffer(ed);
         }
     } else {
+        kafRecordFileIdentity(ed);
         recoveryOffer(ed);
     }
 }

@@ -1,9 +1,13 @@
 // Autosave and recovery through the whole program: the recovery file written
 // 30 seconds of virtual time after a change and again while changes go on,
 // offered and taken after the editor was killed (at start-up and on F3),
-// removed by No, not offered over a newer file, refused when damaged, and a
-// state folder that cannot be written leaving the editor running.
+// removed by No, not offered over a newer file, refused when damaged, a
+// state folder that cannot be written leaving the editor running, a file that
+// another running editor holds left alone, and the temporaries of killed
+// autosaves cleaned at start-up.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -241,6 +245,70 @@ TEST_F(RecoveryRun, AutosaveRunsInEveryLoop)
         EXPECT_EQ(run.status, 128 + SIGKILL) << run.out << run.err;
         EXPECT_EQ(RecoveredTicks(), 6);
     }
+}
+
+TEST_F(RecoveryRun, ARecoveryFileHeldByARunningEditorIsLeftAlone)
+{
+    WriteKaf(folder / "ANIM.KAF", *NewKaf(1, 5));
+    env = {{"KAFEDIT_AUTOSAVE_SECONDS", "1"}};
+    // Editor A changes the animation, its autosave writes the recovery file,
+    // and it goes on running.
+    pid_t first = Spawn("key =\nwait 100000000\n", {"ANIM"});
+    for (int i = 0; i < 6000 && RecoveredTicks() != 6; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(RecoveredTicks(), 6);
+    ASSERT_TRUE(fs::exists(fs::path(Images()[0]).replace_extension(".lock")));
+
+    // Editor B opens the same animation: nothing is offered, so N (the onion
+    // skin here) removes nothing, and quitting leaves A's file alone.
+    RunResult second = Start("key N\nkey Esc\n", {"ANIM"});
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(RecoveredTicks(), 6);
+
+    // Once A is gone (killed: its lock goes with it) the file is offered, and
+    // No removes it with its lock.
+    kill(first, SIGKILL);
+    EXPECT_EQ(Finish(first).status, 128 + SIGKILL);
+    RunResult third = Start("key N\nkey Esc\n", {"ANIM"});
+    EXPECT_EQ(third.status, 0) << third.out << third.err;
+    EXPECT_TRUE(Images().empty());
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(StateFolder(), error)) << error.message();
+}
+
+TEST_F(RecoveryRun, TemporariesOfKilledAutosavesGoAtStartUpUnlessTheirPairIsHeld)
+{
+    fs::create_directories(StateFolder());
+    const fs::path dir = StateFolder();
+    // The test holds the lock of one pair, as a running editor does.
+    WriteFile(dir / "HELD-0000000000000001.lock", "");
+    const int held = open((dir / "HELD-0000000000000001.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    WriteFile(dir / "FREE-0000000000000002.lock", "");
+    const struct {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {".HELD-0000000000000001.KAF.kaftmp-AbC123", true, true},    // its pair is held
+        {".FREE-0000000000000002.KAF.kaftmp-AbC123", false, false},  // its pair's lock is free
+        {".FREE-0000000000000002.json.kaftmp-xyzXYZ", false, false},
+        {".GONE-0000000000000003.json.kaftmp-AbC123", true, false},  // no lock, an hour old
+        {".SOON-0000000000000004.KAF.kaftmp-AbC123", false, true},   // no lock, being written now
+        {"NOTES.TXT", true, true},
+        {".FREE-0000000000000002.KAF.kaftmp-short", true, true},  // not a temporary's name
+    };
+    for (const auto& file : files) {
+        WriteFile(dir / file.name, "partial");
+        if (file.old)
+            fs::last_write_time(dir / file.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    RunResult run = Start("key Esc\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const auto& file : files)
+        EXPECT_EQ(fs::exists(dir / file.name), file.stays) << file.name;
+    close(held);
 }
 
 }  // namespace

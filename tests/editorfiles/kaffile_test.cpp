@@ -7,6 +7,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
+#include "editor/file_identity.h"
 #include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "gui/file_box.h"
@@ -240,6 +241,73 @@ TEST_F(KafFileTest, AFailedSaveKeepsTheOldFileAndTheChanges)
     EXPECT_EQ(Message(), "File name " + std::string(125, 'a') + " is too long");
     EXPECT_TRUE(editor.document.isModified());
     EXPECT_EQ(Listing(), "KEEP.KAF");
+}
+
+// Two editors on one file: a save asks before it replaces a file that
+// another writer changed since this editor loaded or saved it.
+TEST_F(KafFileTest, ASaveAsksBeforeReplacingAFileChangedOnDisk)
+{
+    Start();
+    const std::string mine = Image(1), theirs = Image(5);
+    struct Case {
+        const char* what;
+        bool existsAtLoad;
+        const char* change;  // "replace" (a save by rename), "in place", "create", "delete", ""
+        std::initializer_list<uint8_t> keys;
+        bool saved;
+    } cases[] = {
+        {"replaced, No", true, "replace", {kKeyN}, false},
+        {"replaced, Esc", true, "replace", {kKeyEsc}, false},
+        {"replaced, Yes", true, "replace", {kKeyY}, true},
+        {"written in place, No", true, "in place", {kKeyN}, false},
+        {"made under a new animation's name, No", false, "create", {kKeyN}, false},
+        {"removed: nothing to replace", true, "delete", {}, true},
+        {"unchanged", true, "", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("WALK.KAF");
+        std::filesystem::remove("WALK.BAK");
+        if (c.existsAtLoad)
+            WriteFile("WALK.KAF", mine);
+        std::snprintf(editor.document.nameBuffer(), kKafNameSize, "%s", "WALK");
+        LoadKAF(editor);
+        MakeFrames(2, 7);
+        editor.document.markModified();
+        const std::string change = c.change;
+        if (change == "replace" || change == "create") {
+            WriteFile("OTHER.TMP", theirs);
+            std::filesystem::rename("OTHER.TMP", "WALK.KAF");
+        } else if (change == "in place") {
+            std::ofstream("WALK.KAF", std::ios::binary | std::ios::app) << std::string(204, '\0');
+        } else if (change == "delete") {
+            std::filesystem::remove("WALK.KAF");
+        }
+        const std::string before = Exists("WALK.KAF") ? ReadFile("WALK.KAF") : "";
+        Queue(c.keys);
+        EXPECT_EQ(SaveKAF(editor), c.saved);
+        EXPECT_TRUE(keyStreamEmpty());
+        EXPECT_EQ(editor.document.isModified(), !c.saved);
+        if (c.saved) {
+            EXPECT_EQ(ReadFile("WALK.KAF").size(), 36u + 2 * 204);
+            EXPECT_EQ(Message(), "KAF saved.");
+            // Its own save is not a change: the next save asks nothing.
+            editor.document.markModified();
+            EXPECT_TRUE(SaveKAF(editor));
+            EXPECT_TRUE(keyStreamEmpty());
+        } else {
+            EXPECT_EQ(ReadFile("WALK.KAF"), before);
+            EXPECT_EQ(Message(), "Not saved: WALK.KAF changed on disk; your changes are kept.");
+            EXPECT_TRUE(kafFileChangedOnDisk(editor));
+            // Asked again at the next save: still the other writer's file.
+            Queue({kKeyN});
+            EXPECT_FALSE(SaveKAF(editor));
+            EXPECT_TRUE(keyStreamEmpty());
+        }
+    }
+    // A load takes the file as it is now: nothing to ask.
+    LoadKAF(editor);
+    EXPECT_FALSE(kafFileChangedOnDisk(editor));
 }
 
 TEST_F(KafFileTest, AReadOnlyFileIsRefusedByName)
