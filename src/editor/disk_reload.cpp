@@ -82,7 +82,7 @@ void followAnimation(Editor& ed)
     disk.animationName = ed.document.name();
     disk.animationPath.clear();
     animationFileName(ed, &disk.animationPath);
-    disk.animationSeen = fileIdentity(disk.animationPath);
+    disk.animationSeen = fileIdentityOf(disk.animationPath);
 }
 
 void reloadAnimation(Editor& ed, const std::string& name)
@@ -99,8 +99,8 @@ void reloadAnimation(Editor& ed, const std::string& name)
 
 bool animationChanged(Editor& ed, const std::string& name, const std::string& path)
 {
-    const FileIdentity now = fileIdentity(path);
-    if (path == ed.disk.animationPath && now == ed.disk.animationSeen)
+    const FileIdentity now = fileIdentityOf(path);
+    if (path == ed.disk.animationPath && sameFileVersion(now, ed.disk.animationSeen))
         return false;
     ed.disk.animationPath = path;
     ed.disk.animationSeen = now;
@@ -173,5 +173,5 @@ void diskSaved(Editor& ed, const std::string& path, const std::string& backup)
     ed.disk.animationName = ed.document.name();
     ed.disk.animationPath.clear();
     animationFileName(ed, &ed.disk.animationPath);
-    ed.disk.animationSeen = fileIdentity(ed.disk.animationPath.empty() ? path : ed.disk.animationPath);
+    ed.disk.animationSeen = fileIdentityOf(ed.disk.animationPath.empty() ? path : ed.disk.animationPath);
 }

@@ -7,7 +7,7 @@
 // unsaved changes the editor asks "FIRE.KAF changed on disk. Load it?"; No
 // keeps the editor's version and marks it; its next save asks before
 // replacing the file, as every save over a file that changed since it was
-// loaded or saved does (kafFileChangedOnDisk, file_identity.h). The editor's
+// loaded or saved does (kafFileChangedOnDisk, animation_file.h). The editor's
 // own saves are left out of the watch (platWatchIgnoreOwnWrite), so they
 // never reload anything.
 #pragma once

@@ -17,7 +17,7 @@
 #include "editor/document.h"
 #include "editor/editloop.h"
 #include "editor/external_edit.h"
-#include "editor/file_identity.h"
+#include "editor/animation_file.h"
 #include "editor/frame_range.h"
 #include "editor/history.h"
 #include "editor/layer_panel.h"

@@ -118,26 +118,6 @@ void forgetTile(ExternalEditState& edit)
 
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& o) const
-{
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-}
-
-FileIdentity fileIdentity(const std::string& path)
-{
-    FileIdentity id;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return id;
-    id.exists = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modified = st.st_mtim;
-    return id;
-}
-
 ExternalEditState::~ExternalEditState()
 {
     forgetTile(*this);
@@ -208,7 +188,7 @@ void editExternalEdit(Editor& ed, int)
         forgetTile(edit);
     edit.tile = layer.id;
     edit.path = path;
-    edit.imported = fileIdentity(path);
+    edit.imported = fileIdentityOf(path);
 
     const std::string program = imageEditor();
     pid_t pid = -1;
@@ -228,8 +208,8 @@ bool externalEditPass(Editor& ed)
     reapPrograms(edit);
     if (edit.tile <= 0)
         return false;
-    const FileIdentity now = fileIdentity(edit.path);
-    if (!now.exists || now == edit.imported)
+    const FileIdentity now = fileIdentityOf(edit.path);
+    if (!now.exists || sameFileVersion(now, edit.imported))
         return false;
     edit.imported = now;
     std::vector<art::ImportedTile> tiles;

@@ -17,18 +17,9 @@
 #include <string>
 #include <vector>
 
-struct Editor;
+#include "platform/file_identity.h"
 
-// A file's identity: a save by any program changes it.
-struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileIdentity&) const;
-};
-FileIdentity fileIdentity(const std::string& path);
+struct Editor;
 
 struct ExternalEditState {
     int32_t tile = 0;             // the tile being edited; 0: none

@@ -17,3 +17,9 @@ FileIdentity fileIdentityOf(const std::string& path)
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? fileIdentityOf(st) : FileIdentity{};
 }
+
+bool sameFileVersion(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified == b.modified;
+}

@@ -19,6 +19,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// Whether a and b are the same version of the same file: a write, a file
+// renamed into place or a removal tells them apart; a change of the file's
+// mode or owner alone (its change time) does not.
+bool sameFileVersion(const FileIdentity& a, const FileIdentity& b);
+
 // The identity of a file already opened or stat'ed.
 FileIdentity fileIdentityOf(const struct stat& st);
 // The identity of the file at path (following links); exists is false when

@@ -7,7 +7,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/editor_files.h"
-#include "editor/file_identity.h"
+#include "editor/animation_file.h"
 #include "editor/kaffile.h"
 #include "editor/recovery.h"
 #include "gui/file_box.h"

@@ -1,6 +1,6 @@
 // The identity of the animation's file, recorded at load and save and
 // compared before the next save or a reload.
-#include "editor/file_identity.h"
+#include "editor/animation_file.h"
 
 #include "editor/editor_context.h"
 #include "editor/kaffile.h"
@@ -18,26 +18,15 @@ std::string animationFile(const Editor& ed)
 
 }  // namespace
 
-FileIdentity fileIdentityOfStat(const struct stat& st)
-{
-    FileIdentity identity;
-    identity.exists = true;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = st.st_size;
-    identity.modified = st.st_mtim;
-    return identity;
-}
-
 void kafRecordFileIdentity(Editor& ed)
 {
     const std::string path = animationFile(ed);
-    ed.animationFile = {path, path.empty() ? FileIdentity{} : fileIdentity(path)};
+    ed.animationFile = {path, path.empty() ? FileIdentity{} : fileIdentityOf(path)};
 }
 
 void kafRecordFileIdentity(Editor& ed, const std::string& path, const struct stat& st)
 {
-    ed.animationFile = {path, fileIdentityOfStat(st)};
+    ed.animationFile = {path, fileIdentityOf(st)};
 }
 
 bool kafFileChangedOnDisk(Editor& ed)
@@ -45,6 +34,6 @@ bool kafFileChangedOnDisk(Editor& ed)
     const std::string path = animationFile(ed);
     if (path.empty() || ed.animationFile.path != path)
         return false;
-    const FileIdentity now = fileIdentity(path);
-    return now.exists && !(now == ed.animationFile.identity);
+    const FileIdentity now = fileIdentityOf(path);
+    return now.exists && !sameFileVersion(now, ed.animationFile.identity);
 }

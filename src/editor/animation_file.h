@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "editor/external_edit.h"  // FileIdentity
+#include "platform/file_identity.h"
 
 struct Editor;
 
@@ -21,9 +21,6 @@ struct AnimationFileSeen {
     std::string path;  // the file on disk it belongs to ("" before the first load or save)
     FileIdentity identity;
 };
-
-// The identity of a file already opened and fstat'ed.
-FileIdentity fileIdentityOfStat(const struct stat& st);
 
 // The animation's file (its name as the document has it now) is recorded
 // as it is on disk now.
