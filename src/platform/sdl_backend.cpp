@@ -109,7 +109,7 @@ public:
         } else if (!createWindow(width, height)) {
             return false;
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = opaqueTexture(SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_)
             return fail("SDL texture");
         width_ = width;
@@ -173,9 +173,9 @@ public:
 
     void present(const PlatFrame& frame, bool changed) override
     {
-        int top = 0, bottom = height_;
-        const bool whole = exposed_ || (changed && !changedRows(frame, &top, &bottom));
-        if (!whole && (!changed || top >= bottom)) {
+        SDL_Rect part{0, 0, width_, height_};
+        const bool whole = exposed_ || (changed && !changedPart(frame, &part));
+        if (!whole && (!changed || part.w <= 0)) {
             ticker_.waitForTick(kIdleWait);
             pumpEvents();
             return;
@@ -186,14 +186,15 @@ public:
             const uint8_t* c = frame.palette + i * 3;
             lut[i] = 0xFF000000u | dac(c[0]) << 16 | dac(c[1]) << 8 | dac(c[2]);
         }
-        const size_t first = size_t(top) * width_, end = size_t(bottom) * width_;
-        for (size_t i = first; i < end; i++)
-            argb_[i] = lut[frame.pixels[i]];
-        const SDL_Rect rows{0, top, width_, bottom - top};
-        SDL_UpdateTexture(texture_, &rows, argb_.data() + first, width_ * 4);
+        for (int y = part.y; y < part.y + part.h; y++) {
+            const size_t row = size_t(y) * width_;
+            for (size_t i = row + part.x; i < row + part.x + part.w; i++)
+                argb_[i] = lut[frame.pixels[i]];
+        }
+        SDL_UpdateTexture(texture_, &part, &argb_[size_t(part.y) * width_ + part.x], width_ * 4);
         std::this_thread::sleep_until(lastPresent_ + kFrameInterval);
         lastPresent_ = Clock::now();
-        if (whole || !presentRows(top, bottom)) {
+        if (whole || !presentPart(part)) {
             draw();
             SDL_RenderPresent(renderer_);
         }
@@ -365,6 +366,16 @@ private:
         scaledWidth_ = scaledHeight_ = pictureWidth_ = pictureHeight_ = 0;
     }
 
+    // An ARGB texture copied as it is, not blended: every pixel is opaque,
+    // and the software renderer copies rows where it would blend pixels.
+    SDL_Texture* opaqueTexture(int access, int w, int h)
+    {
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        return texture;
+    }
+
     // The streaming texture of the picture's size that the software
     // renderer's scaling is computed into; null when it cannot be made.
     SDL_Texture* pictureTexture(int w, int h)
@@ -373,7 +384,7 @@ private:
             return picture_;
         if (picture_)
             SDL_DestroyTexture(picture_);
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        picture_ = opaqueTexture(SDL_TEXTUREACCESS_STREAMING, w, h);
         pictureWidth_ = picture_ ? w : 0;
         pictureHeight_ = picture_ ? h : 0;
         if (picture_)
@@ -407,7 +418,7 @@ private:
         scaled_ = nullptr;
         if (!SDL_RenderTargetSupported(renderer_))
             return nullptr;
-        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scaled_ = opaqueTexture(SDL_TEXTUREACCESS_TARGET, w, h);
         if (!scaled_)
             return nullptr;
         SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
@@ -416,55 +427,66 @@ private:
         return scaled_;
     }
 
-    // The rows [*top, *bottom) in which frame differs from the one shown
-    // before, which it then replaces; false when the whole frame is to be
-    // shown again (the first frame, another size, another palette).
-    bool changedRows(const PlatFrame& frame, int* top, int* bottom)
+    // The part of the screen in which frame differs from the one shown
+    // before, which it then replaces (of no size when none does); false when
+    // the whole frame is to be shown again (the first frame, another size,
+    // another palette).
+    bool changedPart(const PlatFrame& frame, SDL_Rect* part)
     {
         const size_t size = size_t(width_) * height_;
         const bool same = frame.width == width_ && frame.height == height_ && frame.pixels.size() == size &&
                           shownPixels_.size() == size &&
                           std::memcmp(frame.palette, shownPalette_, sizeof shownPalette_) == 0;
         if (same) {
-            int y = 0;
-            const auto row = [&](int r) { return size_t(r) * width_; };
-            while (y < height_ && std::memcmp(&frame.pixels[row(y)], &shownPixels_[row(y)], width_) == 0)
-                y++;
-            int end = height_;
-            while (end > y && std::memcmp(&frame.pixels[row(end - 1)], &shownPixels_[row(end - 1)], width_) == 0)
-                end--;
-            *top = y;
-            *bottom = end;
+            int left = width_, right = 0, top = height_, bottom = 0;
+            for (int y = 0; y < height_; y++) {
+                const uint8_t* now = &frame.pixels[size_t(y) * width_];
+                const uint8_t* before = &shownPixels_[size_t(y) * width_];
+                if (std::memcmp(now, before, width_) == 0)
+                    continue;
+                top = std::min(top, y);
+                bottom = y + 1;
+                int x = 0;
+                while (now[x] == before[x])
+                    x++;
+                left = std::min(left, x);
+                x = width_;
+                while (now[x - 1] == before[x - 1])
+                    x--;
+                right = std::max(right, x);
+            }
+            *part = top < bottom ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{0, 0, 0, 0};
         }
         shownPixels_ = frame.pixels;
         std::memcpy(shownPalette_, frame.palette, sizeof shownPalette_);
         return same;
     }
 
-    // Shows screen rows [top, bottom), whose colours are in the screen
+    // Shows the part of the screen whose colours are new in the screen
     // texture, in the window drawn as a whole before: with the software
     // renderer, whose drawing stays in the window between frames, only the
-    // window's rows that show them are scaled and sent. False where that is
-    // not done (then the whole frame is drawn).
-    bool presentRows(int top, int bottom)
+    // window pixels that show it are scaled and sent (at whole factors its
+    // rectangle, else the whole rows it spans and the rows the smooth step
+    // blends across their edges). False where that is not done (then the
+    // whole frame is drawn).
+    bool presentPart(const SDL_Rect& part)
     {
         const PlatView v = view();
         if (!software_ || !sameView(v, drawnView_))
             return false;
         const SDL_Rect picture{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
-        SDL_Rect band{picture.x, 0, picture.w, 0};
+        SDL_Rect shown{};
         if (v.picture.w == v.factorX * width_ && v.picture.h == v.factorY * height_) {
-            // Whole factors: a screen row is factorY window rows.
-            const SDL_Rect rows{0, top, width_, bottom - top};
-            band.y = picture.y + top * v.factorY;
-            band.h = (bottom - top) * v.factorY;
+            // Whole factors: a screen pixel is factorX x factorY window pixels.
+            shown = SDL_Rect{picture.x + part.x * v.factorX, picture.y + part.y * v.factorY, part.w * v.factorX,
+                             part.h * v.factorY};
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-            SDL_RenderCopy(renderer_, texture_, &rows, &band);
+            SDL_RenderCopy(renderer_, texture_, &part, &shown);
         } else if (v.factorX != 1 || v.factorY != 1) {
             SDL_Texture* target = pictureTexture(picture.w, picture.h);
             int first = 0, end = 0;
             scaler_.prepare(width_, height_, picture.w, picture.h, v.factorX, v.factorY);
-            scaler_.pictureRowsShowing(top, bottom - 1, &first, &end);
+            scaler_.pictureRowsShowing(part.y, part.y + part.h - 1, &first, &end);
             if (first >= end)
                 return true;
             const SDL_Rect rows{0, first, picture.w, end - first};
@@ -474,16 +496,15 @@ private:
                 return false;
             scaler_.scaleRows(argb_.data(), first, end, static_cast<uint8_t*>(pixels), pitch);
             SDL_UnlockTexture(target);
-            band.y = picture.y + first;
-            band.h = end - first;
-            SDL_RenderCopy(renderer_, target, &rows, &band);
+            shown = SDL_Rect{picture.x, picture.y + first, picture.w, end - first};
+            SDL_RenderCopy(renderer_, target, &rows, &shown);
         } else {
             return false;  // SDL's own linear scaling, which blends across the whole picture
         }
         // The software renderer draws into the window's surface, which it
-        // shows as a whole at SDL_RenderPresent; only the band is sent.
+        // shows as a whole at SDL_RenderPresent; only the part is sent.
         SDL_RenderFlush(renderer_);
-        return SDL_UpdateWindowSurfaceRects(window_, &band, 1) == 0;
+        return SDL_UpdateWindowSurfaceRects(window_, &shown, 1) == 0;
     }
 
     static bool sameView(const PlatView& a, const PlatView& b)
