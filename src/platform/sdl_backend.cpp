@@ -9,13 +9,19 @@
 // onto the picture (straight from the screen texture when the factors are 1).
 // No step goes through a picture larger than the window:
 //   - SDL's software renderer: the processor computes the picture of the two
-//     steps at once (SharpScaler below), straight into a streaming texture of
+//     steps at once (sharp_scaler.h), straight into a streaming texture of
 //     the picture's size, which is then copied as it is.
 //   - a GPU renderer: the scaling stays on the GPU, through an intermediate
 //     target texture at the whole-number factors; along an axis where that
 //     would be larger than the window, at the factor rounded down instead
 //     (then scaled linearly up). Without target textures, straight from the
 //     screen texture.
+// A frame that differs from the one shown only in some rows, in the same
+// palette and window, updates only those rows of the screen texture; with
+// the software renderer it also scales and sends only the window rows that
+// show them (those the smooth step blends across the band's edges included,
+// so that the window shows what a whole present would). A GPU renderer draws
+// the whole picture from the texture again, on the GPU.
 // Without a GPU (OpenGL on Mesa's software rasterizer) SDL's software
 // renderer is taken instead, unless SDL_RENDER_DRIVER names one. The window
 // is resizable and may go to desktop fullscreen.
@@ -52,108 +58,12 @@
 #include "platform/backend.h"
 #include "platform/real_ticker.h"
 #include "platform/scancodes.h"
+#include "platform/sharp_scaler.h"
 #include "platform/view_layout.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The two steps of the sharp scaling (nearest neighbour by whole factors,
-// then linear onto the picture) as one, on the processor: each picture pixel
-// blends at most two screen pixels along each axis, with the weight the
-// linear step gives it in the enlarged picture. Along an axis the blend is
-// the same for every row (or column), so it is worked out once per size.
-class SharpScaler {
-public:
-    // For a screenW x screenH screen shown as pictureW x pictureH through
-    // whole factors factorX, factorY.
-    void prepare(int screenW, int screenH, int pictureW, int pictureH, int factorX, int factorY)
-    {
-        if (screenW == screenW_ && screenH == screenH_ && pictureW == pictureW_ && pictureH == pictureH_ &&
-            factorX == factorX_ && factorY == factorY_)
-            return;
-        screenW_ = screenW;
-        screenH_ = screenH;
-        pictureW_ = pictureW;
-        pictureH_ = pictureH;
-        factorX_ = factorX;
-        factorY_ = factorY;
-        axis(screenW, pictureW, factorX, &columns_);
-        axis(screenH, pictureH, factorY, &rows_);
-        widened_.assign(size_t(screenH) * pictureW, 0);
-    }
-
-    // The picture of the screen's ARGB pixels, into rows of pitch bytes.
-    void scale(const uint32_t* screen, uint8_t* picture, int pitch)
-    {
-        // Each screen row across the picture's width first, then the
-        // picture's rows as blends of two of those.
-        for (int y = 0; y < screenH_; y++) {
-            const uint32_t* in = screen + size_t(y) * screenW_;
-            uint32_t* out = widened_.data() + size_t(y) * pictureW_;
-            for (int x = 0; x < pictureW_; x++) {
-                const Tap& t = columns_[x];
-                out[x] = blend(in[t.first], in[t.second], t.weight);
-            }
-        }
-        for (int y = 0; y < pictureH_; y++) {
-            const Tap& t = rows_[y];
-            const uint32_t* a = widened_.data() + size_t(t.first) * pictureW_;
-            const uint32_t* b = widened_.data() + size_t(t.second) * pictureW_;
-            auto* out = reinterpret_cast<uint32_t*>(picture + size_t(y) * pitch);
-            if (t.weight == 0) {
-                std::memcpy(out, a, size_t(pictureW_) * 4);
-                continue;
-            }
-            const uint32_t w = t.weight;
-            for (int x = 0; x < pictureW_; x++)
-                out[x] = blendBy(a[x], b[x], w);
-        }
-    }
-
-private:
-    // A picture pixel along one axis: the two screen pixels it blends and
-    // the second one's weight in 256ths.
-    struct Tap {
-        int first = 0, second = 0;
-        uint32_t weight = 0;
-    };
-
-    // The linear step samples the enlarged picture (screen x factor) at each
-    // picture pixel's centre; a sample between two enlarged pixels of the
-    // same screen pixel is that pixel alone.
-    static void axis(int screen, int picture, int factor, std::vector<Tap>* taps)
-    {
-        taps->assign(size_t(picture), Tap{});
-        const int64_t enlarged = int64_t(screen) * factor;
-        for (int i = 0; i < picture; i++) {
-            // Centre of picture pixel i in enlarged pixels, less half a pixel,
-            // in 256ths: ((i + 0.5) * enlarged / picture - 0.5) * 256.
-            int64_t at = ((2 * i + 1) * enlarged * 128) / picture - 128;
-            at = std::clamp<int64_t>(at, 0, (enlarged - 1) * 256);
-            const int64_t left = at >> 8;
-            const int64_t right = std::min(left + 1, enlarged - 1);
-            Tap& t = (*taps)[size_t(i)];
-            t.first = int(left / factor);
-            t.second = int(right / factor);
-            t.weight = t.first == t.second ? 0 : uint32_t(at & 255);
-        }
-    }
-
-    static uint32_t blendBy(uint32_t a, uint32_t b, uint32_t w)
-    {
-        const uint32_t keep = 256 - w;
-        const uint32_t rb = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * w) >> 8;
-        const uint32_t g = ((a & 0x0000FF00u) * keep + (b & 0x0000FF00u) * w) >> 8;
-        return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
-    }
-
-    static uint32_t blend(uint32_t a, uint32_t b, uint32_t w) { return w == 0 ? a : blendBy(a, b, w); }
-
-    int screenW_ = 0, screenH_ = 0, pictureW_ = 0, pictureH_ = 0, factorX_ = 0, factorY_ = 0;
-    std::vector<Tap> columns_, rows_;
-    std::vector<uint32_t> widened_;  // each screen row at the picture's width
-};
 
 constexpr auto kIdleWait = std::chrono::nanoseconds(1000000000 / 120);
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
@@ -199,12 +109,13 @@ public:
         } else if (!createWindow(width, height)) {
             return false;
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = opaqueTexture(SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_)
             return fail("SDL texture");
         width_ = width;
         height_ = height;
         argb_.assign(static_cast<size_t>(width) * height, 0);
+        shownPixels_.clear();  // the next frame is drawn whole
         return true;
     }
 
@@ -262,7 +173,9 @@ public:
 
     void present(const PlatFrame& frame, bool changed) override
     {
-        if (!changed && !exposed_) {
+        SDL_Rect part{0, 0, width_, height_};
+        const bool whole = exposed_ || (changed && !changedPart(frame, &part));
+        if (!whole && (!changed || part.w <= 0)) {
             ticker_.waitForTick(kIdleWait);
             pumpEvents();
             return;
@@ -273,13 +186,18 @@ public:
             const uint8_t* c = frame.palette + i * 3;
             lut[i] = 0xFF000000u | dac(c[0]) << 16 | dac(c[1]) << 8 | dac(c[2]);
         }
-        for (size_t i = 0; i < argb_.size(); i++)
-            argb_[i] = lut[frame.pixels[i]];
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), width_ * 4);
+        for (int y = part.y; y < part.y + part.h; y++) {
+            const size_t row = size_t(y) * width_;
+            for (size_t i = row + part.x; i < row + part.x + part.w; i++)
+                argb_[i] = lut[frame.pixels[i]];
+        }
+        SDL_UpdateTexture(texture_, &part, &argb_[size_t(part.y) * width_ + part.x], width_ * 4);
         std::this_thread::sleep_until(lastPresent_ + kFrameInterval);
         lastPresent_ = Clock::now();
-        draw();
-        SDL_RenderPresent(renderer_);
+        if (whole || !presentPart(part)) {
+            draw();
+            SDL_RenderPresent(renderer_);
+        }
         pumpEvents();
     }
 
@@ -448,6 +366,16 @@ private:
         scaledWidth_ = scaledHeight_ = pictureWidth_ = pictureHeight_ = 0;
     }
 
+    // An ARGB texture copied as it is, not blended: every pixel is opaque,
+    // and the software renderer copies rows where it would blend pixels.
+    SDL_Texture* opaqueTexture(int access, int w, int h)
+    {
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        return texture;
+    }
+
     // The streaming texture of the picture's size that the software
     // renderer's scaling is computed into; null when it cannot be made.
     SDL_Texture* pictureTexture(int w, int h)
@@ -456,7 +384,7 @@ private:
             return picture_;
         if (picture_)
             SDL_DestroyTexture(picture_);
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        picture_ = opaqueTexture(SDL_TEXTUREACCESS_STREAMING, w, h);
         pictureWidth_ = picture_ ? w : 0;
         pictureHeight_ = picture_ ? h : 0;
         if (picture_)
@@ -490,7 +418,7 @@ private:
         scaled_ = nullptr;
         if (!SDL_RenderTargetSupported(renderer_))
             return nullptr;
-        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scaled_ = opaqueTexture(SDL_TEXTUREACCESS_TARGET, w, h);
         if (!scaled_)
             return nullptr;
         SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
@@ -499,12 +427,101 @@ private:
         return scaled_;
     }
 
+    // The part of the screen in which frame differs from the one shown
+    // before, which it then replaces (of no size when none does); false when
+    // the whole frame is to be shown again (the first frame, another size,
+    // another palette).
+    bool changedPart(const PlatFrame& frame, SDL_Rect* part)
+    {
+        const size_t size = size_t(width_) * height_;
+        const bool same = frame.width == width_ && frame.height == height_ && frame.pixels.size() == size &&
+                          shownPixels_.size() == size &&
+                          std::memcmp(frame.palette, shownPalette_, sizeof shownPalette_) == 0;
+        if (same) {
+            int left = width_, right = 0, top = height_, bottom = 0;
+            for (int y = 0; y < height_; y++) {
+                const uint8_t* now = &frame.pixels[size_t(y) * width_];
+                const uint8_t* before = &shownPixels_[size_t(y) * width_];
+                if (std::memcmp(now, before, width_) == 0)
+                    continue;
+                top = std::min(top, y);
+                bottom = y + 1;
+                int x = 0;
+                while (now[x] == before[x])
+                    x++;
+                left = std::min(left, x);
+                x = width_;
+                while (now[x - 1] == before[x - 1])
+                    x--;
+                right = std::max(right, x);
+            }
+            *part = top < bottom ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{0, 0, 0, 0};
+        }
+        shownPixels_ = frame.pixels;
+        std::memcpy(shownPalette_, frame.palette, sizeof shownPalette_);
+        return same;
+    }
+
+    // Shows the part of the screen whose colours are new in the screen
+    // texture, in the window drawn as a whole before: with the software
+    // renderer, whose drawing stays in the window between frames, only the
+    // window pixels that show it are scaled and sent (at whole factors its
+    // rectangle, else the whole rows it spans and the rows the smooth step
+    // blends across their edges). False where that is not done (then the
+    // whole frame is drawn).
+    bool presentPart(const SDL_Rect& part)
+    {
+        const PlatView v = view();
+        if (!software_ || !sameView(v, drawnView_))
+            return false;
+        const SDL_Rect picture{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
+        SDL_Rect shown{};
+        if (v.picture.w == v.factorX * width_ && v.picture.h == v.factorY * height_) {
+            // Whole factors: a screen pixel is factorX x factorY window pixels.
+            shown = SDL_Rect{picture.x + part.x * v.factorX, picture.y + part.y * v.factorY, part.w * v.factorX,
+                             part.h * v.factorY};
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            SDL_RenderCopy(renderer_, texture_, &part, &shown);
+        } else if (v.factorX != 1 || v.factorY != 1) {
+            SDL_Texture* target = pictureTexture(picture.w, picture.h);
+            int first = 0, end = 0;
+            scaler_.prepare(width_, height_, picture.w, picture.h, v.factorX, v.factorY);
+            scaler_.pictureRowsShowing(part.y, part.y + part.h - 1, &first, &end);
+            if (first >= end)
+                return true;
+            const SDL_Rect rows{0, first, picture.w, end - first};
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (!target || SDL_LockTexture(target, &rows, &pixels, &pitch) != 0)
+                return false;
+            scaler_.scaleRows(argb_.data(), first, end, static_cast<uint8_t*>(pixels), pitch);
+            SDL_UnlockTexture(target);
+            shown = SDL_Rect{picture.x, picture.y + first, picture.w, end - first};
+            SDL_RenderCopy(renderer_, target, &rows, &shown);
+        } else {
+            return false;  // SDL's own linear scaling, which blends across the whole picture
+        }
+        // The software renderer draws into the window's surface, which it
+        // shows as a whole at SDL_RenderPresent; only the part is sent.
+        SDL_RenderFlush(renderer_);
+        return SDL_UpdateWindowSurfaceRects(window_, &shown, 1) == 0;
+    }
+
+    static bool sameView(const PlatView& a, const PlatView& b)
+    {
+        return a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight && a.windowWidth == b.windowWidth &&
+               a.windowHeight == b.windowHeight && a.picture.x == b.picture.x && a.picture.y == b.picture.y &&
+               a.picture.w == b.picture.w && a.picture.h == b.picture.h && a.factorX == b.factorX &&
+               a.factorY == b.factorY;
+    }
+
     // The screen texture onto the view's picture, the rest of the window black.
     void draw()
     {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         PlatView v = view();
+        drawnView_ = v;
         if (v.picture.w <= 0 || v.picture.h <= 0)
             return;
         SDL_Rect picture{v.picture.x, v.picture.y, v.picture.w, v.picture.h};
@@ -687,7 +704,10 @@ private:
     bool software_ = false;  // SDL's software renderer: scaling on the processor
     PlatDisplaySettings settings_;
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> argb_;
+    std::vector<uint32_t> argb_;        // the screen's colours, as in the screen texture
+    std::vector<uint8_t> shownPixels_;  // the frame last presented, and its palette
+    uint8_t shownPalette_[768] = {};
+    PlatView drawnView_;    // the view the window was last drawn whole in
     bool exposed_ = false;  // the window needs the frame drawn again
     Clock::time_point lastPresent_{};
     Clock::time_point lastRetrace_{};
