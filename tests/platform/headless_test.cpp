@@ -188,11 +188,13 @@ TEST_F(Headless, AwaitHoldsTheFlipUntilTheFileExists)
 {
     const std::string mark = dir / "mark";
     start("await " + mark + " 1\nawait " + mark + "\nwait 1\n");
+    // The clock is read before the writer starts, so the file cannot come
+    // sooner than 100 ms after it.
+    const uint64_t before = platMillis();
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::ofstream(mark) << "";
     });
-    const uint64_t before = platMillis();
     flip();
     writer.join();
     EXPECT_GE(platMillis() - before, 100u);
