@@ -317,7 +317,8 @@ int msUntilTimeChanges(Editor& ed)
     return (std::max(ticks, 1) * 1000 + 119) / 120;
 }
 
-void drawScreen(Editor& ed, int retraces)
+// Draws the whole screen on the current page.
+void drawScreen(Editor& ed)
 {
     const KAF& k = ed.document.record();
     const EditPosition& at = ed.document.position();
@@ -362,7 +363,11 @@ void drawScreen(Editor& ed, int retraces)
         timelineDraw(ed);
     if (ed.view.layerPanel)
         layerPanelDraw(ed, viewTimelineShown());
+}
 
+// Shows the page drawn.
+void showScreen(Editor& ed, int retraces)
+{
     // The VGA modes wait for the retrace here; the VESA page flip of mode 1
     // waited for it by itself. Waiting in every mode keeps the loop at the
     // display's rate, so an idle editor does not redraw as fast as it can;
@@ -378,7 +383,8 @@ void drawScreen(Editor& ed, int retraces)
 void editDrawPass(Editor& ed, int retraces)
 {
     startPass();
-    drawScreen(ed, retraces);
+    drawScreen(ed);
+    showScreen(ed, retraces);
 }
 
 bool editShowPass(Editor& ed, int retraces)
@@ -390,7 +396,18 @@ bool editShowPass(Editor& ed, int retraces)
         platWaitEvent(msUntilTimeChanges(ed));
         return false;
     }
-    drawScreen(ed, retraces);
+    // Without a key or the mouse since the screens kept were drawn, the
+    // screen's key holds all that changed, so a screen with the same key
+    // looks the same: the animated tiles' frames and the blink come round
+    // again as copies. A key or the mouse may change what the key does not
+    // hold, so the screens kept before them are dropped.
+    if (ed.screen.changed)
+        ed.screen.pages.forget();
+    if (ed.screen.changed || !viewPutPage(&ed.screen.pages, key)) {
+        drawScreen(ed);
+        viewKeepPage(&ed.screen.pages, key);
+    }
+    showScreen(ed, retraces);
     ed.screen.shown = std::move(key);
     ed.screen.changed = false;
     return true;
@@ -399,6 +416,7 @@ bool editShowPass(Editor& ed, int retraces)
 void editMarkViewChanged(Editor& ed)
 {
     ed.screen.cache.forget();
+    ed.screen.pages.forget();
     ed.screen.changed = true;
 }
 

@@ -22,6 +22,7 @@ struct ZFONT;
 // waits for the next event or the next change that time brings.
 struct EditScreenState {
     ViewCache cache;      // the background, and with it the message line and the ghosts
+    ViewPages pages;      // whole screens drawn since the last key or mouse event, by their keys
     ViewKey shown;        // what the latest pass drawn showed
     bool changed = true;  // the next pass draws whatever the key says
 };

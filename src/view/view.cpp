@@ -162,6 +162,44 @@ void drawUnderFrame(const ViewScene& scene, const std::function<void()>& underFr
 
 }  // namespace
 
+namespace {
+
+size_t pageBytes()
+{
+    return xdim > 0 && ydim > 0 ? size_t(xdim) * size_t(ydim) : 0;
+}
+
+}  // namespace
+
+bool viewPutPage(ViewPages* pages, const ViewKey& key)
+{
+    auto& kept = pages->pages;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const ViewPages::Page& p) { return p.key == key; });
+    if (found == kept.end() || found->pixels.size() != pageBytes() || found->pixels.empty())
+        return false;
+    const size_t width = size_t(xdim);
+    for (int32_t y = 0; y < ydim; y++)
+        std::memcpy(frameplace + ylookup[y], found->pixels.data() + size_t(y) * width, width);
+    std::rotate(found, found + 1, kept.end());
+    return true;
+}
+
+void viewKeepPage(ViewPages* pages, const ViewKey& key)
+{
+    auto& kept = pages->pages;
+    std::erase_if(kept, [&](const ViewPages::Page& p) { return p.key == key; });
+    const size_t bytes = pageBytes();
+    if (bytes == 0 || bytes > pages->maxBytes || !frameplace)
+        return;
+    while ((kept.size() + 1) * bytes > pages->maxBytes)
+        kept.erase(kept.begin());
+    ViewPages::Page page{key, std::vector<uint8_t>(bytes)};
+    const size_t width = size_t(xdim);
+    for (int32_t y = 0; y < ydim; y++)
+        std::memcpy(page.pixels.data() + size_t(y) * width, frameplace + ylookup[y], width);
+    kept.push_back(std::move(page));
+}
+
 uint32_t viewBackgroundGeneration()
 {
     return backgroundGeneration;

@@ -58,6 +58,27 @@ struct ViewCache {
     }
 };
 
+// Whole pages of the screen kept by the key of what they show, for a screen
+// that comes back by itself to a look it had (an animated tile's frames going
+// round, the blink of the highlight): putting a kept page back is a copy in
+// place of a pass. At most maxBytes of pages; the least recently used goes
+// first.
+struct ViewPages {
+    struct Page {
+        ViewKey key;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Page> pages;  // the most recently used last
+    size_t maxBytes = size_t(16) << 20;
+    void forget() { pages.clear(); }
+};
+
+// Copies the page kept under key onto the engine's current page (all of its
+// xdim x ydim pixels); false, the page untouched, when none is kept.
+bool viewPutPage(ViewPages* pages, const ViewKey& key);
+// Keeps the engine's current page under key, in place of one kept under it.
+void viewKeepPage(ViewPages* pages, const ViewKey& key);
+
 // How the view shows a frame besides its layers.
 struct ViewScene {
     bool background = false;     // tile 9215 behind the frame, else colour 0 alone
