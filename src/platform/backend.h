@@ -25,6 +25,15 @@ struct PlatFrame {
     uint8_t palette[768] = {};    // 6-bit DAC values
 };
 
+// Where a frame differs from the one shown before it: all of it (the first
+// frame, another palette), the rectangle x, y, w, h, or nothing (w or h 0).
+struct PlatChange {
+    bool whole = true;
+    int x = 0, y = 0, w = 0, h = 0;
+
+    bool any() const { return whole || (w > 0 && h > 0); }
+};
+
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
@@ -43,8 +52,9 @@ public:
     virtual void setAbsolutePointer(bool on) = 0;
     // Whether the mouse is captured (see platMouseCaptured).
     virtual bool mouseCaptured() = 0;
-    // The page flip. changed is false when frame equals the one shown before.
-    virtual void present(const PlatFrame& frame, bool changed) = 0;
+    // The page flip, with the part of frame that differs from the frame
+    // shown before.
+    virtual void present(const PlatFrame& frame, const PlatChange& change) = 0;
     virtual void waitRetrace() = 0;
     // Nothing new to show (see platWaitEvent): frame is the one shown last.
     virtual void waitEvent(const PlatFrame& frame, int timeoutMs) = 0;

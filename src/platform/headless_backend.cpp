@@ -99,7 +99,7 @@ public:
     // mouse go.
     bool mouseCaptured() override { return captured_; }
 
-    void present(const PlatFrame& frame, bool) override
+    void present(const PlatFrame& frame, const PlatChange&) override
     {
         advanceTicker();
         advanceAudio();
@@ -107,7 +107,7 @@ public:
     }
 
     // A flip of the same frame, so time and the script move as they always do.
-    void waitEvent(const PlatFrame& frame, int) override { present(frame, false); }
+    void waitEvent(const PlatFrame& frame, int) override { present(frame, PlatChange{false}); }
     void waitRetrace() override {}
     void pumpEvents() override {}
 

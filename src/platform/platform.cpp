@@ -195,19 +195,34 @@ void platDisplayPresent(const uint8_t* pixels, int pitch)
     if (!state.displayOpen)
         return;
     PlatFrame& shown = state.shown;
-    bool changed = !state.anyShown || std::memcmp(shown.palette, state.palette, sizeof state.palette) != 0;
+    PlatChange change;
+    change.whole = !state.anyShown || std::memcmp(shown.palette, state.palette, sizeof state.palette) != 0;
+    // The rectangle of the rows and columns that changed, found while the
+    // frame is kept.
+    int left = shown.width, right = 0, top = shown.height, bottom = 0;
     for (int y = 0; y < shown.height; y++) {
         const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         uint8_t* kept = shown.pixels.data() + static_cast<size_t>(y) * shown.width;
-        if (std::memcmp(kept, row, shown.width) != 0) {
-            std::memcpy(kept, row, shown.width);
-            changed = true;
-        }
+        if (std::memcmp(kept, row, shown.width) == 0)
+            continue;
+        int x = 0;
+        while (kept[x] == row[x])
+            x++;
+        left = std::min(left, x);
+        x = shown.width;
+        while (kept[x - 1] == row[x - 1])
+            x--;
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y + 1;
+        std::memcpy(kept, row, shown.width);
     }
-    if (changed)
+    if (top < bottom)
+        change = PlatChange{change.whole, left, top, right - left, bottom - top};
+    if (change.whole)
         std::memcpy(shown.palette, state.palette, sizeof state.palette);
     state.anyShown = true;
-    state.backend->present(shown, changed);
+    state.backend->present(shown, change);
 }
 
 void platWaitEvent(int timeoutMs)
@@ -222,7 +237,7 @@ void platWaitEvent(int timeoutMs)
     PlatFrame& shown = state.shown;
     if (std::memcmp(shown.palette, state.palette, sizeof state.palette) != 0) {
         std::memcpy(shown.palette, state.palette, sizeof state.palette);
-        state.backend->present(shown, true);
+        state.backend->present(shown, PlatChange{});
         return;
     }
     state.backend->waitEvent(shown, timeoutMs);

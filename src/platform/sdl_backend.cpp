@@ -115,7 +115,7 @@ public:
         width_ = width;
         height_ = height;
         argb_.assign(static_cast<size_t>(width) * height, 0);
-        shownPixels_.clear();  // the next frame is drawn whole
+        wholeNext_ = true;
         return true;
     }
 
@@ -171,16 +171,17 @@ public:
         }
     }
 
-    void present(const PlatFrame& frame, bool changed) override
+    void present(const PlatFrame& frame, const PlatChange& change) override
     {
-        SDL_Rect part{0, 0, width_, height_};
-        const bool whole = exposed_ || (changed && !changedPart(frame, &part));
-        if (!whole && (!changed || part.w <= 0)) {
+        const bool whole = exposed_ || wholeNext_ || change.whole;
+        if (!whole && !change.any()) {
             ticker_.waitForTick(kIdleWait);
             pumpEvents();
             return;
         }
-        exposed_ = false;
+        const SDL_Rect part =
+            whole ? SDL_Rect{0, 0, width_, height_} : SDL_Rect{change.x, change.y, change.w, change.h};
+        exposed_ = wholeNext_ = false;
         uint32_t lut[256];
         for (int i = 0; i < 256; i++) {
             const uint8_t* c = frame.palette + i * 3;
@@ -211,7 +212,7 @@ public:
             handleEvent(event);
         pumpEvents();
         if (exposed_)
-            present(frame, true);
+            present(frame, PlatChange{});
     }
 
     void waitRetrace() override
@@ -425,41 +426,6 @@ private:
         scaledWidth_ = w;
         scaledHeight_ = h;
         return scaled_;
-    }
-
-    // The part of the screen in which frame differs from the one shown
-    // before, which it then replaces (of no size when none does); false when
-    // the whole frame is to be shown again (the first frame, another size,
-    // another palette).
-    bool changedPart(const PlatFrame& frame, SDL_Rect* part)
-    {
-        const size_t size = size_t(width_) * height_;
-        const bool same = frame.width == width_ && frame.height == height_ && frame.pixels.size() == size &&
-                          shownPixels_.size() == size &&
-                          std::memcmp(frame.palette, shownPalette_, sizeof shownPalette_) == 0;
-        if (same) {
-            int left = width_, right = 0, top = height_, bottom = 0;
-            for (int y = 0; y < height_; y++) {
-                const uint8_t* now = &frame.pixels[size_t(y) * width_];
-                const uint8_t* before = &shownPixels_[size_t(y) * width_];
-                if (std::memcmp(now, before, width_) == 0)
-                    continue;
-                top = std::min(top, y);
-                bottom = y + 1;
-                int x = 0;
-                while (now[x] == before[x])
-                    x++;
-                left = std::min(left, x);
-                x = width_;
-                while (now[x - 1] == before[x - 1])
-                    x--;
-                right = std::max(right, x);
-            }
-            *part = top < bottom ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{0, 0, 0, 0};
-        }
-        shownPixels_ = frame.pixels;
-        std::memcpy(shownPalette_, frame.palette, sizeof shownPalette_);
-        return same;
     }
 
     // Shows the part of the screen whose colours are new in the screen
@@ -704,11 +670,10 @@ private:
     bool software_ = false;  // SDL's software renderer: scaling on the processor
     PlatDisplaySettings settings_;
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> argb_;        // the screen's colours, as in the screen texture
-    std::vector<uint8_t> shownPixels_;  // the frame last presented, and its palette
-    uint8_t shownPalette_[768] = {};
-    PlatView drawnView_;    // the view the window was last drawn whole in
-    bool exposed_ = false;  // the window needs the frame drawn again
+    std::vector<uint32_t> argb_;  // the screen's colours, as in the screen texture
+    bool wholeNext_ = true;       // the next frame is drawn whole (the screen was opened anew)
+    PlatView drawnView_;          // the view the window was last drawn whole in
+    bool exposed_ = false;        // the window needs the frame drawn again
     Clock::time_point lastPresent_{};
     Clock::time_point lastRetrace_{};
 
