@@ -13,14 +13,7 @@ namespace {
 
 std::string userSettingsFolder()
 {
-    // Relative paths in these variables are not to be used.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/kafedit";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.config/kafedit";
-    return "";
+    return FileUserFolder("XDG_CONFIG_HOME", ".config");
 }
 
 }  // namespace

@@ -298,14 +298,7 @@ std::string recoveryQuestion(const std::string& fileName, const std::string& sav
 
 std::string recoveryFolder()
 {
-    // Relative paths in these variables are not to be used.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return std::string(state) + "/kafedit";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/state/kafedit";
-    return "";
+    return FileUserFolder("XDG_STATE_HOME", ".local/state");
 }
 
 bool recoveryFilesFor(const char* typed, RecoveryFiles* files)

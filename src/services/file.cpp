@@ -4,6 +4,7 @@
 #include <climits>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -210,4 +211,15 @@ bool FileMakeFolder(const std::string& folder, std::string* error)
         return false;
     }
     return true;
+}
+
+std::string FileUserFolder(const char* variable, const char* homeSubfolder)
+{
+    const char* base = std::getenv(variable);
+    if (base != nullptr && base[0] == '/')
+        return std::string(base) + "/kafedit";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/" + homeSubfolder + "/kafedit";
+    return "";
 }

@@ -64,6 +64,12 @@ bool FileSave(const char* name, const void* buffer, uint32_t count);
 // there afterwards; false with the failing path and its reason in *error.
 bool FileMakeFolder(const std::string& folder, std::string* error);
 
+// The program's folder under a base directory of the user's: $variable/kafedit
+// when the variable holds an absolute path, else $HOME/homeSubfolder/kafedit
+// ("XDG_CONFIG_HOME", ".config"); "" when neither names one. Relative paths
+// in these variables are not to be used.
+std::string FileUserFolder(const char* variable, const char* homeSubfolder);
+
 // Extensions include their leading dot (".KAF"). A path splits into drive,
 // folder (either separator, / or \), name and extension, the extension being
 // the name's last dot onwards. The path is changed in place within its buffer

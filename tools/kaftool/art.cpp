@@ -21,6 +21,18 @@
 
 namespace {
 
+// The animation word's fields that list and sheet layouts carry, after the
+// entry's own fields.
+void addPicanmFields(nlohmann::ordered_json& entry, const art::Picanm& p)
+{
+    entry["xoffset"] = p.xoffset;
+    entry["yoffset"] = p.yoffset;
+    entry["frames"] = p.frames;
+    entry["kind"] = p.kind;
+    entry["speed"] = p.speed;
+    entry["view"] = p.view;
+}
+
 std::string tileFileName(int32_t tile)
 {
     char name[300];
@@ -70,17 +82,11 @@ int commandArtList(const std::string& data, bool json)
         const art::Picanm p = art::picanmFields(picanm[t]);
         const bool empty = tilesizx[t] <= 0 || tilesizy[t] <= 0;
         if (json) {
-            list.push_back({{"tile", t},
-                            {"file", tileFileName(t)},
-                            {"width", tilesizx[t]},
-                            {"height", tilesizy[t]},
-                            {"xoffset", p.xoffset},
-                            {"yoffset", p.yoffset},
-                            {"frames", p.frames},
-                            {"kind", p.kind},
-                            {"speed", p.speed},
-                            {"view", p.view},
-                            {"empty", empty}});
+            nlohmann::ordered_json entry = {
+                {"tile", t}, {"file", tileFileName(t)}, {"width", tilesizx[t]}, {"height", tilesizy[t]}};
+            addPicanmFields(entry, p);
+            entry["empty"] = empty;
+            list.push_back(entry);
         } else {
             std::printf("%-5d %-14s %5d %5d %5d %5d %6d %4d %5d %4d%s\n", (int)t, tileFileName(t).c_str(),
                         (int)tilesizx[t], (int)tilesizy[t], p.xoffset, p.yoffset, p.frames, p.kind, p.speed, p.view,
@@ -163,18 +169,11 @@ int commandArtExport(const std::string& data, const std::string& tilesText, cons
         for (int y = 0; y < tile.height; y++)
             std::copy_n(&r[(size_t)y * tile.width], tile.width, &pixels[(size_t)(y0 + y) * width + x0]);
         const art::Picanm p = art::picanmFields(tile.picanm);
-        layout["tiles"].push_back({{"tile", t},
-                                   {"x", x0},
-                                   {"y", y0},
-                                   {"width", tile.width},
-                                   {"height", tile.height},
-                                   {"xoffset", p.xoffset},
-                                   {"yoffset", p.yoffset},
-                                   {"frames", p.frames},
-                                   {"kind", p.kind},
-                                   {"speed", p.speed},
-                                   {"view", p.view},
-                                   {"bit5", p.bit5}});
+        nlohmann::ordered_json entry = {
+            {"tile", t}, {"x", x0}, {"y", y0}, {"width", tile.width}, {"height", tile.height}};
+        addPicanmFields(entry, p);
+        entry["bit5"] = p.bit5;
+        layout["tiles"].push_back(entry);
     }
     std::vector<uint8_t> png;
     art::encodeTilePng(width, height, pixels.data(), pal, false, 0, &png);
