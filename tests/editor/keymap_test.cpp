@@ -2,6 +2,8 @@
 // a key with modifiers that no entry names changes nothing, and every entry
 // that needs no dialog changes the record only through the document, with
 // and without a range of frames marked.
+#include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -113,10 +115,12 @@ bool NeedsTheMachine(void (*run)(Editor&, int))
     return kModal.count(run) != 0;
 }
 
-TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
+// Runs body for every entry of the edit loop's table that runs without the
+// machine, at several places of a fresh scene, with and without O held and a
+// range marked from frame 0: with the keys the entry needs.
+void ForEachEntryInEveryPlace(Editor& editor, KAF& k, const std::function<void(const EditorCommand&, EditKeys)>& body)
 {
     const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
-    int ran = 0;
     for (const EditorCommand& command : editKeyTable()) {
         if (command.run == nullptr || NeedsTheMachine(command.run))
             continue;
@@ -129,18 +133,26 @@ TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
                 k.ResetHeader(160, 100);
                 Scene(editor, k);
                 editor.range.anchor = o & 2 ? 0 : -1;
+                editor.document.clearModified();
                 editor.document.setPosition(at);
-                HonestParts watcher(k);
-                editor.document.setWatcher(&watcher);
                 const uint8_t held = command.mods.need;
-                ASSERT_TRUE(
-                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o & 1)));
-                editor.document.setWatcher(nullptr);
-                watcher.ExpectUnchangedSince(k);
-                ran++;
+                body(command, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o & 1));
             }
         }
     }
+}
+
+TEST_F(Keymap, EveryCommandChangesTheRecordThroughTheDocument)
+{
+    int ran = 0;
+    ForEachEntryInEveryPlace(editor, k, [&](const EditorCommand& command, EditKeys keys) {
+        HonestParts watcher(k);
+        editor.document.setWatcher(&watcher);
+        ASSERT_TRUE(editCommand(editor, command.key, keys));
+        editor.document.setWatcher(nullptr);
+        watcher.ExpectUnchangedSince(k);
+        ran++;
+    });
     EXPECT_GT(ran, 100);
 }
 
@@ -157,39 +169,21 @@ TEST_F(Keymap, EveryCommandThatChangesTheAnimationIsAnUndoStep)
     editor.document.markModified();
     ASSERT_EQ(editor.history.changesOutsideSteps(), outside + 1);
 
-    const EditPosition places[] = {{1, 0}, {1, 5}, {3, 0}, {0, 7}};
     int changed = 0;
-    for (const EditorCommand& command : editKeyTable()) {
-        if (command.run == nullptr || NeedsTheMachine(command.run))
-            continue;
-        for (const EditPosition& at : places) {
-            for (int o = 0; o < 4; o++) {
-                // o & 1: O held; o & 2: a range from frame 0 to the position.
-                SCOPED_TRACE(testing::Message()
-                             << command.text << " at " << at.frame << "/" << at.layer << " case " << o);
-                std::memset(static_cast<void*>(&k), 0, sizeof(KAF));
-                k.ResetHeader(160, 100);
-                Scene(editor, k);
-                editor.range.anchor = o & 2 ? 0 : -1;
-                editor.document.clearModified();
-                editor.document.setPosition(at);
-                undoForget(editor);
-                const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&k),
-                                                  reinterpret_cast<const uint8_t*>(&k) + sizeof(KAF));
-                const uint64_t outsideBefore = editor.history.changesOutsideSteps();
-                const uint8_t held = command.mods.need;
-                undoBeginKey(editor, editKeyTable(), command.key, held);
-                ASSERT_TRUE(
-                    editCommand(editor, command.key, Keys(held & kModShift, held & kModCtrl, held & kModAlt, o & 1)));
-                undoEndPass(editor, false);
-                EXPECT_EQ(editor.history.changesOutsideSteps(), outsideBefore) << "a change outside an undo step";
-                if (std::memcmp(before.data(), &k, sizeof(KAF)) != 0) {
-                    EXPECT_NE(command.change, nullptr) << "changes the record without naming its change";
-                    changed++;
-                }
-            }
+    ForEachEntryInEveryPlace(editor, k, [&](const EditorCommand& command, EditKeys keys) {
+        undoForget(editor);
+        const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&k),
+                                          reinterpret_cast<const uint8_t*>(&k) + sizeof(KAF));
+        const uint64_t outsideBefore = editor.history.changesOutsideSteps();
+        undoBeginKey(editor, editKeyTable(), command.key, command.mods.need);
+        ASSERT_TRUE(editCommand(editor, command.key, keys));
+        undoEndPass(editor, false);
+        EXPECT_EQ(editor.history.changesOutsideSteps(), outsideBefore) << "a change outside an undo step";
+        if (std::memcmp(before.data(), &k, sizeof(KAF)) != 0) {
+            EXPECT_NE(command.change, nullptr) << "changes the record without naming its change";
+            changed++;
         }
-    }
+    });
     EXPECT_GT(changed, 100);
     editor.document.setWatcher(nullptr);
 }
